@@ -1,0 +1,60 @@
+// Video: window, renderer, the 320 x 240 game surface and the primitives every drawing goes through.
+#pragma once
+#include <cstdint>
+
+struct SDL_Surface;
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+
+// presentation methods, as the command line names them
+enum : int32_t {
+    SCALE_NONE = 0,
+    SCALE_2X = 1,
+    SCALE_SCALE2X = 2,
+    SCALE_SCANLINE = 3,
+    SCALE_BILINEAR = 4,
+    SCALE_SMOOTH = 5,
+};
+
+inline int32_t ScalingMethod = SCALE_2X;
+inline int32_t bpp = 16;
+inline int32_t fs = 1;
+
+inline SDL_Surface* screen = nullptr;   // 320 x 240 game surface
+inline SDL_Surface* fscreen = nullptr;  // 640 x 480 surface the 2x filters write
+inline int32_t full_width = 0;
+inline int32_t full_height = 0;
+
+struct PresentRecord {
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    SDL_Texture* texture;
+    SDL_Surface* source;
+    int32_t width;
+    int32_t method;
+};
+inline PresentRecord* sdl2 = nullptr;
+
+inline uint32_t BLACK, RED, DRED, BLUE, LBLUE, DBLUE, PURPLE, GREY, LGREY, DGREY;
+
+SDL_Surface* gfxSetVideoMode();
+void gfxInitColors();
+void gfxShutdown();
+void flipScreen();
+void gfxToggleFullscreen();
+// Saves the game surface as the next free "gluttoNNN.png"; returns its number, or -1.
+int gfxSaveScreenshot();
+
+void blitImage(SDL_Surface* src, int32_t x, int32_t y, SDL_Surface* dst);
+void blitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+void drawSprite(int32_t x, int32_t y, int32_t index);
+void fillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour);
+void setColorKey(SDL_Surface* surface, int32_t r, int32_t g, int32_t b);
+void setColorKeyMagenta(SDL_Surface* surface);
+
+// The 2x filters: each reads `screen` and writes all of `fscreen`.
+void Scanline2x();
+void Scale2x();
+void Smooth2x();
