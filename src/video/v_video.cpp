@@ -1,0 +1,222 @@
+// Window, renderer and presentation of the 320 x 240 game surface.
+#include "video/v_video.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "core/g_game.h"
+#include "resources/d_data.h"
+#include "video/v_png.h"
+#include "world/w_world.h"
+
+namespace {
+
+constexpr int GAME_W = 320;
+constexpr int GAME_H = 240;
+
+void destroyPresentation() {
+    if (!sdl2) return;
+    if (sdl2->texture) SDL_DestroyTexture(sdl2->texture);
+    if (sdl2->renderer) SDL_DestroyRenderer(sdl2->renderer);
+    if (sdl2->window) SDL_DestroyWindow(sdl2->window);
+    delete sdl2;
+    sdl2 = nullptr;
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Without an accelerated driver the software renderer still shows every frame.
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return r;
+}
+
+// Methods that present `fscreen` need a filter to fill it first.
+bool usesFullScreenSurface(int32_t method) {
+    return method == SCALE_SCALE2X || method == SCALE_SCANLINE || method == SCALE_SMOOTH;
+}
+
+void makeTexture(SDL_Surface* source, bool linear) {
+    if (sdl2->texture) SDL_DestroyTexture(sdl2->texture);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, linear ? "linear" : "nearest");
+    // The texture takes the surface's own format, so a 24-bit game surface shows true colours too.
+    sdl2->texture = SDL_CreateTexture(sdl2->renderer, source->format->format, SDL_TEXTUREACCESS_STREAMING,
+                                      source->w, source->h);
+    if (sdl2->texture) SDL_SetTextureScaleMode(sdl2->texture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    sdl2->source = source;
+    sdl2->width = source->w;
+    sdl2->method = ScalingMethod;
+}
+
+void runFilter(int32_t method) {
+    switch (method) {
+        case SCALE_SCALE2X: Scale2x(); break;
+        case SCALE_SCANLINE: Scanline2x(); break;
+        case SCALE_SMOOTH: Smooth2x(); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+SDL_Surface* gfxSetVideoMode() {
+    if (fscreen) SDL_FreeSurface(fscreen);
+    if (screen) SDL_FreeSurface(screen);
+    fscreen = screen = nullptr;
+    destroyPresentation();
+
+    sdl2 = new PresentRecord{};
+    Uint32 flags = fs ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    sdl2->window = SDL_CreateWindow("GLUTTO V1.10", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fs ? 1280 : 640,
+                                    fs ? 720 : 480, flags);
+    if (!sdl2->window) return nullptr;
+    sdl2->renderer = createRenderer(sdl2->window);
+    if (!sdl2->renderer) return nullptr;
+    SDL_RenderSetLogicalSize(sdl2->renderer, GAME_W, GAME_H);
+
+    fscreen = SDL_CreateRGBSurface(0, GAME_W * 2, GAME_H * 2, bpp, 0, 0, 0, 0);
+    if (!fscreen) return nullptr;
+    SDL_Surface* game = SDL_CreateRGBSurface(0, GAME_W, GAME_H, fscreen->format->BitsPerPixel, fscreen->format->Rmask,
+                                             fscreen->format->Gmask, fscreen->format->Bmask, fscreen->format->Amask);
+    full_width = GAME_W * 2;
+    full_height = GAME_H * 2;
+    static bool quitRegistered = false;
+    if (!quitRegistered) {
+        std::atexit(SDL_Quit);
+        quitRegistered = true;
+    }
+    return game;
+}
+
+void gfxInitColors() {
+    const SDL_PixelFormat* f = screen->format;
+    BLACK = SDL_MapRGB(f, 0, 0, 0);
+    RED = SDL_MapRGB(f, 255, 0, 0);
+    DRED = SDL_MapRGB(f, 128, 0, 0);
+    BLUE = SDL_MapRGB(f, 0, 0, 255);
+    LBLUE = SDL_MapRGB(f, 55, 114, 255);
+    DBLUE = SDL_MapRGB(f, 0, 0, 128);
+    PURPLE = SDL_MapRGB(f, 255, 0, 255);
+    GREY = SDL_MapRGB(f, 128, 128, 128);
+    LGREY = SDL_MapRGB(f, 192, 192, 192);
+    DGREY = SDL_MapRGB(f, 96, 96, 96);
+}
+
+void gfxShutdown() { destroyPresentation(); }
+
+void flipScreen() {
+    if (!sdl2 || !sdl2->renderer || !screen) return;
+    const int32_t method = ScalingMethod;
+    const bool fromFull = usesFullScreenSurface(method);
+    if (fromFull) runFilter(method);
+    if (!sdl2->texture || sdl2->method != method) makeTexture(fromFull ? fscreen : screen, method == SCALE_BILINEAR);
+    // Review and test runs can stop themselves after a given number of frames.
+    if (quitAfterFrames >= 0 && ++framesPresented >= quitAfterFrames) done = 1;
+    if (!sdl2->texture) return;
+    SDL_Surface* src = sdl2->source;
+    SDL_UpdateTexture(sdl2->texture, nullptr, src->pixels, src->pitch);
+    SDL_RenderClear(sdl2->renderer);
+    SDL_RenderCopy(sdl2->renderer, sdl2->texture, nullptr, nullptr);
+    SDL_RenderPresent(sdl2->renderer);
+}
+
+void gfxToggleFullscreen() {
+    if (!sdl2 || !sdl2->window) return;
+    fs = !fs;
+    SDL_SetWindowFullscreen(sdl2->window, fs ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fs) {
+        SDL_SetWindowSize(sdl2->window, 640, 480);
+        SDL_SetWindowPosition(sdl2->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+int gfxSaveScreenshot() {
+    if (!screen) return -1;
+    char name[32];
+    int n = 0;
+    for (; n < 1000; n++) {
+        std::snprintf(name, sizeof name, "glutto%03d.png", n);
+        if (FILE* probe = std::fopen(name, "rb")) {
+            std::fclose(probe);
+            continue;
+        }
+        break;
+    }
+    if (n == 1000) return -1;
+    std::vector<uint8_t> rgb(size_t(screen->w) * screen->h * 3);
+    SDL_LockSurface(screen);
+    for (int y = 0; y < screen->h; y++)
+        for (int x = 0; x < screen->w; x++) {
+            const uint8_t* p = static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch + x * screen->format->BytesPerPixel;
+            Uint32 v = 0;
+            SDL_memcpy(&v, p, screen->format->BytesPerPixel);
+            uint8_t* out = &rgb[(size_t(y) * screen->w + x) * 3];
+            SDL_GetRGB(v, screen->format, &out[0], &out[1], &out[2]);
+        }
+    SDL_UnlockSurface(screen);
+    std::vector<uint8_t> png = encodePNGRGB(rgb.data(), screen->w, screen->h);
+    // "wx" refuses to overwrite a file that appeared since the probe.
+    FILE* f = std::fopen(name, "wbx");
+    if (!f) return -1;
+    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    ok = std::fclose(f) == 0 && ok;
+    return ok ? n : -1;
+}
+
+void blitImage(SDL_Surface* src, int32_t x, int32_t y, SDL_Surface* dst) {
+    SDL_Rect r{x, y, 0, 0};
+    SDL_BlitSurface(src, nullptr, dst, &r);
+}
+
+void blitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
+    SDL_BlitSurface(src, srcRect, dst, dstRect);
+}
+
+void drawSprite(int32_t x, int32_t y, int32_t index) {
+    if (x < step - 16 || x > step + 320 || y < -15 || y > 240) return;
+    if (index < 0 || index >= int32_t(blocks.size()) || !blocks[size_t(index)]) return;
+    blitImage(blocks[size_t(index)], x - step, y, screen);
+}
+
+void fillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
+    SDL_Rect r{x, y, w, h};
+    SDL_FillRect(dst, &r, colour);
+}
+
+void setColorKey(SDL_Surface* surface, int32_t r, int32_t g, int32_t b) {
+    SDL_PixelFormat* f = surface->format;
+    if (f->palette && f->palette->ncolors > 0) {
+        int key = 0;
+        for (int i = 0; i < f->palette->ncolors; i++) {
+            const SDL_Color& c = f->palette->colors[i];
+            if (c.r == r && c.g == g && c.b == b) {
+                key = i;
+                break;
+            }
+        }
+        SDL_SetColorKey(surface, SDL_TRUE, Uint32(key));
+        return;
+    }
+    Uint32 key = SDL_MapRGB(f, Uint8(r), Uint8(g), Uint8(b));
+    if (f->BytesPerPixel != 2) {
+        SDL_SetColorKey(surface, SDL_TRUE, key);
+        return;
+    }
+    // Pictures without a single key pixel stay unkeyed, so they blit as plain copies.
+    bool found = false;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h && !found; y++) {
+        const Uint16* row = reinterpret_cast<const Uint16*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; x++)
+            if (row[x] == key) {
+                found = true;
+                break;
+            }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_SetColorKey(surface, found ? SDL_TRUE : SDL_FALSE, found ? key : 0);
+}
+
+void setColorKeyMagenta(SDL_Surface* surface) { setColorKey(surface, 255, 0, 255); }
