@@ -1,9 +1,197 @@
+// The program frame: command line, help text, fatal errors and frame pacing.
 #include <gtest/gtest.h>
 
-#include "core/g_game.h"
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
 
-TEST(ErrorExit, PrintsMessageAndDetailThenExitsWithOne) {
-    EXPECT_EXIT(error("Unable to init SDL", "no driver"), testing::ExitedWithCode(1), "");
-    testing::internal::CaptureStdout();
-    EXPECT_EXIT({ error("Can't load file", nullptr); }, testing::ExitedWithCode(1), "");
+#include "core/g_game.h"
+#include "core/g_pace.h"
+#include "video/v_video.h"
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string out;
+};
+
+// Runs the real executable with a given video driver and arguments, capturing standard output.
+RunResult runGlutto(const std::string& videoDriver, const std::string& args) {
+    std::string cmd = "SDL_VIDEODRIVER=" + videoDriver + " SDL_AUDIODRIVER=dummy " GLUTTO_BINARY " " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    RunResult r{-1, ""};
+    if (!p) return r;
+    std::array<char, 512> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+struct CmdCase {
+    std::vector<const char*> args;
+    int32_t fs, method, bits, hz50, test;
+};
+
+class CommandLine : public testing::TestWithParam<CmdCase> {
+  protected:
+    void SetUp() override {
+        fs = 1;
+        ScalingMethod = SCALE_2X;
+        bpp = 16;
+        set50HZMode = 0;
+        testMode = 0;
+    }
+};
+
+}  // namespace
+
+TEST_P(CommandLine, SettlesTheStartUpSettings) {
+    const CmdCase& c = GetParam();
+    std::vector<char*> argv = {const_cast<char*>("glutto")};
+    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    ASSERT_EQ(parseCommandLine(int(argv.size()), argv.data()), 0);
+    EXPECT_EQ(fs, c.fs);
+    EXPECT_EQ(ScalingMethod, c.method);
+    EXPECT_EQ(bpp, c.bits);
+    EXPECT_EQ(set50HZMode, c.hz50);
+    EXPECT_EQ(testMode, c.test);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLine,
+    testing::Values(CmdCase{{}, 1, 1, 16, 0, 0},                        // defaults: full screen, plain 2x
+                    CmdCase{{"-fs", "-x1"}, 1, 1, 16, 0, 0},            // full screen forces a 2x mode
+                    CmdCase{{"-w", "-x1"}, 0, 0, 16, 0, 0},             // a window may show 1x
+                    CmdCase{{"-t", "-fs"}, 1, 1, 16, 0, 1},             // the later -fs wins over -t
+                    CmdCase{{"-fs", "-t"}, 0, 0, 16, 0, 1},             // -t forces window and 1x
+                    CmdCase{{"-w", "-aa"}, 0, 5, 16, 0, 0},
+                    CmdCase{{"-w", "-s2x"}, 0, 2, 16, 0, 0},
+                    CmdCase{{"-w", "-sl2"}, 0, 3, 16, 0, 0},
+                    CmdCase{{"-w", "-bl2", "-x2"}, 0, 1, 16, 0, 0},     // later options override
+                    CmdCase{{"-b24", "-50HZ"}, 1, 1, 24, 1, 0},
+                    CmdCase{{"-b24", "-b16"}, 1, 1, 16, 0, 0},
+                    CmdCase{{"banana", "-W", "--w"}, 1, 1, 16, 0, 0}));  // unknown words are ignored
+
+TEST(Help, PrintsTwelveLinesAndExitsWithoutAWindow) {
+    // An impossible video driver proves that no window is ever asked for.
+    RunResult r = runGlutto("nosuchdriver", "-x2 -h -w");
+    EXPECT_EQ(r.status, 0);
+    const std::string expected =
+        "-w : window mode (not fullscreen)\n"
+        "-fs : fullscreen (-x2 automatically added)\n"
+        "-x1 : no zoom\n"
+        "-x2 : zoom with no antialiasing\n"
+        "-s2x: zoom with Scale2X algorithm\n"
+        "-sl2: zoom with Scanline algorithm\n"
+        "-bl2: zoom with Bilinear algorithm\n"
+        "-aa : zoom with antialiasing\n"
+        "-50HZ: run at 50hz\n"
+        "-b16 : 16 bits video mode\n"
+        "-b24 : 24 bits video mode (may be useful if fade in/fade out looks crappy)\n"
+        "-h : help\n";
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST(FatalErrors, ImpossibleVideoDriverEndsWithStatusOne) {
+    RunResult r = runGlutto("nosuchdriver", "-w");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind("Unable to init SDL: ", 0), 0u) << r.out;
+}
+
+TEST(FatalErrors, NullDetailPrintsUnknown) {
+    EXPECT_EXIT(
+        {
+            error("Can't load file", nullptr);
+        },
+        testing::ExitedWithCode(1), "");
+    // The message goes to standard output, so check it through a child process of our own.
+    FILE* p = popen("SDL_VIDEODRIVER=nosuchdriver " GLUTTO_BINARY " -seed nine 2>&1", "r");
+    ASSERT_NE(p, nullptr);
+    char buf[256] = {};
+    size_t n = fread(buf, 1, sizeof buf - 1, p);
+    int st = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(st), 2);
+    EXPECT_NE(std::string(buf, n).find("expects a whole number"), std::string::npos);
+}
+
+// Pacing: frame-by-frame (work time -> sleep) with no real waiting.
+namespace {
+constexpr int64_t P = 1000000000LL / 60;
+
+struct PaceRun {
+    int64_t sleepTotal = 0;
+    int64_t elapsed = 0;
+    int frames = 0;
+    int32_t trusted = 0;
+};
+
+// Simulates `frames` frames that each take `work` ns of drawing plus presenting.
+PaceRun simulate(int64_t period, int frames, int64_t work, bool vsyncOn) {
+    FramePacer p;
+    int64_t now = 0;
+    pacerReset(p, period, now);
+    PaceRun r;
+    for (int i = 0; i < frames; i++) {
+        now += work;
+        int64_t s = pacerFrame(p, now, vsyncOn);
+        EXPECT_GE(s, 0);
+        r.sleepTotal += s;
+        now += s;
+    }
+    r.elapsed = now;
+    r.frames = frames;
+    r.trusted = p.trustVsync;
+    return r;
+}
+}  // namespace
+
+TEST(Pacing, HoldsTheRateWhateverTheDisplayDoes) {
+    struct Case {
+        const char* what;
+        int64_t period, work;
+        bool vsync;
+        double fps;
+        int32_t trusted;
+    };
+    const Case cases[] = {
+        {"no vsync, fast machine", P, 2000000, false, 60.0, 0},
+        {"vsync refused, 2 ms frames", P, 2000000, true, 60.0, 0},
+        {"120 Hz display blocks 8 ms", P, 8333333, true, 60.0, 0},
+        {"60 Hz vsync does the pacing", P, P, true, 60.0, 1},
+        {"50 Hz mode on a fast machine", 1000000000LL / 50, 1000000, false, 50.0, 0},
+        {"too slow to keep up", P, 25000000, false, 40.0, 0},
+    };
+    for (const Case& c : cases) {
+        PaceRun r = simulate(c.period, 600, c.work, c.vsync);
+        double fps = r.frames * 1e9 / double(r.elapsed);
+        EXPECT_NEAR(fps, c.fps, 0.2) << c.what;
+        EXPECT_EQ(r.trusted, c.trusted) << c.what;
+        if (c.trusted) EXPECT_EQ(r.sleepTotal, 0) << c.what;
+    }
+}
+
+TEST(Pacing, AStallDoesNotCauseACatchUpBurst) {
+    FramePacer p;
+    pacerReset(p, P, 0);
+    int64_t now = 0;
+    for (int i = 0; i < 10; i++) now += 1000000 + pacerFrame(p, now + 1000000, false);
+    now += 500000000;  // half a second lost loading something
+    pacerFrame(p, now, false);
+    // the frames right after the stall are paced normally again, not rushed out at once
+    now += 1000000;
+    EXPECT_GT(pacerFrame(p, now, false), P / 2);
+}
+
+TEST(Pacing, VsyncLosesTrustWhenItStopsBlocking) {
+    FramePacer p;
+    pacerReset(p, P, 0);
+    int64_t now = 0;
+    for (int i = 0; i < 40; i++) now += P + pacerFrame(p, now + P, true);
+    ASSERT_EQ(p.trustVsync, 1);
+    for (int i = 0; i < PACE_DISTRUST_AFTER; i++) now += 1000000 + pacerFrame(p, now + 1000000, true);
+    EXPECT_EQ(p.trustVsync, 0);
+    EXPECT_GT(pacerFrame(p, now + 1000000, true), 0);
 }

@@ -1,0 +1,201 @@
+// Video: the 2x filters' bit patterns, colour keying, sprite clipping and what each method shows.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "resources/d_data.h"
+#include "video/v_video.h"
+#include "world/w_world.h"
+
+namespace {
+
+uint32_t pixelAt(SDL_Surface* s, int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    uint32_t v = 0;
+    SDL_memcpy(&v, p, s->format->BytesPerPixel);
+    return v;
+}
+
+void putPixel(SDL_Surface* s, int x, int y, uint32_t v) {
+    uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    SDL_memcpy(p, &v, s->format->BytesPerPixel);
+}
+
+// A bare game surface and double-size surface, without any window.
+class Surfaces : public testing::Test {
+  protected:
+    void make(int depth) {
+        fscreen = SDL_CreateRGBSurface(0, 640, 480, depth, 0, 0, 0, 0);
+        screen = SDL_CreateRGBSurface(0, 320, 240, depth, fscreen->format->Rmask, fscreen->format->Gmask,
+                                      fscreen->format->Bmask, 0);
+        ASSERT_TRUE(screen && fscreen);
+        SDL_FillRect(screen, nullptr, 0);
+    }
+    void TearDown() override {
+        SDL_FreeSurface(screen);
+        SDL_FreeSurface(fscreen);
+        screen = fscreen = nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(Surfaces, Scanline16KeepsEvenRowsAndDarkensOddOnes) {
+    make(16);
+    struct Case {
+        uint16_t in, odd;
+    };
+    const Case cases[] = {
+        {0xFFFF, 0x2104},  // white: only bits 13, 8 and 2 survive on the dark row
+        {0x7BEF, 0x0000},  // every channel below half intensity disappears
+        {0x8000, 0x2000},  // a bright red channel alone
+        {0x0410, 0x0104},  // green and blue at exactly half
+    };
+    for (int i = 0; i < 4; i++) putPixel(screen, i, 7, cases[i].in);
+    Scanline2x();
+    for (int i = 0; i < 4; i++) {
+        for (int dx = 0; dx < 2; dx++) {
+            EXPECT_EQ(pixelAt(fscreen, 2 * i + dx, 14), cases[i].in) << i;
+            EXPECT_EQ(pixelAt(fscreen, 2 * i + dx, 15), cases[i].odd) << i;
+        }
+    }
+}
+
+TEST_F(Surfaces, Scanline24TurnsEachBrightByteInto32) {
+    make(24);
+    uint8_t* p = static_cast<uint8_t*>(screen->pixels) + 3 * screen->pitch + 5 * 3;
+    p[0] = 128;
+    p[1] = 127;
+    p[2] = 255;
+    Scanline2x();
+    for (int dx = 0; dx < 2; dx++) {
+        const uint8_t* even = static_cast<const uint8_t*>(fscreen->pixels) + 6 * fscreen->pitch + (10 + dx) * 3;
+        const uint8_t* odd = even + fscreen->pitch;
+        EXPECT_EQ(even[0], 128);
+        EXPECT_EQ(even[1], 127);
+        EXPECT_EQ(even[2], 255);
+        EXPECT_EQ(odd[0], 32);
+        EXPECT_EQ(odd[1], 0);
+        EXPECT_EQ(odd[2], 32);
+    }
+}
+
+TEST_F(Surfaces, Scale2xRoundsDiagonalStepsAndKeepsFlatAreas) {
+    make(16);
+    // A staircase: W marks white. Row 0: W . ; row 1: W W (3x3 with black elsewhere)
+    //   W .
+    //   W W
+    const uint16_t W = 0xFFFF;
+    putPixel(screen, 10, 10, W);
+    putPixel(screen, 10, 11, W);
+    putPixel(screen, 11, 11, W);
+    Scale2x();
+    // the black pixel in the corner of the L gets its lower-left quarter filled: an edge
+    EXPECT_EQ(pixelAt(fscreen, 22, 21), W);
+    EXPECT_EQ(pixelAt(fscreen, 23, 20), 0u);
+    EXPECT_EQ(pixelAt(fscreen, 22, 20), 0u);
+    // a lone pixel stays a 2x2 square, and flat black stays black
+    EXPECT_EQ(pixelAt(fscreen, 20, 22), W);
+    EXPECT_EQ(pixelAt(fscreen, 100, 100), 0u);
+
+    Smooth2x();
+    // the smoothing filter blends that edge quarter half-and-half instead of copying it
+    EXPECT_EQ(pixelAt(fscreen, 22, 21), 0x7BEFu);
+    EXPECT_EQ(pixelAt(fscreen, 23, 20), 0u);
+}
+
+TEST_F(Surfaces, Scale2xOnTheBorderReadsNoOutsidePixels) {
+    make(16);
+    for (int x = 0; x < 320; x++) putPixel(screen, x, 0, 0xF800);
+    for (int y = 0; y < 240; y++) putPixel(screen, 319, y, 0x001F);
+    Scale2x();
+    EXPECT_EQ(pixelAt(fscreen, 0, 0), 0xF800u);
+    EXPECT_EQ(pixelAt(fscreen, 639, 479), 0x001Fu);
+}
+
+TEST_F(Surfaces, ColorKeyIsOnlySwitchedOnWhenTheKeyColourOccurs) {
+    make(16);
+    SDL_Surface* img = SDL_CreateRGBSurface(0, 8, 8, 16, screen->format->Rmask, screen->format->Gmask,
+                                            screen->format->Bmask, 0);
+    SDL_FillRect(img, nullptr, SDL_MapRGB(img->format, 10, 200, 30));
+    Uint32 key = 0;
+    setColorKeyMagenta(img);
+    EXPECT_NE(SDL_GetColorKey(img, &key), 0) << "no magenta pixel: keying off";
+    putPixel(img, 7, 7, SDL_MapRGB(img->format, 255, 0, 255));
+    setColorKeyMagenta(img);
+    ASSERT_EQ(SDL_GetColorKey(img, &key), 0) << "one magenta pixel: keying on";
+    EXPECT_EQ(key, SDL_MapRGB(img->format, 255, 0, 255));
+    SDL_FreeSurface(img);
+
+    SDL_Surface* pal = SDL_CreateRGBSurface(0, 4, 4, 8, 0, 0, 0, 0);
+    SDL_Color colours[3] = {{1, 2, 3, 255}, {255, 0, 255, 255}, {9, 9, 9, 255}};
+    SDL_SetPaletteColors(pal->format->palette, colours, 0, 3);
+    setColorKeyMagenta(pal);
+    ASSERT_EQ(SDL_GetColorKey(pal, &key), 0);
+    EXPECT_EQ(key, 1u) << "a palette image keys the matching entry";
+    SDL_FreeSurface(pal);
+}
+
+TEST(Sprites, DrawOnlyInsideTheViewBounds) {
+    // A game surface wider and taller than the view shows what would be clipped otherwise.
+    screen = SDL_CreateRGBSurface(0, 352, 272, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* tile = SDL_CreateRGBSurface(0, 16, 16, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_FillRect(tile, nullptr, 0xFFFF);
+    blocks[5] = tile;
+    step = 1000;
+    struct Case {
+        int x, y, px, py;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {1000 + 320, 100, 320, 100, true},  {1000 + 321, 100, 321, 100, false},
+        {1000 + 10, 240, 10, 240, true},    {1000 + 10, 241, 10, 241, false},
+        {1000 + 10, -15, 10, 0, true},      {1000 - 15, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SDL_FillRect(screen, nullptr, 0);
+        drawSprite(c.x, c.y, 5);
+        EXPECT_EQ(pixelAt(screen, c.px, c.py) == 0xFFFF, c.drawn) << c.x << "," << c.y;
+    }
+    drawSprite(1010, 10, 280);  // out of the set: nothing, and no crash
+    drawSprite(1010, 10, -1);
+    blocks[5] = nullptr;
+    step = 0;
+    SDL_FreeSurface(tile);
+    SDL_FreeSurface(screen);
+    screen = nullptr;
+}
+
+// Each presentation method, at both depths, shows the game picture in the window.
+class Methods : public testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(Methods, PresentTheGamePictureInTheWindow) {
+    auto [method, depth] = GetParam();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    fs = 0;
+    bpp = depth;
+    ScalingMethod = method;
+    screen = gfxSetVideoMode();
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    gfxInitColors();
+    fillRect(screen, 0, 0, 160, 240, RED);
+    fillRect(screen, 160, 0, 160, 240, BLUE);
+    flipScreen();
+    SDL_Surface* win = SDL_GetWindowSurface(sdl2->window);
+    ASSERT_NE(win, nullptr);
+    Uint8 r, g, b;
+    SDL_GetRGB(pixelAt(win, 100, 240), win->format, &r, &g, &b);
+    EXPECT_GT(r, 200);
+    EXPECT_LT(b, 50);
+    SDL_GetRGB(pixelAt(win, 540, 240), win->format, &r, &g, &b);
+    EXPECT_LT(r, 50);
+    EXPECT_GT(b, 200);
+    EXPECT_EQ(sdl2->width, (method == SCALE_SCALE2X || method == SCALE_SCANLINE || method == SCALE_SMOOTH) ? 640 : 320);
+    gfxShutdown();
+    SDL_FreeSurface(screen);
+    SDL_FreeSurface(fscreen);
+    screen = fscreen = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSix, Methods, testing::Combine(testing::Range(0, 6), testing::Values(16, 24)));
