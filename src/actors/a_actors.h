@@ -1,0 +1,71 @@
+// Actors: the hero, the monsters and the moving platforms, as plain records of int32_t.
+// No SDL in here.
+#pragma once
+#include <array>
+#include <cstdint>
+
+// The hero. A local of the game-flow loop, passed by pointer; field order is part of the record.
+struct Figure {
+    int32_t x;            // left edge, pixels
+    int32_t y;            // top edge, pixels
+    int32_t xHalf;        // x in half pixels: horizontal speed is added here
+    int32_t deathX;       // x when a death started (centre of the rising sway)
+    int32_t dy;           // vertical speed in quarter pixels a frame; 8 at rest
+    int32_t airTime;      // frames since the last landing
+    int32_t animCount;    // animation counter, -1 when a death starts
+    int32_t timer;        // frames standing still; after a death the restart delay
+    int32_t sprite;       // block picture to draw
+    int32_t active;       // 0 once a death animation ended, or on the title level
+    int32_t dying;        // 0 alive; 1 rising, 2 squeezed, 3 spiked, 4 drowned
+    int32_t madeIt;       // 1 exit reached, 2 won by the exit block, 3 skipped
+    int32_t jumpHeld;     // a jump must be released before the next
+    int32_t bounce;       // a stomped monster asks for a hop
+    int32_t onGate;       // standing on a gateway block
+    int32_t gateX;
+    int32_t gateY;
+    int32_t platform;     // index of the carrying platform, -1 for none
+    int32_t food;         // food eaten since the last toilet
+    int32_t powerTime;    // frames of power-up left
+    int32_t hurtTime;     // frames of blinking invulnerability
+    int32_t seqTime;      // frame counter of the belly and toilet sequences
+    int32_t mode;         // 0 normal, 1 belly, 2 toilet
+    int32_t speed;        // half pixels a frame
+    int32_t fallChannel;  // -1, or the channel of a death sound that must not repeat
+};
+static_assert(sizeof(Figure) == 25 * sizeof(int32_t));
+
+// A lift that shuttles up and down one pixel a tick.
+struct Platform {
+    int32_t x;
+    int32_t y;
+    int32_t dy;     // 1 down, -1 up
+    int32_t blink;  // picture counter of the renderer, 0..15
+};
+
+constexpr int32_t MAX_MONSTERS = 32;
+
+struct MonsterRec {
+    int32_t x;
+    int32_t y;
+    int32_t homeY;      // y at creation
+    int32_t dx;         // pixels a tick, negative to the left
+    int32_t aux;        // meaning depends on the kind
+    int32_t fall;       // fall counter while airborne
+    int32_t tick;
+    int32_t kind;       // 1..11
+    int32_t pose;
+    int32_t active;
+    int32_t stompable;
+    int32_t extra;      // meaning depends on the kind
+};
+static_assert(sizeof(MonsterRec) == 12 * sizeof(int32_t));
+
+inline std::array<Platform, 64> platforms{};
+inline int32_t pcount = 0;  // platforms in use, records 0 .. pcount - 1
+inline std::array<MonsterRec, MAX_MONSTERS> monst{};
+
+// Scrolling after the hero: n pixels, one at a time, each scanning the column coming into reach.
+void moveForward(int32_t n);
+void moveBackward(int32_t n);
+// 1 if the hero, shifted down by dy pixels, stands in a ladder.
+int32_t onLadder(const Figure* fig, int32_t dy);

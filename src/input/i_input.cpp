@@ -1,0 +1,229 @@
+// Input polling: keyboard, first pad and mouse become the held-control bits, the release of
+// the latest poll and the per-frame flags.
+#include "input/i_input.h"
+
+#include <SDL.h>
+
+#include "core/g_game.h"
+
+static void hold(int32_t bit, int32_t opposite) { lastKey = (lastKey | bit) & ~opposite; }
+
+static void release(int32_t bit) {
+    lastKey &= ~bit;
+    lastKeyTyped = bit;
+}
+
+static void onKeyDown(int32_t scancode, int32_t keycode) {
+    lastJButton = -1;
+    if (scancode == UP_KEY) hold(CTRL_UP, CTRL_DOWN);
+    else if (scancode == DOWN_KEY) hold(CTRL_DOWN, CTRL_UP);
+    else if (scancode == RIGHT_KEY) hold(CTRL_RIGHT, CTRL_LEFT);
+    else if (scancode == LEFT_KEY) hold(CTRL_LEFT, CTRL_RIGHT);
+    lastKeySym = keycode;
+    if (scancode == JUMP_KEY) lastKey |= CTRL_JUMP;
+    else if (scancode == PAUSE_KEY) lastKey |= CTRL_PAUSE;
+    else if (scancode == START_KEY) lastKey |= CTRL_START;
+    else if (scancode == SELECT_KEY) lastKey |= CTRL_SELECT;
+    else if (scancode == SDL_SCANCODE_ESCAPE) done = 1;
+}
+
+static void onKeyUp(int32_t scancode) {
+    lastJButton = -1;
+    if (scancode == UP_KEY) release(CTRL_UP);
+    else if (scancode == DOWN_KEY) release(CTRL_DOWN);
+    else if (scancode == RIGHT_KEY) release(CTRL_RIGHT);
+    else if (scancode == LEFT_KEY) release(CTRL_LEFT);
+    if (scancode == JUMP_KEY) release(CTRL_JUMP);
+    else if (scancode == PAUSE_KEY) release(CTRL_PAUSE);
+    else if (scancode == START_KEY) release(CTRL_START);
+    else if (scancode == SELECT_KEY) release(CTRL_SELECT);
+}
+
+static void centreVertical() {
+    if (lastKey & CTRL_DOWN) release(CTRL_DOWN);
+    else if (lastKey & CTRL_UP) release(CTRL_UP);
+}
+
+static void centreHorizontal() {
+    if (lastKey & CTRL_RIGHT) release(CTRL_RIGHT);
+    else if (lastKey & CTRL_LEFT) release(CTRL_LEFT);
+}
+
+// The thresholds are strict: a stick resting at exactly +-31000 counts as centred.
+static void onAxis(int32_t axis, int32_t value) {
+    if (axis == 1) {
+        if (value < -31000) {
+            hold(CTRL_UP, CTRL_DOWN);
+            if (JUMP_BUTTON == -1) lastKey |= CTRL_JUMP;
+        } else if (value > 31000) {
+            hold(CTRL_DOWN, CTRL_UP);
+        } else {
+            centreVertical();
+            if (JUMP_BUTTON == -1 && (lastKey & CTRL_JUMP)) release(CTRL_JUMP);
+        }
+    } else if (axis == 0) {
+        if (value > 31000) hold(CTRL_RIGHT, CTRL_LEFT);
+        else if (value < -31000) hold(CTRL_LEFT, CTRL_RIGHT);
+        else centreHorizontal();
+    }
+}
+
+static void onHat(int32_t v) {
+    if (v & UP_BUTTON) hold(CTRL_UP, CTRL_DOWN);
+    else if (v & DOWN_BUTTON) hold(CTRL_DOWN, CTRL_UP);
+    if (v & LEFT_BUTTON) hold(CTRL_LEFT, CTRL_RIGHT);
+    else if (v & RIGHT_BUTTON) hold(CTRL_RIGHT, CTRL_LEFT);
+    else if (v == 0) {
+        centreVertical();
+        centreHorizontal();
+    }
+}
+
+static void onButtonDown(int32_t b) {
+    lastJButton = b;
+    lastKeySym = 0;
+    if (b == JUMP_BUTTON) lastKey |= CTRL_JUMP;
+    else if (b == START_BUTTON) lastKey |= CTRL_START;
+    else if (b == PAUSE_BUTTON) lastKey |= CTRL_PAUSE;
+    else if (b == SELECT_BUTTON) lastKey |= CTRL_SELECT;
+}
+
+static void onButtonUp(int32_t b) {
+    lastKeySym = 0;
+    if (b == JUMP_BUTTON) release(CTRL_JUMP);
+    else if (b == START_BUTTON) release(CTRL_START);
+    else if (b == PAUSE_BUTTON) release(CTRL_PAUSE);
+    else if (b == SELECT_BUTTON) release(CTRL_SELECT);
+}
+
+void checkInput() {
+    lastKeyTyped = 0;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+        case SDL_QUIT: done = 1; break;
+        case SDL_KEYDOWN: onKeyDown(ev.key.keysym.scancode, ev.key.keysym.sym); break;
+        case SDL_KEYUP: onKeyUp(ev.key.keysym.scancode); break;
+        case SDL_MOUSEBUTTONDOWN:
+            // The renderer's logical size already maps the press to game-surface pixels,
+            // whatever the window size or full-screen mode.
+            lastMouse = ev.button.button + 1;
+            lastmx = ev.button.x;
+            lastmy = ev.button.y;
+            break;
+        case SDL_JOYAXISMOTION: onAxis(ev.jaxis.axis, ev.jaxis.value); break;
+        case SDL_JOYHATMOTION: onHat(ev.jhat.value); break;
+        case SDL_JOYBUTTONDOWN: onButtonDown(ev.jbutton.button); break;
+        case SDL_JOYBUTTONUP: onButtonUp(ev.jbutton.button); break;
+        default: break;
+        }
+    }
+}
+
+void checkKey(int32_t level, int32_t canPause) {
+    checkInput();
+    const bool mayPause = level > 0 && canPause != 0;
+    if (done) {
+        if (mayPause) {
+            if (paused == 0) {
+                paused = 1;
+                workflow = 2;
+            }
+            done = 0;
+        } else {
+            escape = 1;
+        }
+    }
+    if (mayPause && lastKeyTyped == CTRL_START && paused == 0) {
+        paused = 1;
+        workflow = 2;
+        lastKeyTyped = 0;
+    }
+    // Each flag follows its bit, except that a held left keeps right from being raised.
+    const bool upJumps = (lastKey & CTRL_UP) && cfgUp2Jump == 1;
+    space = (lastKey & CTRL_START) != 0;
+    if (lastKey & CTRL_LEFT) left = 1;
+    else if (lastKey & CTRL_RIGHT) right = 1;
+    if (!(lastKey & CTRL_LEFT)) left = 0;
+    if (!(lastKey & CTRL_RIGHT)) right = 0;
+    jump = (lastKey & CTRL_JUMP) || upJumps;
+    up = (lastKey & CTRL_UP) != 0;
+    crawl = (lastKey & CTRL_DOWN) != 0;
+    if (skipLevel) {
+        skipLevel = 0;
+        cheatStruct.word[CHEAT_SKIP_REQUEST] = 1;
+    }
+}
+
+void checkKey() { checkKey(0, 0); }
+
+static bool anythingHeld() {
+    int numKeys = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&numKeys);
+    int32_t held = 0;
+    for (int i = 0; i < numKeys; ++i)
+        if (i != SDL_SCANCODE_CAPSLOCK && i != SDL_SCANCODE_SCROLLLOCK && i != SDL_SCANCODE_NUMLOCKCLEAR)
+            held += keys[i];
+    const int buttons = joystick ? SDL_JoystickNumButtons(joystick) : 0;
+    for (int b = 0; b < buttons; ++b) held += SDL_JoystickGetButton(joystick, b);
+    return held != 0;
+}
+
+void waitKeyUp() {
+    do {
+        SDL_Delay(10);
+        SDL_PumpEvents();
+    } while (anythingHeld());
+    lastKey = 0;
+    lastKeySym = 0;
+    lastJButton = -1;
+    lastKeyTyped = 0;
+}
+
+int32_t isSpace() {
+    const int32_t t = lastKeyTyped;
+    if (t == CTRL_SELECT || t == CTRL_START || t == CTRL_PAUSE) return 1;
+    return t == CTRL_JUMP && JUMP_KEY != UP_KEY;
+}
+
+void checkMouseLine(int32_t* x, int32_t* y, int32_t, int32_t height, int32_t step, int32_t* line) {
+    if (!line) {
+        if (x) {
+            *x = lastmx;
+            *y = lastmy;
+        }
+    } else {
+        const int32_t top = x ? *y : 0;
+        *line = -1;
+        if (lastmy >= top && lastmy < top + height && step > 0) *line = (lastmy - top) / step + 1;
+    }
+    lastmx = lastmy = -1;
+}
+
+void resetDefaultControls() {
+    JUMP_BUTTON = DEFAULT_JUMP_BUTTON;
+    PAUSE_BUTTON = DEFAULT_PAUSE_BUTTON;
+    START_BUTTON = DEFAULT_START_BUTTON;
+    SELECT_BUTTON = DEFAULT_SELECT_BUTTON;
+    LEFT_BUTTON = DEFAULT_LEFT_BUTTON;
+    RIGHT_BUTTON = DEFAULT_RIGHT_BUTTON;
+    UP_BUTTON = DEFAULT_UP_BUTTON;
+    DOWN_BUTTON = DEFAULT_DOWN_BUTTON;
+    JUMP_KEY = DEFAULT_JUMP_KEY;
+    PAUSE_KEY = DEFAULT_PAUSE_KEY;
+    START_KEY = DEFAULT_START_KEY;
+    SELECT_KEY = DEFAULT_SELECT_KEY;
+    LEFT_KEY = DEFAULT_LEFT_KEY;
+    RIGHT_KEY = DEFAULT_RIGHT_KEY;
+    UP_KEY = DEFAULT_UP_KEY;
+    DOWN_KEY = DEFAULT_DOWN_KEY;
+}
+
+int32_t keySymIsOk(int32_t keycode) {
+    if (keycode == SDLK_ESCAPE) return 0;
+    if (keycode >= SDLK_F1 && keycode <= SDLK_F12) return 0;
+    if (keycode >= SDLK_F13 && keycode <= SDLK_F15) return 0;
+    return 1;
+}
+
+int32_t keyID(int32_t value, int32_t current) { return value == -1 ? current : value; }

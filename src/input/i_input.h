@@ -1,0 +1,98 @@
+// Input: SDL events turned into the logical controls every screen reads, the key and pad
+// bindings, and the cheat words.
+#pragma once
+#include <cstdint>
+
+// Bits of the held-control set `lastKey`; a release reports the same value in `lastKeyTyped`.
+enum : int32_t {
+    CTRL_UP = 0x80,
+    CTRL_DOWN = 0x40,
+    CTRL_RIGHT = 0x20,
+    CTRL_LEFT = 0x10,
+    CTRL_JUMP = 0x08,
+    CTRL_PAUSE = 0x04,
+    CTRL_START = 0x02,
+    CTRL_SELECT = 0x01,
+};
+
+inline int32_t lastKey = 0;       // controls held now
+inline int32_t lastKeyTyped = 0;  // control released during the latest poll, or 0
+inline int32_t lastKeySym = 0;    // SDL keycode of the latest key press
+inline int32_t lastJButton = -1;  // latest pad button pressed
+inline int32_t lastMouse = 0;     // SDL button + 1 of a pending press; consumers clear it
+inline int32_t lastmx = -1;       // that press in game-surface pixels
+inline int32_t lastmy = -1;
+
+// Per-frame controls that play and the menus consume.
+inline int32_t left = 0;
+inline int32_t right = 0;
+inline int32_t up = 0;
+inline int32_t jump = 0;
+inline int32_t crawl = 0;
+inline int32_t space = 0;
+inline int32_t escape = 0;
+
+inline int32_t cfgUp2Jump = 0;   // "USE UP TO JUMP"
+inline int32_t key_timeout = 0;  // time-out of the pad configuration, frames
+inline int32_t skipLevel = 0;    // the pause menu asks to skip the level
+
+// Default bindings: SDL scancodes for keys, button numbers and hat masks for the pad.
+inline constexpr int32_t DEFAULT_JUMP_BUTTON = 2;
+inline constexpr int32_t DEFAULT_PAUSE_BUTTON = 8;
+inline constexpr int32_t DEFAULT_START_BUTTON = 9;
+inline constexpr int32_t DEFAULT_SELECT_BUTTON = -1;
+inline constexpr int32_t DEFAULT_LEFT_BUTTON = 8;   // SDL_HAT_LEFT
+inline constexpr int32_t DEFAULT_RIGHT_BUTTON = 2;  // SDL_HAT_RIGHT
+inline constexpr int32_t DEFAULT_UP_BUTTON = 1;     // SDL_HAT_UP
+inline constexpr int32_t DEFAULT_DOWN_BUTTON = 4;   // SDL_HAT_DOWN
+inline constexpr int32_t DEFAULT_JUMP_KEY = 44;     // space
+inline constexpr int32_t DEFAULT_PAUSE_KEY = 43;    // tab
+inline constexpr int32_t DEFAULT_START_KEY = 40;    // return
+inline constexpr int32_t DEFAULT_SELECT_KEY = 7;    // D
+inline constexpr int32_t DEFAULT_LEFT_KEY = 80;
+inline constexpr int32_t DEFAULT_RIGHT_KEY = 79;
+inline constexpr int32_t DEFAULT_UP_KEY = 82;
+inline constexpr int32_t DEFAULT_DOWN_KEY = 81;
+
+inline int32_t JUMP_BUTTON = DEFAULT_JUMP_BUTTON;
+inline int32_t PAUSE_BUTTON = DEFAULT_PAUSE_BUTTON;
+inline int32_t START_BUTTON = DEFAULT_START_BUTTON;
+inline int32_t SELECT_BUTTON = DEFAULT_SELECT_BUTTON;
+inline int32_t LEFT_BUTTON = DEFAULT_LEFT_BUTTON;
+inline int32_t RIGHT_BUTTON = DEFAULT_RIGHT_BUTTON;
+inline int32_t UP_BUTTON = DEFAULT_UP_BUTTON;
+inline int32_t DOWN_BUTTON = DEFAULT_DOWN_BUTTON;
+inline int32_t JUMP_KEY = DEFAULT_JUMP_KEY;
+inline int32_t PAUSE_KEY = DEFAULT_PAUSE_KEY;
+inline int32_t START_KEY = DEFAULT_START_KEY;
+inline int32_t SELECT_KEY = DEFAULT_SELECT_KEY;
+inline int32_t LEFT_KEY = DEFAULT_LEFT_KEY;
+inline int32_t RIGHT_KEY = DEFAULT_RIGHT_KEY;
+inline int32_t UP_KEY = DEFAULT_UP_KEY;
+inline int32_t DOWN_KEY = DEFAULT_DOWN_KEY;
+
+// Cheat words, switched on from the main menu and read where they take effect.
+enum : int32_t {
+    CHEAT_NO_LETHAL = 0,     // lethal blocks load as ground
+    CHEAT_SIX_LIVES = 1,
+    CHEAT_BIG_BELLY = 2,
+    CHEAT_FAST = 3,          // walking speed 4
+    CHEAT_SKIP_OPTION = 4,   // the pause menu offers "SKIP LEVEL"
+    CHEAT_SKIP_REQUEST = 5,  // the frame loop ends the level
+    CHEAT_WORDS = 6,
+};
+struct CheatStruct {
+    int32_t word[CHEAT_WORDS];
+    uint8_t position;  // directions of the current attempt matched so far
+};
+inline CheatStruct cheatStruct{};
+
+void checkInput();
+void checkKey(int32_t level, int32_t canPause);
+void checkKey();  // pausing not allowed
+void waitKeyUp();
+int32_t isSpace();
+void checkMouseLine(int32_t* x, int32_t* y, int32_t width, int32_t height, int32_t step, int32_t* line);
+void resetDefaultControls();
+int32_t keySymIsOk(int32_t keycode);
+int32_t keyID(int32_t value, int32_t current);

@@ -1,0 +1,124 @@
+// The scene: background at half the scroll speed, then the map's back plane, the actors,
+// and the front plane that hides them.
+#include <SDL.h>
+
+#include "actors/a_actors.h"
+#include "render/r_render.h"
+#include "resources/d_data.h"
+#include "video/v_video.h"
+#include "world/w_world.h"
+
+void drawLoop(SDL_Surface* image, int32_t, int32_t offset) {
+    if (!image || image->w <= 0 || image->h <= 0) return;
+    const int32_t W = screen->w, H = screen->h, w = image->w, h = image->h;
+    const int32_t first = ((offset % w) + w) % w;
+    for (int32_t y = 0; y < H; y += h) {
+        const int32_t rows = h < H - y ? h : H - y;
+        for (int32_t x = 0, sx = first; x < W; sx = 0) {
+            SDL_Rect src{sx, 0, w - sx, rows};
+            SDL_Rect dst{x, y, 0, 0};
+            SDL_UpperBlit(image, &src, screen, &dst);
+            x += w - sx;
+        }
+    }
+}
+
+// The picture of a map block at level tick t; null draws nothing.
+static SDL_Surface* blockPicture(int32_t b, int32_t phase, int32_t t) {
+    const int32_t f = t >> 3;
+    switch (b) {
+    case 84: return nullptr;  // invisible until bumped
+    case 160:
+    case 161: return wblocks[size_t((b - 160) + 2 * (f & 3))];
+    case 127:
+    case 147: return blocks[(f & 1) ? 147 : 127];
+    case 167:
+    case 168: return blocks[(f & 1) ? 168 : 167];
+    case 42: return blocks[size_t(184 + (((phase + t) >> 3) & 3))];
+    case 41: {
+        const int32_t k = ((phase + t) >> 2) & 15;  // up 206-209, 226-229, then back down
+        const int32_t n = k < 4 ? 206 + k : k < 8 ? 226 + (k - 4) : k < 12 ? 229 - (k - 8) : 209 - (k - 12);
+        return blocks[size_t(n)];
+    }
+    case 105: return blocks[size_t(trap[size_t(((phase + t) >> 4) & 3)])];
+    default: break;
+    }
+    // 596 is the flashing exit block: it shows picture 84.
+    const int32_t n = b & 511;
+    return n < NUM_BLOCKS ? blocks[size_t(n)] : nullptr;
+}
+
+void drawTiles(int32_t t, int32_t plane) {
+    if (!mapData) return;
+    // Full-width arithmetic: the view may stand anywhere on a map of up to 65536 columns.
+    const int32_t c0 = step >> 4;
+    const int32_t x0 = -(step & 15);
+    for (int32_t k = 0; k <= 20; ++k) {
+        const int32_t c = c0 + k, sx = x0 + 16 * k;
+        if (c < 0 || c >= mapLength || sx > 319) continue;
+        const int32_t* cell = mapData + 2 * size_t(c) * MAP_ROWS;
+        for (int32_t row = 0; row < MAP_ROWS; ++row, cell += 2) {
+            const int32_t b = cell[0];
+            if (b <= 0 || (b & 511) >= NUM_BLOCKS || block_plan[size_t(b & 511)] != plane) continue;
+            SDL_Surface* pic = blockPicture(b, cell[1], t);
+            if (!pic) continue;
+            SDL_Rect dst{sx, row * BLOCK_SIZE, 0, 0};
+            SDL_UpperBlit(pic, nullptr, screen, &dst);
+        }
+    }
+}
+
+static void drawAt(SDL_Surface* pic, int32_t x, int32_t y) {
+    if (!pic || x - step < -15 || x - step > 319 || y < -15 || y > 239) return;
+    SDL_Rect dst{x - step, y, 0, 0};
+    SDL_UpperBlit(pic, nullptr, screen, &dst);
+}
+
+void drawBlock(int32_t x, int32_t y, int32_t n) {
+    if (n >= 0 && n < NUM_BLOCKS) drawAt(blocks[size_t(n)], x, y);
+}
+
+void drawWBlock(int32_t x, int32_t y, int32_t pair, int32_t half) {
+    const int32_t i = pair * 2 + half;
+    if (i >= 0 && i < int32_t(wblocks.size())) drawAt(wblocks[size_t(i)], x, y);
+}
+
+void drawPlatform(int32_t index) {
+    Platform& p = platforms[size_t(index)];
+    p.blink = (p.blink + 1) & 15;
+    drawSprite(p.x, p.y, (p.blink & 8) ? 86 : 66);
+}
+
+void drawPlatforms() {
+    for (int32_t i = 0; i < pcount; ++i) drawPlatform(i);
+}
+
+void drawFigure(const Figure* hero) {
+    if (!hero || !hero->active) return;
+    const int32_t sprite = onLadder(hero, 0) ? 27 + ((hero->sprite / 2) & 1) : hero->sprite;
+    drawSprite(hero->x, hero->y, sprite);
+}
+
+static bool heroShows(const Figure* hero, int32_t t) {
+    if (!hero || !hero->active) return false;
+    if (hero->powerTime == 0 && hero->hurtTime == 0) return true;
+    return (t & 15) >= 5 || hero->mode == 2;
+}
+
+void drawScene(int32_t t, const Figure* hero) {
+    if (!backgrnd || drawBackground == 0) fillRect(screen, 0, 0, 320, 240, DRED);
+    else drawLoop(backgrnd, 0, step >> 1);
+    drawTiles(t, 0);
+    drawPlatforms();
+    drawMonsters();
+    drawBoss();
+    // The hero appears only after the level's opening frames.
+    if (t > 80 && heroShows(hero, t)) drawFigure(hero);
+    drawTiles(t, 1);
+    if (t > 80 && hero && hero->active && t2go > 0 && time2go)
+        blitImage(time2go, hero->x - step, hero->y - time2go->h, screen);
+}
+
+// Monsters and the boss draw themselves once they exist; until then these layers are empty.
+void drawMonsters() {}
+void drawBoss() {}
