@@ -56,13 +56,45 @@ void scale2xRows(SDL_Surface* src, SDL_Surface* dst) {
     }
 }
 
+// The 16-bit path writes both output pixels of a row as one word and skips the edge tests
+// wherever the pixel above equals the one below or left equals right, which is most of a frame.
+template <bool smooth>
+void scale2xRows16(SDL_Surface* src, SDL_Surface* dst) {
+    const int w = src->w, h = src->h;
+    for (int y = 0; y < h; y++) {
+        const uint16_t* up = rowOf<uint16_t>(src, y > 0 ? y - 1 : y);
+        const uint16_t* mid = rowOf<uint16_t>(src, y);
+        const uint16_t* down = rowOf<uint16_t>(src, y < h - 1 ? y + 1 : y);
+        uint32_t* out0 = rowOf<uint32_t>(dst, 2 * y);
+        uint32_t* out1 = rowOf<uint32_t>(dst, 2 * y + 1);
+        uint16_t d = mid[0];
+        for (int x = 0; x < w; x++) {
+            const uint16_t e = mid[x], b = up[x], hh = down[x];
+            const uint16_t f = mid[x < w - 1 ? x + 1 : x];
+            if (b == hh || d == f) {
+                out0[x] = out1[x] = uint32_t(e) * 0x10001u;
+                d = e;
+                continue;
+            }
+            uint16_t e0 = e, e1 = e, e2 = e, e3 = e;
+            if (d == b) e0 = smooth ? blend(e, d) : d;
+            if (b == f) e1 = smooth ? blend(e, f) : f;
+            if (d == hh) e2 = smooth ? blend(e, d) : d;
+            if (hh == f) e3 = smooth ? blend(e, f) : f;
+            out0[x] = uint32_t(e0) | (uint32_t(e1) << 16);
+            out1[x] = uint32_t(e2) | (uint32_t(e3) << 16);
+            d = e;
+        }
+    }
+}
+
 template <bool smooth>
 void scale2xAny() {
     if (!screen || !fscreen) return;
     SDL_LockSurface(screen);
     SDL_LockSurface(fscreen);
     if (screen->format->BytesPerPixel == 2)
-        scale2xRows<uint16_t, smooth>(screen, fscreen);
+        scale2xRows16<smooth>(screen, fscreen);
     else
         scale2xRows<Pix24, smooth>(screen, fscreen);
     SDL_UnlockSurface(fscreen);
