@@ -199,3 +199,40 @@ TEST_P(Methods, PresentTheGamePictureInTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSix, Methods, testing::Combine(testing::Range(0, 6), testing::Values(16, 24)));
+
+TEST(Presentation, ChangingTheMethodRemakesTheTextureAtTheRightSize) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    fs = 0;
+    bpp = 16;
+    ScalingMethod = SCALE_2X;
+    screen = gfxSetVideoMode();
+    ASSERT_NE(screen, nullptr);
+    gfxInitColors();
+    const struct {
+        int32_t method, width;
+        SDL_ScaleMode mode;
+    } steps[] = {{SCALE_2X, 320, SDL_ScaleModeNearest},   {SCALE_SCANLINE, 640, SDL_ScaleModeNearest},
+                 {SCALE_2X, 320, SDL_ScaleModeNearest},   {SCALE_BILINEAR, 320, SDL_ScaleModeLinear},
+                 {SCALE_SMOOTH, 640, SDL_ScaleModeNearest}, {SCALE_NONE, 320, SDL_ScaleModeNearest}};
+    SDL_Texture* previous = nullptr;
+    for (const auto& s : steps) {
+        ScalingMethod = s.method;
+        flipScreen();
+        ASSERT_NE(sdl2->texture, nullptr);
+        int w = 0, h = 0;
+        SDL_QueryTexture(sdl2->texture, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(w, s.width) << s.method;
+        EXPECT_EQ(sdl2->width, s.width);
+        SDL_ScaleMode mode;
+        SDL_GetTextureScaleMode(sdl2->texture, &mode);
+        EXPECT_EQ(mode, s.mode) << s.method;
+        previous = sdl2->texture;
+        flipScreen();  // the same method again keeps its texture
+        EXPECT_EQ(sdl2->texture, previous);
+    }
+    gfxShutdown();
+    SDL_FreeSurface(screen);
+    SDL_FreeSurface(fscreen);
+    screen = fscreen = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
