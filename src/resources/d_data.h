@@ -3,16 +3,40 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 struct SDL_Surface;
 
 // --- archives
 enum : int32_t { ARCH_GFX = 0, ARCH_MAPS = 1, ARCH_MUSIC = 2, ARCH_SOUND = 3, MAX_ARCHIVES = 7 };
 
+// One directory entry as kept in memory (44 bytes in the file: name, then three little-endian words).
+struct MXAEntry {
+    char name[32];
+    uint32_t offset;    // from the start of the archive file
+    uint32_t unpacked;  // size after decompression
+    uint32_t stored;    // size of the zlib stream in the file
+};
+
+// Only the first four slots have a file; the rest stay empty.
+inline constexpr std::array<const char*, MAX_ARCHIVES> archives = {"gfx", "maps", "music", "sound", nullptr, nullptr, nullptr};
+inline constexpr const char* ARCHIVE_FOLDER = "./data";
+
+inline std::array<FILE*, MAX_ARCHIVES> mxa_file{};
+inline std::array<MXAEntry*, MAX_ARCHIVES> mxa_header{};
+inline std::array<int32_t, MAX_ARCHIVES> mxa_count{};
+inline std::array<int64_t, MAX_ARCHIVES> mxa_length{};  // bytes in the open file, to vet member extents
+
 void openArchives();
 void closeArchives();
 // A fresh heap buffer with the member "name.ext" (caller frees it with free), or null.
+// A member whose data lies outside the file or does not inflate to its full size counts as missing.
 uint8_t* loadMXAFile(int32_t archive, const char* name, const char* ext, int32_t* size_out);
+void openID(int32_t archive);
+void closeID(int32_t archive);
+int32_t loadMXAHeader(int32_t archive);  // 0 when the directory is loaded, 1 on failure
+void closeMXA(int32_t archive);
+int uncompressMXA(uint8_t* dest, unsigned long* dest_len, const uint8_t* source, unsigned long source_len);
 
 // --- images
 inline SDL_Surface* title = nullptr;
@@ -33,12 +57,20 @@ inline SDL_Surface* continueno = nullptr;
 inline std::array<SDL_Surface*, 280> blocks{};
 inline std::array<SDL_Surface*, 8> wblocks{};
 
+inline constexpr int32_t MAX_IMAGE_SIDE = 4096;  // larger claims in a BMP header mean a damaged file
+inline constexpr int32_t WATER_ROW_Y = 128;      // the water strip: tiles 160 and 161
+
 SDL_Surface* loadGFX(const char* name, int32_t use_key, int32_t r, int32_t g, int32_t b);
 SDL_Surface* loadGFXFromMemory(const uint8_t* data, int32_t size, int32_t use_key, int32_t r, int32_t g, int32_t b);
 void freeSurface(SDL_Surface* surface);
 void loadSurfaces();
 void freeSurfaces();
 int32_t initBlocks();
+// Cuts the water pair whose strip is rotated left by phase pixels (0..15) from the block image.
+void cutWaterPair(SDL_Surface* src, int32_t phase, SDL_Surface* a, SDL_Surface* b);
+// The sanity check a BMP header passes before SDL allocates anything for it.
+bool bmpHeaderPlausible(const uint8_t* data, int32_t size);
+extern const std::array<uint8_t, 246> checkeredData;
 
 // --- fonts: null-terminated arrays of glyphs, character c drawn with glyph c - 32
 inline SDL_Surface** font = nullptr;

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -123,7 +125,8 @@ Bytes packMXA(const std::vector<Member>& members) {
 
 void writeFile(const std::string& path, const Bytes& bytes) {
     // Write beside the target and rename, so an interrupted build never leaves half an archive.
-    std::string tmp = path + ".tmp";
+    // Several build folders may run the data tools at once: each writes its own temporary.
+    std::string tmp = path + "." + std::to_string(getpid()) + ".tmp";
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         if (!f) throw std::runtime_error("cannot write " + path);
