@@ -103,10 +103,7 @@ int uncompressMXA(uint8_t* dest, unsigned long* dest_len, const uint8_t* source,
 
 void openArchives() {
     for (int32_t i = 0; i < MAX_ARCHIVES; i++) {
-        mxa_file[i] = nullptr;
-        mxa_header[i] = nullptr;
-        mxa_count[i] = 0;
-        mxa_length[i] = 0;
+        closeMXA(i);  // a second call starts afresh instead of leaking the first
         loadMXAHeader(i);
     }
 }
