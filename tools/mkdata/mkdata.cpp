@@ -46,6 +46,7 @@ tk::Image framed(const std::string& name, const tk::Image& img, int zoom) {
 
 void collectGfx(const Options& opt, std::vector<tk::Member>& members) {
     const std::string gfx = opt.assets + "/gfx";
+    if (!std::filesystem::is_directory(gfx)) return;  // no art at all: no gfx archive
     tk::setBook(tk::loadBook(gfx));
     std::vector<std::string> notes;
     std::vector<tk::TileRole> roles = tk::parseTileIndex(gfx + "/tiles/index.txt", notes);
