@@ -1,0 +1,291 @@
+// Scene drawing, checked on the pixels of a 16-bit game surface whose tiles are plain
+// squares, each filled with a value that names it.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "render/r_render.h"
+#include "resources/d_data.h"
+#include "test_world_support.h"
+#include "video/v_video.h"
+
+namespace {
+
+constexpr uint16_t tileCode(int n) { return uint16_t(n + 1); }
+constexpr uint16_t waterCode(int i) { return uint16_t(0x4000 + i); }
+constexpr uint16_t WARNING = 0x2000;
+
+SDL_Surface* plain(int w, int h, uint16_t value) {
+    SDL_Surface* s = SDL_CreateRGBSurface(0, w, h, 16, 0xf800, 0x07e0, 0x001f, 0);
+    SDL_FillRect(s, nullptr, value);
+    return s;
+}
+
+uint16_t pixel(int x, int y) { return static_cast<const uint16_t*>(screen->pixels)[y * (screen->pitch / 2) + x]; }
+
+class Scene : public wtest::World {
+  protected:
+    void SetUp() override {
+        World::SetUp();
+        screen = plain(320, 240, 0);
+        gfxInitColors();
+        for (int n = 0; n < NUM_BLOCKS; ++n) blocks[size_t(n)] = plain(16, 16, tileCode(n));
+        for (int i = 0; i < 8; ++i) wblocks[size_t(i)] = plain(16, 16, waterCode(i));
+        time2go = plain(16, 8, WARNING);
+        backgrnd = nullptr;
+        drawBackground = 1;
+        t2go = 0;
+        monst = {};
+    }
+    void TearDown() override {
+        for (auto*& s : blocks) SDL_FreeSurface(std::exchange(s, nullptr));
+        for (auto*& s : wblocks) SDL_FreeSurface(std::exchange(s, nullptr));
+        SDL_FreeSurface(std::exchange(time2go, nullptr));
+        SDL_FreeSurface(std::exchange(backgrnd, nullptr));
+        SDL_FreeSurface(std::exchange(screen, nullptr));
+        World::TearDown();
+    }
+    void load(const wtest::LevelBytes& lv) {
+        loadLevel(dir.level("scene", lv.file()).c_str());
+        step = 0;
+    }
+    void clearScreen() { SDL_FillRect(screen, nullptr, 0); }
+    static void setCell(int c, int r, int32_t block, int32_t phase) {
+        mapData[2 * (c * 15 + r)] = block;
+        mapData[2 * (c * 15 + r) + 1] = phase;
+    }
+};
+
+// Row 3 holds 130 + column mod 10, so each pixel tells which column was drawn there.
+wtest::LevelBytes striped(int columns) {
+    wtest::LevelBytes lv(columns);
+    for (int c = 0; c < columns; ++c) lv.at(c, 3, uint8_t(130 + c % 10));
+    return lv;
+}
+
+TEST_F(Scene, ColumnsLandWhereTheScrollPutsThem) {
+    load(striped(5000));
+    const struct {
+        int32_t step;
+        int x;
+        int column;
+    } cases[] = {
+        {0, 0, 0},       {0, 15, 0},      {0, 16, 1},      {0, 319, 19},
+        {7, 0, 0},       {7, 8, 0},       {7, 9, 1},       {7, 319, 20},  // the first column starts at x = -7
+        {16, 0, 1},      {320, 0, 20},
+        {4500 * 16 + 5, 0, 4500},  {4500 * 16 + 5, 11, 4501},  {4500 * 16 + 5, 319, 4520},  // past 4096 columns
+    };
+    for (const auto& c : cases) {
+        step = c.step;
+        clearScreen();
+        drawTiles(0, 0);
+        EXPECT_EQ(pixel(c.x, 3 * 16 + 5), tileCode(130 + c.column % 10)) << "step " << c.step << ", x " << c.x;
+    }
+}
+
+TEST_F(Scene, MapEndAndEmptyCellsDrawNothing) {
+    load(striped(20));  // exactly one screen: the 21st column does not exist and is not read
+    step = 0;
+    clearScreen();
+    drawTiles(0, 0);
+    EXPECT_EQ(pixel(319, 48), tileCode(139));
+    EXPECT_EQ(pixel(100, 0), 0) << "block 0 is never drawn";
+    setCell(2, 6, 84, 0);
+    drawTiles(0, 0);
+    EXPECT_EQ(pixel(32, 96), 0) << "the exit block is invisible";
+    setCell(2, 6, 596, 0);
+    drawTiles(0, 0);
+    EXPECT_EQ(pixel(32, 96), tileCode(84)) << "while it flashes it shows picture 84";
+}
+
+TEST_F(Scene, EachPlaneDrawsOnlyItsBlocks) {
+    wtest::LevelBytes lv(20);
+    lv.at(1, 1, 60).at(2, 1, 130).at(3, 1, 225).at(4, 1, 224).at(5, 1, 108);
+    load(lv);
+    const struct {
+        int column, block, plane;
+    } cells[] = {{1, 60, 1}, {2, 130, 0}, {3, 225, 1}, {4, 224, 1}, {5, 108, 0}};
+    for (int plane : {0, 1}) {
+        clearScreen();
+        drawTiles(0, plane);
+        for (const auto& c : cells)
+            EXPECT_EQ(pixel(c.column * 16 + 8, 24), c.plane == plane ? tileCode(c.block) : 0)
+                << "block " << c.block << " in plane " << plane;
+    }
+}
+
+TEST_F(Scene, AnimatedBlocksPickTheirFrameByTickAndPhase) {
+    load(wtest::LevelBytes(20));
+    const struct {
+        int32_t block, phase, t;
+        uint16_t want;
+    } cases[] = {
+        {42, 0, 0, tileCode(184)},   {42, 0, 7, tileCode(184)},   {42, 0, 8, tileCode(185)},
+        {42, 0, 31, tileCode(187)},  {42, 0, 32, tileCode(184)},  {42, 9, 0, tileCode(185)},
+        {42, 0, -1, tileCode(187)},  {105, 16, 0, tileCode(87)},  {105, 16, 15, tileCode(87)},
+        {105, 16, 16, tileCode(105)}, {105, 16, 47, tileCode(105)}, {105, 16, 48, tileCode(87)},
+        {105, 0, 32, tileCode(105)}, {127, 0, 0, tileCode(127)},  {127, 0, 8, tileCode(147)},
+        {147, 0, 0, tileCode(127)},  {147, 0, 16, tileCode(127)}, {127, 0, -1, tileCode(147)},
+        {167, 0, 8, tileCode(168)},  {168, 0, 0, tileCode(167)},  {160, 0, 0, waterCode(0)},
+        {161, 0, 0, waterCode(1)},   {160, 0, 8, waterCode(2)},   {161, 0, 31, waterCode(7)},
+        {161, 0, 32, waterCode(1)},  {160, 0, -1, waterCode(6)},  {26, 5, 3, tileCode(26)},
+    };
+    for (const auto& c : cases) {
+        setCell(3, 4, c.block, c.phase);
+        clearScreen();
+        drawTiles(c.t, 0);
+        EXPECT_EQ(pixel(3 * 16 + 4, 4 * 16 + 4), c.want) << "block " << c.block << " phase " << c.phase << " t " << c.t;
+    }
+}
+
+TEST_F(Scene, DrinkGoesUpAndBackDownFourFramesAStep) {
+    load(wtest::LevelBytes(20));
+    setCell(0, 0, 41, 0);
+    const int order[] = {206, 207, 208, 209, 226, 227, 228, 229, 229, 228, 227, 226, 209, 208, 207, 206};
+    for (int t = 0; t < 68; ++t) {
+        drawTiles(t, 0);
+        EXPECT_EQ(pixel(0, 0), tileCode(order[(t / 4) % 16])) << "t " << t;
+    }
+    setCell(0, 0, 41, 6);  // the phase shifts the loop
+    drawTiles(0, 0);
+    EXPECT_EQ(pixel(0, 0), tileCode(207));
+}
+
+TEST_F(Scene, BackgroundRepeatsAtHalfTheScroll) {
+    load(wtest::LevelBytes(100));
+    backgrnd = SDL_CreateRGBSurface(0, 100, 70, 16, 0xf800, 0x07e0, 0x001f, 0);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 100; ++x)
+            static_cast<uint16_t*>(backgrnd->pixels)[y * (backgrnd->pitch / 2) + x] = uint16_t(x + 128 * y);
+    Figure hero{};
+    for (int32_t s : {0, 74, 75, 1001}) {
+        step = s;
+        drawScene(0, &hero);
+        const int off = (s >> 1) % 100;
+        for (int y : {0, 69, 70, 139, 210, 239})
+            for (int x : {0, 1, 99 - off, 100 - off, 150, 319})
+                ASSERT_EQ(pixel(x, y), uint16_t((x + off) % 100 + 128 * (y % 70))) << "step " << s << " at " << x << ", " << y;
+    }
+}
+
+TEST_F(Scene, DarkRedWithoutBackground) {
+    load(wtest::LevelBytes(20));
+    backgrnd = plain(320, 240, 0x1234);
+    Figure hero{};
+    for (int variant = 0; variant < 2; ++variant) {
+        if (variant == 0) drawBackground = 0;
+        else {
+            drawBackground = 1;
+            SDL_FreeSurface(std::exchange(backgrnd, nullptr));
+        }
+        drawScene(0, &hero);
+        for (int y = 0; y < 240; y += 17)
+            for (int x = 0; x < 320; x += 13) ASSERT_EQ(pixel(x, y), DRED) << "variant " << variant << " at " << x << ", " << y;
+    }
+}
+
+TEST_F(Scene, HeroAppearsAfterTheOpeningAndBlinksWhenHurt) {
+    wtest::LevelBytes lv(40);
+    lv.at(10, 10, 60);  // a front block the hero stands behind
+    load(lv);
+    step = 32;
+    Figure hero{};
+    hero.active = 1;
+    hero.x = 64;
+    hero.y = 96;
+    hero.sprite = 65;
+    const int hx = 64 - 32 + 3, hy = 96 + 3;
+    const struct {
+        int32_t t, hurt, power, mode, active;
+        bool shown;
+    } cases[] = {
+        {0, 0, 0, 0, 1, false},  {80, 0, 0, 0, 1, false}, {81, 0, 0, 0, 1, true},   {81, 0, 0, 0, 0, false},
+        {84, 5, 0, 0, 1, false}, {85, 5, 0, 0, 1, true},  {96, 0, 9, 0, 1, false},  {101, 0, 9, 0, 1, true},
+        {100, 5, 0, 2, 1, true}, {111, 5, 0, 0, 1, true}, {112, 5, 0, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        hero.hurtTime = c.hurt;
+        hero.powerTime = c.power;
+        hero.mode = c.mode;
+        hero.active = c.active;
+        drawScene(c.t, &hero);
+        EXPECT_EQ(pixel(hx, hy) == tileCode(65), c.shown) << "t " << c.t << " hurt " << c.hurt << " power " << c.power
+                                                         << " mode " << c.mode << " active " << c.active;
+        EXPECT_EQ(pixel(10 * 16 - 32 + 3, 163), tileCode(60)) << "the front plane is drawn at every t";
+    }
+    hero = Figure{};
+    hero.active = 1;
+    hero.x = 160;
+    hero.y = 160;
+    hero.sprite = 65;
+    drawScene(100, &hero);
+    EXPECT_EQ(pixel(160 - 32 + 3, 163), tileCode(60)) << "front blocks hide the hero";
+}
+
+TEST_F(Scene, ClimbingPictureAndWarningAboveTheHero) {
+    wtest::LevelBytes lv(40);
+    for (int r = 4; r < 10; ++r) lv.at(5, r, 108);
+    load(lv);
+    Figure hero{};
+    hero.active = 1;
+    hero.x = 80;
+    hero.y = 96;
+    for (const auto& [sprite, want] : {std::pair{1, 27}, {2, 28}, {3, 28}, {4, 27}, {5, 27}}) {
+        hero.sprite = sprite;
+        drawScene(100, &hero);
+        EXPECT_EQ(pixel(83, 99), tileCode(want)) << "sprite " << sprite;
+    }
+    t2go = 10;
+    drawScene(100, &hero);
+    EXPECT_EQ(pixel(80, 88), WARNING) << "the warning sits on the hero's head";
+    EXPECT_EQ(pixel(80, 95), WARNING);
+    EXPECT_NE(pixel(80, 87), WARNING);
+    t2go = 0;
+    drawScene(100, &hero);
+    EXPECT_NE(pixel(80, 90), WARNING);
+}
+
+TEST_F(Scene, PlatformsBlinkEveryEightDrawnFrames) {
+    load(wtest::LevelBytes(40));
+    pcount = 2;
+    platforms[0] = Platform{32, 64, 1, 7};
+    platforms[1] = Platform{64, 64, -1, 15};
+    drawPlatforms();
+    EXPECT_EQ(platforms[0].blink, 8);
+    EXPECT_EQ(platforms[1].blink, 0);
+    EXPECT_EQ(pixel(35, 67), tileCode(86));
+    EXPECT_EQ(pixel(67, 67), tileCode(66));
+    std::vector<int> seen;
+    for (int i = 0; i < 16; ++i) {
+        drawPlatforms();
+        seen.push_back(pixel(35, 67) == tileCode(86) ? 86 : 66);
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 86), 8);
+    EXPECT_EQ(seen[0], 86);
+    EXPECT_EQ(seen[7], 66);
+}
+
+TEST_F(Scene, SingleBlocksClipAtTheViewEdges) {
+    load(wtest::LevelBytes(40));
+    step = 100;
+    const struct {
+        int32_t x, y;
+        bool drawn;
+        int px, py;
+    } cases[] = {
+        {85, 0, true, 0, 0},     {84, 0, false, 0, 0},   {419, 50, true, 319, 50}, {420, 50, false, 319, 50},
+        {200, -15, true, 100, 0}, {200, -16, false, 100, 0}, {200, 239, true, 100, 239},
+    };
+    for (const auto& c : cases) {
+        clearScreen();
+        drawBlock(c.x, c.y, 26);
+        EXPECT_EQ(pixel(c.px, c.py) == tileCode(26), c.drawn) << c.x << ", " << c.y;
+        clearScreen();
+        drawWBlock(c.x, c.y, 3, 1);
+        EXPECT_EQ(pixel(c.px, c.py) == waterCode(7), c.drawn) << "water " << c.x << ", " << c.y;
+    }
+}
+
+}  // namespace
