@@ -195,3 +195,43 @@ TEST(Pacing, VsyncLosesTrustWhenItStopsBlocking) {
     EXPECT_EQ(p.trustVsync, 0);
     EXPECT_GT(pacerFrame(p, now + 1000000, true), 0);
 }
+
+// The screens driver: order of calls within a frame, and the hand-over between screens.
+namespace {
+std::string calls;
+int32_t framesLeft[2];
+int32_t rec(const char* what) {
+    calls += what;
+    return 0;
+}
+template <int N>
+int32_t upd() {
+    calls += "u";
+    return framesLeft[N]-- <= 0;
+}
+int32_t ini() { return rec("I"); }
+int32_t shut() { return rec("S"); }
+int32_t rend(SDL_Surface*) { return rec("r"); }
+}  // namespace
+
+TEST(ScreensDriver, RunsEachScreenUpdateBeforeRenderThenHandsOver) {
+    const ScreenDef table[] = {
+        {"first", ini, shut, upd<0>, rend},
+        {"second", ini, shut, upd<1>, rend},
+        {nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    calls.clear();
+    framesLeft[0] = 2;
+    framesLeft[1] = 0;
+    currentScreen = 0;
+    runScreens(table);
+    EXPECT_EQ(calls, "IururuS" "IuS");
+    EXPECT_EQ(currentScreen, 2);
+
+    // test mode starts further in the table, so the first screen is skipped
+    calls.clear();
+    framesLeft[1] = 1;
+    currentScreen = 1;
+    runScreens(table);
+    EXPECT_EQ(calls, "IuruS");
+}

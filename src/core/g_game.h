@@ -4,6 +4,7 @@
 
 struct _SDL_Joystick;
 typedef struct _SDL_Joystick SDL_Joystick;
+struct SDL_Surface;
 
 inline int32_t set50HZMode = 0;
 inline int32_t gameScreen = 1;
@@ -29,6 +30,19 @@ inline int64_t quitAfterFrames = -1;  // "-frames N": quit after N presented fra
 inline int64_t framesPresented = 0;
 inline int32_t unpaced = 0;       // "-nopace": no frame pacing (headless runs)
 
+// A start-up screen: init, then per frame update (non-zero ends it) and render, then shutdown.
+struct ScreenDef {
+    const char* name;
+    int32_t (*init)();
+    int32_t (*shutdown)();
+    int32_t (*update)();
+    int32_t (*render)(SDL_Surface* surface);
+};
+// The start-up screens in order, ended by a record whose name is null.
+extern const ScreenDef screens[];
+// Runs the screens of `table` from `currentScreen` on.
+void runScreens(const ScreenDef* table);
+
 [[noreturn]] void error(const char* message, const char* detail);
 void getConfigFolder();
 // Parses the command line; returns 1 when "-h" was given (the help lines were printed).
@@ -36,5 +50,7 @@ int parseCommandLine(int argc, char** argv);
 void initFPS();
 void controlFPS();
 void initStuff();
+// The game-flow loop; returns when the player quits.
+void run(int32_t test);
 int exitGame();
 int gluttoMain(int argc, char** argv);

@@ -14,6 +14,9 @@
 
 #include "audio/s_audio.h"
 #include "core/g_pace.h"
+#include "input/i_input.h"
+#include "resources/d_data.h"
+#include "world/w_world.h"
 #include "video/v_video.h"
 
 namespace {
@@ -64,6 +67,31 @@ void error(const char* message, const char* detail) {
 }
 
 void getConfigFolder() {}
+
+// The logo and credits screens join this table when they are built.
+const ScreenDef screens[] = {
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+void runScreens(const ScreenDef* table) {
+    while (table[currentScreen].name) {
+        const ScreenDef& s = table[currentScreen];
+        lastKeyTyped = 0;
+        s.init();
+        initFPS();
+        // update first, then draw and present, then poll: an update sees the previous frame's input
+        while (!s.update()) {
+            if (!skipFrame) {
+                s.render(screen);
+                flipScreen();
+            }
+            controlFPS();
+            checkInput();
+        }
+        s.shutdown();
+        currentScreen++;
+    }
+}
 
 int parseCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
@@ -117,6 +145,9 @@ int exitGame() {
     if (joystick) SDL_JoystickClose(joystick);
     joystick = nullptr;
     gfxShutdown();
+    freeSurfaces();
+    freeLevel();
+    closeArchives();
     Mix_CloseAudio();
     SDL_Quit();
     return 0;
@@ -146,6 +177,14 @@ static void applyVolumes() {
     MP_VolumeMusic(_mus_volume_);
 }
 
+// A fire or jump press that ended the last screen must not leak into the game.
+static void waitForRelease() {
+    space = 1;
+    lastKey = 0;
+    jump = 1;
+    while (space || jump) checkKey();
+}
+
 int gluttoMain(int argc, char** argv) {
     getConfigFolder();
     if (parseCommandLine(argc, argv)) return 0;
@@ -153,8 +192,15 @@ int gluttoMain(int argc, char** argv) {
     startPadAndAudio();
     SDL_ShowCursor(SDL_DISABLE);
     std::srand(fixedSeed >= 0 ? unsigned(fixedSeed) : unsigned(std::time(nullptr)));
+    openArchives();
+    loadSurfaces();
+    resetDefaultControls();
     applyVolumes();
     done = 0;
     currentScreen = testMode ? gameScreen : 0;
+    runScreens(screens);
+    waitForRelease();
+    done = 0;
+    run(testMode);
     return exitGame();
 }

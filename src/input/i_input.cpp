@@ -1,6 +1,7 @@
 // Input polling: keyboard, first pad and mouse become the held-control bits, the release of
 // the latest poll and the per-frame flags.
 #include "input/i_input.h"
+#include "video/v_video.h"
 
 #include <SDL.h>
 
@@ -102,7 +103,11 @@ void checkInput() {
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
         case SDL_QUIT: done = 1; break;
-        case SDL_KEYDOWN: onKeyDown(ev.key.keysym.scancode, ev.key.keysym.sym); break;
+        case SDL_KEYDOWN:
+            // full screen and screenshot keys belong to the window, not to the game's controls
+            if (!ev.key.repeat && gfxHotkey(ev.key.keysym.scancode, ev.key.keysym.mod)) break;
+            onKeyDown(ev.key.keysym.scancode, ev.key.keysym.sym);
+            break;
         case SDL_KEYUP: onKeyUp(ev.key.keysym.scancode); break;
         case SDL_MOUSEBUTTONDOWN:
             // The renderer's logical size already maps the press to game-surface pixels,

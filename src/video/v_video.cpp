@@ -165,6 +165,18 @@ int gfxSaveScreenshot() {
     return ok ? n : -1;
 }
 
+int gfxHotkey(int32_t scancode, int32_t modifiers) {
+    if (scancode == SDL_SCANCODE_F11 || (scancode == SDL_SCANCODE_RETURN && (modifiers & KMOD_ALT))) {
+        gfxToggleFullscreen();
+        return 1;
+    }
+    if (scancode == SDL_SCANCODE_F12) {
+        gfxSaveScreenshot();
+        return 1;
+    }
+    return 0;
+}
+
 void blitImage(SDL_Surface* src, int32_t x, int32_t y, SDL_Surface* dst) {
     SDL_Rect r{x, y, 0, 0};
     SDL_BlitSurface(src, nullptr, dst, &r);

@@ -46,6 +46,8 @@ void flipScreen();
 void gfxToggleFullscreen();
 // Saves the game surface as the next free "gluttoNNN.png"; returns its number, or -1.
 int gfxSaveScreenshot();
+// F11 and Alt+Return toggle full screen, F12 saves a screenshot; returns 1 when the key was one of them.
+int gfxHotkey(int32_t scancode, int32_t modifiers);
 
 void blitImage(SDL_Surface* src, int32_t x, int32_t y, SDL_Surface* dst);
 void blitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
