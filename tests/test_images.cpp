@@ -68,7 +68,9 @@ TEST_F(Images, ColourKeyOnlyWhenTheKeyColourOccurs) {
         // drawn over white: key pixels let the white through only when keyed
         SDL_FillRect(screen, nullptr, mapped(0xffffff));
         blitImage(s, 0, 0, screen);
-        if (c.magentaPixels) EXPECT_EQ(pixelAt(screen, 0, 0), mapped(c.keyedAfter ? 0xffffff : MAGENTA)) << c.what;
+        if (c.magentaPixels) {
+            EXPECT_EQ(pixelAt(screen, 0, 0), mapped(c.keyedAfter ? 0xffffff : MAGENTA)) << c.what;
+        }
         EXPECT_EQ(pixelAt(screen, 23, 9), mapped(0x336699)) << c.what;
         freeSurface(s);
     }
@@ -250,7 +252,7 @@ TEST_F(Images, SurfaceSetLoadsAndFreesCompletely) {
     EXPECT_NE(backgrnd, nullptr);
     EXPECT_NE(font, nullptr);
     EXPECT_NE(fontbig, nullptr);
-    EXPECT_EQ(boss_surface, nullptr) << "the boss module loads its own pictures";
+    EXPECT_NE(boss_surface, nullptr) << "the set includes the boss sheet";
 
     freeSurfaces();
     for (SDL_Surface* s : {title, storyA, storyB, storyC, pooAccident, time2go, checkered, bckground1, bckground2, bckground3,
@@ -258,6 +260,9 @@ TEST_F(Images, SurfaceSetLoadsAndFreesCompletely) {
         EXPECT_EQ(s, nullptr);
     EXPECT_EQ(font, nullptr);
     EXPECT_EQ(fontbig, nullptr);
+    EXPECT_NE(boss_surface, nullptr) << "the boss keeps its sheet past the set's release";
+    freeSurface(boss_surface);
+    boss_surface = nullptr;
 }
 
 }  // namespace

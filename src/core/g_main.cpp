@@ -146,6 +146,9 @@ int exitGame() {
     joystick = nullptr;
     gfxShutdown();
     freeSurfaces();
+    // the boss keeps its sheet for the whole run; give it back too, so nothing leaks at exit
+    freeSurface(boss_surface);
+    boss_surface = nullptr;
     freeLevel();
     closeArchives();
     Mix_CloseAudio();

@@ -181,7 +181,7 @@ void loadSurfaces() {
     storyC = loadGFX("storyc", 1, 255, 0, 255);
     pooAccident = loadGFX("poop", 1, 255, 0, 255);
     time2go = loadGFX("time2go", 1, 255, 0, 255);
-    // "boss" is loaded by the boss module when it starts
+    boss_surface = loadGFX("boss", 1, 255, 0, 255);
     checkered = loadGFXFromMemory(checkeredData.data(), int32_t(checkeredData.size()), 1, 255, 0, 255);
     bckground1 = loadGFX("back", 0, 0, 0, 0);
     bckground2 = loadGFX("back2", 0, 0, 0, 0);
