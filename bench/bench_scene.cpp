@@ -1,0 +1,89 @@
+// A full scene (background, both planes packed with tiles, animated blocks, platforms and the
+// hero) against a plain copy of one 320 x 240 frame.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "actors/a_actors.h"
+#include "render/r_render.h"
+#include "resources/d_data.h"
+#include "video/v_video.h"
+#include "world/w_world.h"
+
+namespace {
+
+SDL_Surface* keyedTile(int n) {
+    SDL_Surface* s = SDL_CreateRGBSurface(0, 16, 16, 16, 0xf800, 0x07e0, 0x001f, 0);
+    auto* px = static_cast<uint16_t*>(s->pixels);
+    const uint16_t key = 0xf81f;  // magenta in 5-6-5
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) px[y * (s->pitch / 2) + x] = (x + y + n) % 5 == 0 ? key : uint16_t(n * 97 + x * 31 + y);
+    SDL_SetColorKey(s, SDL_TRUE, key);
+    return s;
+}
+
+void makeScene() {
+    if (screen) return;
+    screen = SDL_CreateRGBSurface(0, 320, 240, 16, 0xf800, 0x07e0, 0x001f, 0);
+    gfxInitColors();
+    for (int n = 0; n < NUM_BLOCKS; ++n) blocks[size_t(n)] = keyedTile(n);
+    for (int i = 0; i < 8; ++i) wblocks[size_t(i)] = keyedTile(160 + i);
+    backgrnd = SDL_CreateRGBSurface(0, 320, 240, 16, 0xf800, 0x07e0, 0x001f, 0);
+    std::srand(3);
+    auto* px = static_cast<uint16_t*>(backgrnd->pixels);
+    for (int i = 0; i < 320 * 240; ++i) px[i] = uint16_t(std::rand());
+
+    // Every cell holds a block: the top rows front decoration, the rest back-plane terrain
+    // with every animated kind mixed in.
+    mapLength = 200;
+    mapData = static_cast<int32_t*>(std::calloc(size_t(mapLength) * 15 * 2, sizeof(int32_t)));
+    const int32_t front[] = {60, 61, 62, 92, 93, 94, 97, 98, 99, 106, 107, 109, 112, 113, 114};
+    const int32_t back[] = {130, 131, 134, 135, 41, 42, 105, 160, 161, 127, 147, 167, 168, 151, 155, 26};
+    for (int c = 0; c < mapLength; ++c)
+        for (int r = 0; r < 15; ++r) {
+            int32_t* cell = mapData + 2 * (c * 15 + r);
+            cell[0] = r < 5 ? front[(c + r) % 15] : back[(c * 3 + r) % 16];
+            cell[1] = std::rand() & 31;
+        }
+    pcount = 8;
+    for (int i = 0; i < pcount; ++i) platforms[size_t(i)] = Platform{40 * i + 8, 16 * i, 1, i};
+}
+
+Figure hero() {
+    Figure f{};
+    f.active = 1;
+    f.x = 160;
+    f.y = 120;
+    f.sprite = 65;
+    return f;
+}
+
+void baseline(benchmark::State& state) {
+    makeScene();
+    static std::vector<uint8_t> frame(320 * 240 * 2, 1);
+    for (auto _ : state) {
+        std::memcpy(screen->pixels, frame.data(), frame.size());
+        benchmark::ClobberMemory();
+    }
+}
+
+void fullScene(benchmark::State& state) {
+    makeScene();
+    Figure f = hero();
+    int32_t t = 100;
+    for (auto _ : state) {
+        step = (t * 3) % (mapLength * 16 - 320);  // a different sub-block offset every frame
+        f.x = step + 160;
+        drawScene(t++, &f);
+        benchmark::ClobberMemory();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(baseline)->Name("scene/baseline");
+BENCHMARK(fullScene)->Name("scene/full");
