@@ -26,7 +26,7 @@ int ridge(int x, int base, std::initializer_list<Wave> waves) {
     return int(std::lround(y));
 }
 
-// A sky that steps from colour to colour, each change a 24-row seam of ordered dither
+// A sky that steps from colour to colour, each change a 12-row seam of ordered dither
 // (a quarter, a half, three quarters of the next colour) and flat colour between seams.
 void sky(tk::Image& img, int y0, int y1, const std::vector<uint32_t>& colours) {
     int n = int(colours.size());
@@ -35,7 +35,7 @@ void sky(tk::Image& img, int y0, int y1, const std::vector<uint32_t>& colours) {
     for (int y = y0; y < y1; y++) {
         int i = std::min((y - y0) / seg, n - 2);
         int fade = seg - (y - y0 - i * seg);  // rows left before the next colour takes over
-        int level = fade <= 24 ? 3 - (fade - 1) / 8 : 0;
+        int level = fade <= 12 ? 3 - (fade - 1) / 4 : 0;
         for (int x = 0; x < W; x++)
             img.set(x, y, tk::ditherPick(x, y, colours[size_t(i)], colours[size_t(i + 1)], level));
     }
