@@ -177,12 +177,12 @@ PICTURE(back3, "back3", 320, 240) {
     tk::fillRect(img, 0, 0, W, H, tk::col("k"));
     // the open cavern: a faintly lit far wall framed by the roof
     std::vector<int> roof = profile(34, {{10, 2, 0.5}, {5, 5, 1.2}, {2, 11, 2.0}});
-    for (int x = 0; x < W; x++) tk::fillRect(img, x, roof[size_t(x)], 1, 210 - roof[size_t(x)], tk::col("i"));
+    for (int x = 0; x < W; x++) tk::fillRect(img, x, roof[size_t(x)], 1, 210 - roof[size_t(x)], tk::col("p"));
     // far strata in the wall
     for (int band = 0; band < 3; band++) {
         std::vector<int> top = profile(90 + band * 38, {{6, 1 + band, 0.9 * band}, {3, 4 + band, 2.0}});
         for (int x = 0; x < W; x++)
-            if (tk::hash3(x / 24, band, 36) % 4) tk::fillRect(img, x, top[size_t(x)], 1, 2, tk::col("p"));
+            if (tk::hash3(x / 24, band, 36) % 4) tk::fillRect(img, x, top[size_t(x)], 1, 2, tk::col("k"));
     }
 
     // far columns: narrow in the middle, flaring into the roof and the floor
@@ -191,12 +191,12 @@ PICTURE(back3, "back3", 320, 240) {
         int w = 8 + int(tk::hash3(i, 2, 31) % 8);
         int waist = 100 + int(tk::hash3(i, 3, 31) % 40);
         wrapPolygon(img, {{x - 16, 0}, {x + w + 16, 0}, {x + w + 1, waist - 30}, {x + w, waist + 20},
-                          {x + w + 20, 210}, {x - 20, 210}, {x, waist + 20}, {x - 1, waist - 30}}, tk::col("p"));
-        // the cold light from the lake catches their left sides
+                          {x + w + 20, 210}, {x - 20, 210}, {x, waist + 20}, {x - 1, waist - 30}}, tk::col("q"));
+        // the faint light from the lake catches their left sides
         for (int y = 0; y < 210; y++)
             for (int xx = x - 22; xx < x + w; xx++)
-                if (img.get((xx + W) % W, y) == tk::col("p")) {
-                    img.set((xx + W) % W, y, tk::col("v"));
+                if (img.get((xx + W) % W, y) == tk::col("q")) {
+                    img.set((xx + W) % W, y, tk::col("A"));
                     break;
                 }
     }
