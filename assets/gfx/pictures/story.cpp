@@ -348,7 +348,7 @@ void windowFrame(Image& img, int x, int y, int w, int h, bool night) {
     tk::blit(img, view, x, y, true);
     tk::fillRect(img, x + w / 2 - 1, y, 3, h, col("W"));
     tk::fillRect(img, x, y + h / 2 - 1, w, 3, col("W"));
-    tk::line(img, x + 4, y + h / 2 - 5, x + 10, y + 4, col("W"));  // glint
+    if (!night) tk::line(img, x + 4, y + h / 2 - 5, x + 10, y + 4, col("W"));  // glint
     tk::hline(img, x - 4, x + w + 3, y - 4, k);
     tk::hline(img, x - 4, x + w + 3, y + h + 6, k);
     tk::fillRect(img, x - 4, y - 4, 1, h + 11, k);
@@ -595,11 +595,11 @@ PICTURE(storya, "storya", 320, 200) {
     windowFrame(img, 28, 26, 64, 52, false);
     portrait(img, 222, 22);
 
-    table(img, 196, 146, 112, 26, false);
-    plate(img, 252, 138, 18);
-    tk::line(img, 226, 140, 230, 130, col("e"));  // fork and knife by the empty plate
-    tk::line(img, 227, 140, 231, 130, col("m"));
-    tk::fillRect(img, 277, 131, 2, 10, col("e"));
+    table(img, 200, 140, 110, 38, false);
+    plate(img, 256, 132, 18);
+    tk::line(img, 230, 134, 234, 124, col("e"));  // fork and knife by the empty plate
+    tk::line(img, 231, 134, 235, 124, col("m"));
+    tk::fillRect(img, 281, 125, 2, 10, col("e"));
 
     Image hero(img.w, img.h);
     Pose p;
@@ -676,7 +676,7 @@ PICTURE(storyb, "storyb", 320, 200) {
     windowFrame(img, 24, 60, 26, 22, false);
 
     // Duvodo, tiny far up the lane, and his trail of dust and feathers
-    const int puffs[5][3] = {{246, 130, 2}, {240, 140, 3}, {231, 153, 4}, {219, 169, 5}, {204, 188, 6}};
+    const int puffs[6][3] = {{247, 130, 2}, {236, 139, 3}, {242, 150, 3}, {226, 160, 4}, {233, 176, 5}, {210, 188, 6}};
     for (const auto& q : puffs) dustPuff(img, q[0], q[1], q[2]);
     Image chick(img.w, img.h);
     Chick c;
