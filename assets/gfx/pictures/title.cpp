@@ -92,8 +92,8 @@ PICTURE(title, "title", 312, 96) {
     for (int i = 0; i < 6; i++) strokeMask(face, letter(word[i]), float(left + i * pitch), float(top + bounce[i]), 7.5f);
 
     // the bite out of the last O, with crumbs flying off to the right
-    const int biteX = left + 5 * pitch + 40, biteY = top + 9;
-    const int bites[3][3] = {{biteX, biteY, 9}, {biteX + 4, biteY + 12, 8}, {biteX - 10, biteY - 4, 8}};
+    const int biteX = left + 5 * pitch + 39, biteY = top + 10;
+    const int bites[3][3] = {{biteX, biteY, 10}, {biteX + 5, biteY + 13, 9}, {biteX - 11, biteY - 4, 9}};
     auto bitten = [&](int x, int y) {
         for (const auto& c : bites)
             if ((x - c[0]) * (x - c[0]) + (y - c[1]) * (y - c[1]) <= c[2] * c[2]) return true;
@@ -157,7 +157,7 @@ PICTURE(title, "title", 312, 96) {
         }
 
     // crumbs from the bite
-    const int crumbs[4][3] = {{biteX + 9, biteY - 5, 2}, {biteX + 13, biteY + 3, 1}, {biteX + 3, biteY - 10, 1}};
+    const int crumbs[3][3] = {{biteX + 9, biteY - 5, 2}, {biteX + 13, biteY + 3, 1}, {biteX + 3, biteY - 10, 1}};
     for (const auto& c : crumbs) {
         tk::disc(img, c[0], c[1], c[2] + 1, k);
         tk::disc(img, c[0], c[1], c[2], t);
