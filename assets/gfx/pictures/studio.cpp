@@ -134,12 +134,13 @@ PICTURE(mxlogo, "mx-logo", 200, 32) {
 PICTURE(mxmoxo, "mx-moxo", 96, 96) {
     const uint32_t k = col("k"), K = col("K");
     Image pot(img.w, img.h);
-    // gas flame under the pot
+    // gas flame under the pot: rounded tongues, blue outside and pale at the heart
     for (int i = -2; i <= 2; i++) {
-        int fx = 48 + i * 10, h = 10 - std::abs(i) * 2;
-        tk::polygon(pot, {{fx - 4, 94}, {fx + 4, 94}, {fx + 1, 94 - h}, {fx, 94 - h - 2}}, col("B"));
-        tk::polygon(pot, {{fx - 2, 94}, {fx + 2, 94}, {fx, 94 - h + 2}}, col("c"));
-        tk::fillRect(pot, fx - 1, 92, 2, 2, col("w"));
+        const int fx = 48 + i * 11, h = 11 - std::abs(i) * 2;
+        tk::ellipse(pot, fx, 95 - h / 2, 4, h / 2 + 1, col("B"));
+        tk::polygon(pot, {{fx - 4, 95 - h / 2}, {fx + 4, 95 - h / 2}, {fx + (i > 0 ? 2 : -1), 94 - h - 3}}, col("B"));
+        tk::ellipse(pot, fx, 95 - h / 3, 2, h / 3 + 1, col("c"));
+        tk::fillRect(pot, fx, 93 - h / 3, 1, h / 3, col("w"));
     }
     // handles, then the belly
     for (int side : {-1, 1}) {
@@ -155,9 +156,9 @@ PICTURE(mxmoxo, "mx-moxo", 96, 96) {
             float vv = v < 0 ? v * 0.55f : v;
             if (u * u + vv * vv > 1.f) continue;
             uint32_t c = col("o");
-            float su = u + 0.55f, sv = v + 0.3f, r2 = u * u + vv * vv, lean = u * 0.5f + v * 0.8f;
-            if (su * su * 6 + sv * sv * 3 < 0.12f) c = col("s");
-            else if (su * su * 6 + sv * sv * 3 < 0.3f) c = col("t");
+            float su = u + 0.6f, sv = v + 0.15f, r2 = u * u + vv * vv, lean = u * 0.5f + v * 0.8f;
+            if (su * su * 14 + sv * sv * 2.5f < 0.14f) c = col("s");  // a tall shine on the belly
+            else if (su * su * 8 + sv * sv * 2 < 0.3f) c = col("t");
             else if (r2 > 0.82f && lean > 0.35f) c = col("b");
             else if (r2 > 0.55f && lean > 0.2f) c = col("n");
             pot.set(x, y, c);
@@ -201,16 +202,14 @@ PICTURE(mxmoxo, "mx-moxo", 96, 96) {
                     if (copy.get(x + dx, y + dy) != tk::KEY && !(dx && dy)) ring = true;
             if (ring) pot.set(x, y, k);
         }
-    // steam curling out of the gap under the lid
-    for (int i = 0; i < 3; i++) {
-        int sx = 84 + i * 3, sy = 22 - i * 7;
-        tk::disc(img, sx, sy, 3 - i / 2, col("w"));
-        tk::disc(img, sx - 1, sy - 1, 1, col("W"));
-    }
-    for (int i = 0; i < 2; i++) {
-        int sx = 6 - i * 2, sy = 26 - i * 7;
-        tk::disc(img, sx + 2, sy, 2, col("w"));
-        img.set(sx + 1, sy - 1, col("W"));
+    // steam curling up out of the gap under the lid
+    for (int w = 0; w < 2; w++) {
+        const int bx = w ? 86 : 8, by = w ? 24 : 30;
+        for (int j = 0; j < 18; j++) {
+            int x = bx + int(3 * std::sin(j * 0.55f + w)) + (w ? j / 4 : -j / 5), y = by - j;
+            img.set(x, y, j < 12 ? col("w") : col("e"));
+            img.set(x + 1, y, j < 6 ? col("W") : col("w"));
+        }
     }
     tk::blit(img, pot, 0, 0);
 }
