@@ -110,14 +110,7 @@ void gluttoFigure(Image& img, int fx, int fy, int R, const Pose& p) {
         arm(hx - R * 6 / 10, fy - R * 12 / 10, hx - R * 13 / 10, headY - R / 2);
         arm(hx + R * 6 / 10, fy - R * 12 / 10, hx + R * 12 / 10, headY - R / 3);
     } else if (p.thumbUp) {
-        arm(hx - R * 6 / 10, fy - R * 11 / 10, hx - R * 9 / 10, fy - R * 6 / 10);
-        arm(hx + R * 6 / 10, fy - R * 11 / 10, hx + R * 11 / 10, fy - R * 14 / 10);
-        int tx = hx + R * 11 / 10, ty = fy - R * 14 / 10;
-        ball(img, tx, ty, R / 4, R / 5 + 1, skin, false);  // the fist
-        for (int i = 0; i < 3; i++) tk::hline(img, tx - R / 5, tx - R / 12, ty - R / 10 + i * R / 10, col("t"));
-        tk::ellipse(img, tx + R / 12, ty - R / 3, R / 10 + 1, R / 5, col("k"));  // the thumb
-        tk::ellipse(img, tx + R / 12, ty - R / 3, R / 10, R / 5 - 1, skin.mid);
-        img.set(tx + R / 12 - 1, ty - R / 3 - R / 8, col("W"));
+        arm(hx - R * 6 / 10, fy - R * 11 / 10, hx - R * 9 / 10, fy - R * 6 / 10);  // the raised one comes last, over the face
     } else {
         arm(hx - R * 6 / 10, fy - R * 11 / 10, hx - R * 8 / 10, fy - R * 6 / 10);
         arm(hx + R * 6 / 10, fy - R * 11 / 10, hx + R * 8 / 10, fy - R * 6 / 10);
@@ -218,6 +211,19 @@ void gluttoFigure(Image& img, int fx, int fy, int R, const Pose& p) {
         tk::disc(img, e1 - 1, ey + ery + R / 8, std::max(1, R / 12), col("c"));
         img.set(e1 - 2, ey + ery + R / 8 - 1, col("W"));
         break;
+    }
+
+    // the thumb goes up in front of everything
+    if (p.thumbUp) {
+        const int tx = hx + R * 14 / 10, ty = fy - R * 13 / 10;
+        thickLine(img, hx + R * 5 / 10, fy - R * 11 / 10, tx, ty, std::max(2, R / 8) + 1, col("k"));
+        arm(hx + R * 5 / 10, fy - R * 11 / 10, tx, ty);
+        tk::ellipse(img, tx, ty, R / 4 + 1, R / 5 + 2, col("k"));
+        ball(img, tx, ty, R / 4, R / 5 + 1, skin, false);  // the fist
+        for (int i = 0; i < 3; i++) tk::hline(img, tx - R / 5, tx - R / 12, ty - R / 10 + i * R / 10, col("t"));
+        tk::ellipse(img, tx + R / 12, ty - R / 3, R / 10 + 1, R / 5, col("k"));
+        tk::ellipse(img, tx + R / 12, ty - R / 3, R / 10, R / 5 - 1, skin.mid);
+        img.set(tx + R / 12 - 1, ty - R / 3 - R / 8, col("W"));
     }
 }
 
