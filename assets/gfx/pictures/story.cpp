@@ -509,8 +509,11 @@ void pie(Image& img, int cx, int base) {
 
 void bread(Image& img, int cx, int base) {
     tk::ellipse(img, cx, base - 8, 17, 9, col("k"));
-    ball(img, cx, base - 8, 16, 8, {col("n"), col("h"), col("t")});
-    for (int i = -9; i <= 9; i += 6) tk::line(img, cx + i - 2, base - 14, cx + i + 2, base - 10, col("s"));
+    ball(img, cx, base - 8, 16, 8, {col("b"), col("n"), col("o")});
+    for (int i = -9; i <= 9; i += 6) {  // the scored top of the loaf
+        tk::line(img, cx + i - 2, base - 14, cx + i + 2, base - 10, col("t"));
+        tk::line(img, cx + i - 1, base - 14, cx + i + 3, base - 10, col("s"));
+    }
 }
 
 void apple(Image& img, int cx, int cy, bool green) {
@@ -541,11 +544,14 @@ void cheese(Image& img, int x, int base) {
 
 void sausages(Image& img, int cx, int cy) {
     plate(img, cx, cy + 4, 20);
+    // three plump grilled sausages, back to front
     for (int i = 0; i < 3; i++) {
-        int y = cy - 2 + i * 3, x = cx - 2 + (i % 2) * 4;
-        tk::ellipse(img, x, y, 12, 3, col("k"));
-        ball(img, x, y, 11, 2, {col("b"), col("R"), col("r")}, false);
-        tk::hline(img, x - 7, x + 5, y - 1, col("r"));
+        const int x = cx - 5 + i * 5, y = cy - 3 + i * 3;
+        tk::ellipse(img, x, y, 12, 4, col("k"));
+        ball(img, x, y, 11, 3, {col("b"), col("n"), col("o")}, false);
+        tk::hline(img, x - 8, x + 6, y - 2, col("o"));
+        tk::hline(img, x - 6, x + 3, y - 2, col("t"));
+        for (int g = -6; g <= 6; g += 4) tk::line(img, x + g, y + 1, x + g + 2, y - 1, col("b"));  // grill marks
     }
 }
 
@@ -741,7 +747,7 @@ PICTURE(storyc, "storyc", 320, 200) {
     pie(img, 222, 153);
     apple(img, 152, 147, false);
     apple(img, 158, 150, true);
-    cheese(img, 88, 151);
+    cheese(img, 74, 151);
     cornBowl(img, 274, 152);
 
     Image chick(img.w, img.h);
