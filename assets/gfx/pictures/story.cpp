@@ -55,15 +55,15 @@ void thickLine(Image& img, int x0, int y0, int x1, int y1, int r, uint32_t c) {
     }
 }
 
-const Shades SKIN() { return {col("t"), col("s"), col("W")}; }
-const Shades HAIR() { return {col("n"), col("o"), col("Y")}; }
-const Shades SHIRT() { return {col("e"), col("W"), col("W")}; }
-const Shades PANTS() { return {col("i"), col("B"), col("c")}; }
-const Shades SHOE() { return {col("b"), col("n"), col("t")}; }
-const Shades FEATHER() { return {col("e"), col("W"), col("W")}; }
-const Shades COMB() { return {col("p"), col("R"), col("r")}; }
+Shades skinShades() { return {col("t"), col("s"), col("W")}; }
+Shades hairShades() { return {col("n"), col("o"), col("Y")}; }
+Shades shirtShades() { return {col("e"), col("W"), col("W")}; }
+Shades pantsShades() { return {col("i"), col("B"), col("c")}; }
+Shades shoeShades() { return {col("b"), col("n"), col("t")}; }
+Shades featherShades() { return {col("e"), col("W"), col("W")}; }
+Shades combShades() { return {col("p"), col("R"), col("r")}; }
 
-enum class Face { Hungry, Happy, Surprised, Grin, Sad, Munching };
+enum class Face { Hungry, Surprised, Grin, Sad, Munching };
 
 struct Pose {
     Face face = Face::Hungry;
@@ -77,7 +77,7 @@ struct Pose {
 void gluttoFigure(Image& img, int fx, int fy, int R, const Pose& p) {
     const int headY = fy - R - R * 9 / 10;
     const int hx = fx;
-    Shades skin = SKIN(), hair = HAIR(), shirt = SHIRT(), pants = PANTS();
+    Shades skin = skinShades(), hair = hairShades(), shirt = shirtShades(), pants = pantsShades();
     if (p.ghost) {
         skin = {col("e"), col("w"), col("W")};
         hair = {col("e"), col("w"), col("W")};
@@ -93,8 +93,8 @@ void gluttoFigure(Image& img, int fx, int fy, int R, const Pose& p) {
     } else {
         ball(img, hx - R * 3 / 10, fy - R * 3 / 10, R / 5, R * 3 / 10, pants);
         ball(img, hx + R * 3 / 10, fy - R * 3 / 10, R / 5, R * 3 / 10, pants);
-        ball(img, hx - R * 3 / 10, fy - R / 8, R * 3 / 10, R / 7 + 1, SHOE());
-        ball(img, hx + R * 4 / 10, fy - R / 8, R * 3 / 10, R / 7 + 1, SHOE());
+        ball(img, hx - R * 3 / 10, fy - R / 8, R * 3 / 10, R / 7 + 1, shoeShades());
+        ball(img, hx + R * 4 / 10, fy - R / 8, R * 3 / 10, R / 7 + 1, shoeShades());
     }
     // round belly: white shirt over blue trousers
     ball(img, hx, fy - R * 7 / 10, R * 7 / 10, R * 4 / 10, pants);
@@ -138,7 +138,7 @@ void gluttoFigure(Image& img, int fx, int fy, int R, const Pose& p) {
     const int ey = headY - R / 8, e1 = hx + R / 8, e2 = hx + R * 6 / 10;
     const int erx = R / 6 + 1, ery = R / 4 + 1;
     auto eye = [&](int ex, bool back) {
-        if (p.face == Face::Happy || p.face == Face::Munching) {
+        if (p.face == Face::Munching) {
             // closed in delight: a happy arch
             for (int i = -erx; i <= erx; i++) {
                 int dy = (i * i * ery) / (erx * erx + 1) - ery / 2;
@@ -188,15 +188,6 @@ void gluttoFigure(Image& img, int fx, int fy, int R, const Pose& p) {
         }
         break;
     }
-    case Face::Happy: {
-        int mrx = R * 45 / 100, mry = R / 4;
-        tk::ellipse(img, mx, my, mrx, mry, col("k"));
-        tk::ellipse(img, mx, my, mrx - 1, mry - 1, col("p"));
-        tk::fillRect(img, mx - mrx - 1, my - mry - 1, 2 * mrx + 3, mry + 1, skin.mid);
-        tk::hline(img, mx - mrx, mx + mrx, my, col("k"));
-        tk::ellipse(img, mx, my + mry * 2 / 3, mrx / 2, std::max(1, mry / 3), col("R"));
-        break;
-    }
     case Face::Surprised:
         tk::ellipse(img, mx, my + 1, R / 5, R / 4, col("k"));
         tk::ellipse(img, mx, my + 1, R / 5 - 1, R / 4 - 1, col("p"));
@@ -231,13 +222,12 @@ void gluttoFigure(Image& img, int fx, int fy, int R, const Pose& p) {
 struct Chick {
     bool worried = false;
     bool running = false;  // stretched out, legs back
-    bool pecking = false;
     bool happy = false;
 };
 
 void duvodoFigure(Image& img, int fx, int fy, int S, const Chick& c) {
     const int by = fy - S * 13 / 10, bx = fx + (c.running ? S / 4 : 0);
-    const Shades feather = FEATHER(), comb = COMB();
+    const Shades feather = featherShades(), comb = combShades();
     const uint32_t leg = col("o"), beak = col("Y");
     // legs
     if (c.running) {
@@ -255,8 +245,8 @@ void duvodoFigure(Image& img, int fx, int fy, int S, const Chick& c) {
     ball(img, bx, by, S, S * 8 / 10, feather);
     ball(img, bx + S / 5, by + S / 8, S / 2, S / 3, {col("e"), col("w"), col("W")});
     tk::line(img, bx - S / 8, by + S / 8, bx + S / 2, by + S / 3, col("e"));
-    // head, forward and up, unless he is pecking at the table
-    const int hx = c.pecking ? bx - S * 9 / 10 : bx - S / 2, hy = c.pecking ? by + S / 6 : by - S * 8 / 10;
+    // head, forward and up
+    const int hx = bx - S / 2, hy = by - S * 8 / 10;
     const int hr = S * 6 / 10;
     ball(img, hx, hy, hr, hr, feather);
     for (int i = -1; i <= 1; i++) ball(img, hx + i * hr / 2 + hr / 6, hy - hr - (i == 0 ? hr / 5 : 0) + 1, hr / 3, hr / 3, comb);
