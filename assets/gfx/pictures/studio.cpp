@@ -137,10 +137,10 @@ PICTURE(mxmoxo, "mx-moxo", 96, 96) {
     // gas flame under the pot: rounded tongues, blue outside and pale at the heart
     for (int i = -2; i <= 2; i++) {
         const int fx = 48 + i * 11, h = 11 - std::abs(i) * 2;
-        tk::ellipse(pot, fx, 95 - h / 2, 4, h / 2 + 1, col("B"));
-        tk::polygon(pot, {{fx - 4, 95 - h / 2}, {fx + 4, 95 - h / 2}, {fx + (i > 0 ? 2 : -1), 94 - h - 3}}, col("B"));
-        tk::ellipse(pot, fx, 95 - h / 3, 2, h / 3 + 1, col("c"));
-        tk::fillRect(pot, fx, 93 - h / 3, 1, h / 3, col("w"));
+        tk::ellipse(pot, fx, 90 - h / 2, 4, h / 2 + 1, col("B"));
+        tk::polygon(pot, {{fx - 4, 90 - h / 2}, {fx + 4, 90 - h / 2}, {fx + (i > 0 ? 2 : -1), 89 - h - 3}}, col("B"));
+        tk::ellipse(pot, fx, 90 - h / 3, 2, h / 3 + 1, col("c"));
+        tk::fillRect(pot, fx, 88 - h / 3, 1, h / 3, col("w"));
     }
     // handles, then the belly
     for (int side : {-1, 1}) {
@@ -151,7 +151,7 @@ PICTURE(mxmoxo, "mx-moxo", 96, 96) {
     }
     for (int y = 34; y <= 86; y++)
         for (int x = 10; x <= 86; x++) {
-            float u = (x - 48) / 38.f, v = (y - 58) / 30.f;
+            float u = (x - 48) / 38.f, v = (y - 58) / 26.f;
             // a squat round pot: flatter on top, full at the bottom
             float vv = v < 0 ? v * 0.55f : v;
             if (u * u + vv * vv > 1.f) continue;
@@ -212,4 +212,10 @@ PICTURE(mxmoxo, "mx-moxo", 96, 96) {
         }
     }
     tk::blit(img, pot, 0, 0);
+
+    // The pot circles 8 pixels round its place while the lettering rests with its top on row
+    // 148; keeping the bottom rows clear stops the flames from licking over the letters.
+    const int lift = 5;
+    for (int y = 0; y < img.h; y++)
+        for (int x = 0; x < img.w; x++) img.set(x, y, y + lift < img.h ? img.get(x, y + lift) : tk::KEY);
 }
