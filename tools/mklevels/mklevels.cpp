@@ -5,10 +5,10 @@
 //   mklevels decompile <legend.txt> <in.bin> [out.txt]  standard output without out.txt
 //   mklevels picture <mapsdir> <gfxdir> <name> <out.png>  the whole level, for review
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,12 +41,18 @@ static void writeAtomically(const std::string& path, const tk::Bytes& bytes) {
     fs::rename(tmp, path);
 }
 
+// "levelNN.txt"
+static bool isLevelSource(const std::string& n) {
+    return n.size() == 11 && n.rfind("level", 0) == 0 && std::isdigit(uint8_t(n[5])) && std::isdigit(uint8_t(n[6])) &&
+           n.substr(7) == ".txt";
+}
+
 static int build(const std::string& mapsDir, const std::string& archive, const std::string& testBin) {
     const lv::Legend legend = sharedLegend(mapsDir);
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(mapsDir)) {
         const std::string n = e.path().filename().string();
-        if (std::regex_match(n, std::regex("level[0-9][0-9]\\.txt"))) names.push_back(n);
+        if (isLevelSource(n)) names.push_back(n);
     }
     std::sort(names.begin(), names.end());
     std::vector<tk::Member> members;
