@@ -206,7 +206,7 @@ void gluttoFigure(Image& img, int fx, int fy, int R, const Pose& p) {
 
     // the thumb goes up in front of everything
     if (p.thumbUp) {
-        const int tx = hx + R * 14 / 10, ty = fy - R * 13 / 10;
+        const int tx = hx + R * 13 / 10, ty = fy - R * 85 / 100;
         thickLine(img, hx + R * 5 / 10, fy - R * 11 / 10, tx, ty, std::max(2, R / 8) + 1, col("k"));
         arm(hx + R * 5 / 10, fy - R * 11 / 10, tx, ty);
         tk::ellipse(img, tx, ty, R / 4 + 1, R / 5 + 2, col("k"));
@@ -758,10 +758,12 @@ PICTURE(ok, "ok", 96, 96) {
     Pose p;
     p.face = Face::Grin;
     p.thumbUp = true;
-    gluttoFigure(img, 42, 94, 27, p);
+    // The prompt's texts run past the top right corner and the "<--" arrow sits at rows 48 to
+    // 56 from x 76, so the thumb goes up below the arrow and the corner stays empty.
+    gluttoFigure(img, 40, 94, 27, p);
     outline(img);
-    sparkle(img, 12, 20, 3, col("Y"));
-    sparkle(img, 86, 12, 2, col("W"));
+    sparkle(img, 10, 22, 3, col("Y"));
+    sparkle(img, 84, 32, 2, col("W"));
 }
 
 // No more: Glutto's sad little ghost, halo and all.
@@ -769,6 +771,6 @@ PICTURE(no, "no", 96, 112) {
     Pose p;
     p.face = Face::Sad;
     p.ghost = true;
-    gluttoFigure(img, 46, 108, 29, p);
+    gluttoFigure(img, 54, 108, 29, p);  // kept right of the ends of the prompt's texts
     outline(img);
 }
