@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -31,8 +32,10 @@ struct LevelBytes {
         return *this;
     }
     tk::Bytes file() const {
-        tk::Bytes b{uint8_t((columns() - 1) & 0xff), uint8_t((columns() - 1) >> 8)};
-        b.insert(b.end(), cells.begin(), cells.end());
+        tk::Bytes b(2 + cells.size());
+        b[0] = uint8_t((columns() - 1) & 0xff);
+        b[1] = uint8_t((columns() - 1) >> 8);
+        std::copy(cells.begin(), cells.end(), b.begin() + 2);
         return b;
     }
 };
