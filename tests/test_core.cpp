@@ -234,4 +234,11 @@ TEST(ScreensDriver, RunsEachScreenUpdateBeforeRenderThenHandsOver) {
     currentScreen = 1;
     runScreens(table);
     EXPECT_EQ(calls, "IuruS");
+
+    // a start index past the end of a shorter table runs nothing
+    const ScreenDef none[] = {{nullptr, nullptr, nullptr, nullptr, nullptr}};
+    calls.clear();
+    currentScreen = 1;
+    runScreens(none);
+    EXPECT_EQ(calls, "");
 }

@@ -74,6 +74,10 @@ const ScreenDef screens[] = {
 };
 
 void runScreens(const ScreenDef* table) {
+    // test mode starts at a fixed index; a shorter table must not be read past its end
+    int32_t count = 0;
+    while (table[count].name) count++;
+    if (currentScreen > count) currentScreen = count;
     while (table[currentScreen].name) {
         const ScreenDef& s = table[currentScreen];
         lastKeyTyped = 0;
