@@ -11,7 +11,10 @@
 namespace {
 
 void makeSurfaces() {
-    if (screen) return;
+    // other benchmarks share `screen`, so keep a flag of our own rather than test the pointer
+    static bool made = false;
+    if (made) return;
+    made = true;
     fscreen = SDL_CreateRGBSurface(0, 640, 480, 16, 0, 0, 0, 0);
     screen = SDL_CreateRGBSurface(0, 320, 240, 16, fscreen->format->Rmask, fscreen->format->Gmask,
                                   fscreen->format->Bmask, 0);

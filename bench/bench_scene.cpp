@@ -27,7 +27,10 @@ SDL_Surface* keyedTile(int n) {
 }
 
 void makeScene() {
-    if (screen) return;
+    // the filter benchmarks share `screen`, so this scene keeps its own set-up flag
+    static bool made = false;
+    if (made) return;
+    made = true;
     screen = SDL_CreateRGBSurface(0, 320, 240, 16, 0xf800, 0x07e0, 0x001f, 0);
     gfxInitColors();
     for (int n = 0; n < NUM_BLOCKS; ++n) blocks[size_t(n)] = keyedTile(n);

@@ -56,8 +56,22 @@ void scale2xRows(SDL_Surface* src, SDL_Surface* dst) {
     }
 }
 
-// The 16-bit path writes both output pixels of a row as one word and skips the edge tests
-// wherever the pixel above equals the one below or left equals right, which is most of a frame.
+// One output pair of the 16-bit path; branch-free so the row loop can run on vector lanes.
+template <bool smooth>
+inline void scale2xPixel16(uint16_t e, uint16_t b, uint16_t d, uint16_t f, uint16_t h, uint32_t& top, uint32_t& bottom) {
+    const bool edge = (b != h) & (d != f);
+    const uint16_t dd = smooth ? blend(e, d) : d;
+    const uint16_t ff = smooth ? blend(e, f) : f;
+    const uint16_t e0 = (edge & (d == b)) ? dd : e;
+    const uint16_t e1 = (edge & (b == f)) ? ff : e;
+    const uint16_t e2 = (edge & (d == h)) ? dd : e;
+    const uint16_t e3 = (edge & (h == f)) ? ff : e;
+    top = uint32_t(e0) | (uint32_t(e1) << 16);
+    bottom = uint32_t(e2) | (uint32_t(e3) << 16);
+}
+
+// The 16-bit path writes both output pixels of a row as one word; the first and last pixels of
+// a row repeat themselves as their missing neighbour.
 template <bool smooth>
 void scale2xRows16(SDL_Surface* src, SDL_Surface* dst) {
     const int w = src->w, h = src->h;
@@ -67,24 +81,10 @@ void scale2xRows16(SDL_Surface* src, SDL_Surface* dst) {
         const uint16_t* down = rowOf<uint16_t>(src, y < h - 1 ? y + 1 : y);
         uint32_t* out0 = rowOf<uint32_t>(dst, 2 * y);
         uint32_t* out1 = rowOf<uint32_t>(dst, 2 * y + 1);
-        uint16_t d = mid[0];
-        for (int x = 0; x < w; x++) {
-            const uint16_t e = mid[x], b = up[x], hh = down[x];
-            const uint16_t f = mid[x < w - 1 ? x + 1 : x];
-            if (b == hh || d == f) {
-                out0[x] = out1[x] = uint32_t(e) * 0x10001u;
-                d = e;
-                continue;
-            }
-            uint16_t e0 = e, e1 = e, e2 = e, e3 = e;
-            if (d == b) e0 = smooth ? blend(e, d) : d;
-            if (b == f) e1 = smooth ? blend(e, f) : f;
-            if (d == hh) e2 = smooth ? blend(e, d) : d;
-            if (hh == f) e3 = smooth ? blend(e, f) : f;
-            out0[x] = uint32_t(e0) | (uint32_t(e1) << 16);
-            out1[x] = uint32_t(e2) | (uint32_t(e3) << 16);
-            d = e;
-        }
+        scale2xPixel16<smooth>(mid[0], up[0], mid[0], mid[w > 1 ? 1 : 0], down[0], out0[0], out1[0]);
+        for (int x = 1; x < w - 1; x++)
+            scale2xPixel16<smooth>(mid[x], up[x], mid[x - 1], mid[x + 1], down[x], out0[x], out1[x]);
+        if (w > 1) scale2xPixel16<smooth>(mid[w - 1], up[w - 1], mid[w - 2], mid[w - 1], down[w - 1], out0[w - 1], out1[w - 1]);
     }
 }
 
@@ -103,17 +103,19 @@ void scale2xAny() {
 
 void scanline16(SDL_Surface* src, SDL_Surface* dst) {
     const SDL_PixelFormat* f = src->format;
-    const uint32_t m = (0x10u << f->Rshift) | (0x20u << f->Gshift) | (0x10u << f->Bshift);
-    // two output pixels per 32-bit word; the masks are the same for every pixel
-    const uint32_t mask2 = (m & 0xFFFFu) * 0x10001u;
+    const uint64_t m = (0x10u << f->Rshift) | (0x20u << f->Gshift) | (0x10u << f->Bshift);
+    // four output pixels per 64-bit word; the masks are the same for every pixel
+    const uint64_t mask4 = (m & 0xFFFFu) * 0x0001000100010001ull;
+    const int pairs = src->w / 2;
     for (int y = 0; y < src->h; y++) {
-        const uint16_t* in = rowOf<uint16_t>(src, y);
-        uint32_t* even = rowOf<uint32_t>(dst, 2 * y);
-        uint32_t* odd = rowOf<uint32_t>(dst, 2 * y + 1);
-        for (int x = 0; x < src->w; x++) {
-            uint32_t pair = uint32_t(in[x]) * 0x10001u;
-            even[x] = pair;
-            odd[x] = (pair & mask2) >> 2;
+        const uint32_t* in = rowOf<uint32_t>(src, y);
+        uint64_t* even = rowOf<uint64_t>(dst, 2 * y);
+        uint64_t* odd = rowOf<uint64_t>(dst, 2 * y + 1);
+        for (int x = 0; x < pairs; x++) {
+            const uint64_t v = in[x];
+            const uint64_t quad = ((v & 0xFFFFu) * 0x10001u) | (((v >> 16) * 0x10001u) << 32);
+            even[x] = quad;
+            odd[x] = (quad & mask4) >> 2;
         }
     }
 }
