@@ -1,5 +1,7 @@
 #include "codecs.h"
 
+#include "video/v_png.h"
+
 #include <zlib.h>
 
 #include <unistd.h>
@@ -13,23 +15,12 @@ namespace tk {
 
 namespace {
 
-void put32be(Bytes& b, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
-}
 void put32le(Bytes& b, uint32_t v) {
     for (int s = 0; s < 32; s += 8) b.push_back(uint8_t(v >> s));
 }
 void put16le(Bytes& b, uint32_t v) {
     b.push_back(uint8_t(v));
     b.push_back(uint8_t(v >> 8));
-}
-
-void chunk(Bytes& out, const char* type, const Bytes& data) {
-    put32be(out, uint32_t(data.size()));
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    out.insert(out.end(), body.begin(), body.end());
-    put32be(out, uint32_t(crc32(0, body.data(), uInt(body.size()))));
 }
 
 Bytes deflateAll(const Bytes& in) {
@@ -44,24 +35,10 @@ Bytes deflateAll(const Bytes& in) {
 }  // namespace
 
 Bytes encodePNG(const Image& img) {
-    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    Bytes ihdr;
-    put32be(ihdr, uint32_t(img.w));
-    put32be(ihdr, uint32_t(img.h));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-    chunk(out, "IHDR", ihdr);
-    Bytes raw;
-    raw.reserve(size_t(img.h) * (img.w * 3 + 1));
-    for (int y = 0; y < img.h; y++) {
-        raw.push_back(0);
-        for (int x = 0; x < img.w; x++) {
-            uint32_t c = img.px[size_t(y) * img.w + x];
-            raw.insert(raw.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
-        }
-    }
-    chunk(out, "IDAT", deflateAll(raw));
-    chunk(out, "IEND", {});
-    return out;
+    Bytes rgb;
+    rgb.reserve(size_t(img.w) * img.h * 3);
+    for (uint32_t c : img.px) rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    return encodePNGRGB(rgb.data(), img.w, img.h);
 }
 
 bool writePNG(const std::string& path, const Image& img) {
