@@ -28,6 +28,19 @@ inline P* rowOf(SDL_Surface* s, int y) {
 
 // Scale2X picks, for each quarter of a pixel, the neighbour that continues an edge; with
 // `smooth` the pick is blended half-and-half with the centre, which softens the stair steps.
+// Branch-free, so the row loop runs on vector lanes.
+template <typename P, bool smooth>
+inline void scale2xPixel(P e, P b, P d, P f, P h, P* top, P* bottom) {
+    const bool edge = !(b == h) & !(d == f);
+    const P dd = smooth ? blend(e, d) : d;
+    const P ff = smooth ? blend(e, f) : f;
+    top[0] = (edge & (d == b)) ? dd : e;
+    top[1] = (edge & (b == f)) ? ff : e;
+    bottom[0] = (edge & (d == h)) ? dd : e;
+    bottom[1] = (edge & (h == f)) ? ff : e;
+}
+
+// The first and last pixels of a row stand in for their own missing neighbours.
 template <typename P, bool smooth>
 void scale2xRows(SDL_Surface* src, SDL_Surface* dst) {
     const int w = src->w, h = src->h;
@@ -37,54 +50,12 @@ void scale2xRows(SDL_Surface* src, SDL_Surface* dst) {
         const P* down = rowOf<P>(src, y < h - 1 ? y + 1 : y);
         P* out0 = rowOf<P>(dst, 2 * y);
         P* out1 = rowOf<P>(dst, 2 * y + 1);
-        for (int x = 0; x < w; x++) {
-            const P e = mid[x];
-            const P b = up[x], hh = down[x];
-            const P d = mid[x > 0 ? x - 1 : x], f = mid[x < w - 1 ? x + 1 : x];
-            P e0 = e, e1 = e, e2 = e, e3 = e;
-            if (!(b == hh) && !(d == f)) {
-                if (d == b) e0 = smooth ? blend(e, d) : d;
-                if (b == f) e1 = smooth ? blend(e, f) : f;
-                if (d == hh) e2 = smooth ? blend(e, d) : d;
-                if (hh == f) e3 = smooth ? blend(e, f) : f;
-            }
-            out0[2 * x] = e0;
-            out0[2 * x + 1] = e1;
-            out1[2 * x] = e2;
-            out1[2 * x + 1] = e3;
-        }
-    }
-}
-
-// One output pair of the 16-bit path; branch-free so the row loop can run on vector lanes.
-template <bool smooth>
-inline void scale2xPixel16(uint16_t e, uint16_t b, uint16_t d, uint16_t f, uint16_t h, uint32_t& top, uint32_t& bottom) {
-    const bool edge = (b != h) & (d != f);
-    const uint16_t dd = smooth ? blend(e, d) : d;
-    const uint16_t ff = smooth ? blend(e, f) : f;
-    const uint16_t e0 = (edge & (d == b)) ? dd : e;
-    const uint16_t e1 = (edge & (b == f)) ? ff : e;
-    const uint16_t e2 = (edge & (d == h)) ? dd : e;
-    const uint16_t e3 = (edge & (h == f)) ? ff : e;
-    top = uint32_t(e0) | (uint32_t(e1) << 16);
-    bottom = uint32_t(e2) | (uint32_t(e3) << 16);
-}
-
-// The 16-bit path writes both output pixels of a row as one word; the first and last pixels of
-// a row repeat themselves as their missing neighbour.
-template <bool smooth>
-void scale2xRows16(SDL_Surface* src, SDL_Surface* dst) {
-    const int w = src->w, h = src->h;
-    for (int y = 0; y < h; y++) {
-        const uint16_t* up = rowOf<uint16_t>(src, y > 0 ? y - 1 : y);
-        const uint16_t* mid = rowOf<uint16_t>(src, y);
-        const uint16_t* down = rowOf<uint16_t>(src, y < h - 1 ? y + 1 : y);
-        uint32_t* out0 = rowOf<uint32_t>(dst, 2 * y);
-        uint32_t* out1 = rowOf<uint32_t>(dst, 2 * y + 1);
-        scale2xPixel16<smooth>(mid[0], up[0], mid[0], mid[w > 1 ? 1 : 0], down[0], out0[0], out1[0]);
-        for (int x = 1; x < w - 1; x++)
-            scale2xPixel16<smooth>(mid[x], up[x], mid[x - 1], mid[x + 1], down[x], out0[x], out1[x]);
-        if (w > 1) scale2xPixel16<smooth>(mid[w - 1], up[w - 1], mid[w - 2], mid[w - 1], down[w - 1], out0[w - 1], out1[w - 1]);
+        const int last = w - 1;
+        scale2xPixel<P, smooth>(mid[0], up[0], mid[0], mid[last > 0 ? 1 : 0], down[0], out0, out1);
+        for (int x = 1; x < last; x++)
+            scale2xPixel<P, smooth>(mid[x], up[x], mid[x - 1], mid[x + 1], down[x], out0 + 2 * x, out1 + 2 * x);
+        if (last > 0)
+            scale2xPixel<P, smooth>(mid[last], up[last], mid[last - 1], mid[last], down[last], out0 + 2 * last, out1 + 2 * last);
     }
 }
 
@@ -94,7 +65,7 @@ void scale2xAny() {
     SDL_LockSurface(screen);
     SDL_LockSurface(fscreen);
     if (screen->format->BytesPerPixel == 2)
-        scale2xRows16<smooth>(screen, fscreen);
+        scale2xRows<uint16_t, smooth>(screen, fscreen);
     else
         scale2xRows<Pix24, smooth>(screen, fscreen);
     SDL_UnlockSurface(fscreen);
