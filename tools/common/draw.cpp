@@ -95,6 +95,22 @@ uint32_t hash3(int x, int y, int seed) {
     return h;
 }
 
+void arcStrokes(std::vector<Stroke>& s, int steps, float cx, float cy, float rx, float ry, float a0, float a1) {
+    for (int i = 0; i < steps; i++) {
+        float t0 = (a0 + (a1 - a0) * i / steps) * 3.14159265f / 180.f;
+        float t1 = (a0 + (a1 - a0) * (i + 1) / steps) * 3.14159265f / 180.f;
+        s.push_back({cx + rx * std::cos(t0), cy - ry * std::sin(t0), cx + rx * std::cos(t1), cy - ry * std::sin(t1)});
+    }
+}
+
+float strokeDistance(float px, float py, const Stroke& s) {
+    float dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+    float len = dx * dx + dy * dy;
+    float t = len > 0 ? std::clamp(((px - s.x0) * dx + (py - s.y0) * dy) / len, 0.f, 1.f) : 0.f;
+    float ex = s.x0 + t * dx - px, ey = s.y0 + t * dy - py;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
 std::vector<PictureDef>& pictures() {
     static std::vector<PictureDef> all;
     return all;

@@ -27,6 +27,15 @@ void recolour(Image& img, int x, int y, int w, int h, uint32_t from, uint32_t to
 // Deterministic noise for texture placement: the same (x, y, seed) always gives the same value.
 uint32_t hash3(int x, int y, int seed);
 
+// Thick lettering and outlines are drawn as centre-line segments, measured by distance.
+struct Stroke {
+    float x0, y0, x1, y1;
+};
+// Appends an elliptical arc from angle a0 to a1 (degrees, counter-clockwise) as `steps` segments.
+void arcStrokes(std::vector<Stroke>& s, int steps, float cx, float cy, float rx, float ry, float a0, float a1);
+// Distance from a point to a segment.
+float strokeDistance(float px, float py, const Stroke& s);
+
 struct PictureDef {
     std::string name;  // the member name without ".bmp"
     int w, h;

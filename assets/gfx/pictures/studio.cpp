@@ -11,32 +11,12 @@ namespace {
 using tk::col;
 using tk::Image;
 
-struct Stroke {
-    float x0, y0, x1, y1;
-};
-
-void arc(std::vector<Stroke>& s, float cx, float cy, float rx, float ry, float a0, float a1) {
-    const int steps = 24;
-    for (int i = 0; i < steps; i++) {
-        float t0 = (a0 + (a1 - a0) * i / steps) * 3.14159265f / 180.f;
-        float t1 = (a0 + (a1 - a0) * (i + 1) / steps) * 3.14159265f / 180.f;
-        s.push_back({cx + rx * std::cos(t0), cy - ry * std::sin(t0), cx + rx * std::cos(t1), cy - ry * std::sin(t1)});
-    }
-}
-
-float segDist(float px, float py, const Stroke& s) {
-    float dx = s.x1 - s.x0, dy = s.y1 - s.y0;
-    float len = dx * dx + dy * dy;
-    float t = len > 0 ? std::clamp(((px - s.x0) * dx + (py - s.y0) * dy) / len, 0.f, 1.f) : 0.f;
-    float ex = s.x0 + t * dx - px, ey = s.y0 + t * dy - py;
-    return std::sqrt(ex * ex + ey * ey);
-}
 
 // Letters on a unit box (0..1 across and down), stretched to the size asked for.
-std::vector<Stroke> letter(char c, float w, float h) {
-    std::vector<Stroke> s;
+std::vector<tk::Stroke> letter(char c, float w, float h) {
+    std::vector<tk::Stroke> s;
     auto seg = [&](float x0, float y0, float x1, float y1) { s.push_back({x0 * w, y0 * h, x1 * w, y1 * h}); };
-    auto ring = [&](float cx, float cy, float rx, float ry, float a0, float a1) { arc(s, cx * w, cy * h, rx * w, ry * h, a0, a1); };
+    auto ring = [&](float cx, float cy, float rx, float ry, float a0, float a1) { tk::arcStrokes(s, 24, cx * w, cy * h, rx * w, ry * h, a0, a1); };
     switch (c) {
     case 'M':
         seg(0, 1, 0, 0);
@@ -98,8 +78,8 @@ PICTURE(mxlogo, "mx-logo", 200, 32) {
             auto strokes = letter(*c, float(wd.w), float(wd.h));
             for (int y = 0; y < img.h; y++)
                 for (int px = 0; px < img.w; px++)
-                    for (const Stroke& s : strokes)
-                        if (segDist(px + 0.5f - x - wd.r, y + 0.5f - wd.y - wd.r, s) <= wd.r) {
+                    for (const tk::Stroke& s : strokes)
+                        if (tk::strokeDistance(px + 0.5f - x - wd.r, y + 0.5f - wd.y - wd.r, s) <= wd.r) {
                             face[size_t(y) * img.w + px] = 1;
                             owner[size_t(y) * img.w + px] = wi;
                             break;

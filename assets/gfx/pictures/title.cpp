@@ -8,27 +8,6 @@
 
 namespace {
 
-struct Stroke {
-    float x0, y0, x1, y1;
-};
-
-// A thick letter is a list of centre-line segments; arcs become short segments.
-void arc(std::vector<Stroke>& s, float cx, float cy, float rx, float ry, float a0, float a1) {
-    const int steps = 28;
-    for (int i = 0; i < steps; i++) {
-        float t0 = (a0 + (a1 - a0) * i / steps) * 3.14159265f / 180.f;
-        float t1 = (a0 + (a1 - a0) * (i + 1) / steps) * 3.14159265f / 180.f;
-        s.push_back({cx + rx * std::cos(t0), cy - ry * std::sin(t0), cx + rx * std::cos(t1), cy - ry * std::sin(t1)});
-    }
-}
-
-float segDist(float px, float py, const Stroke& s) {
-    float dx = s.x1 - s.x0, dy = s.y1 - s.y0;
-    float len = dx * dx + dy * dy;
-    float t = len > 0 ? std::clamp(((px - s.x0) * dx + (py - s.y0) * dy) / len, 0.f, 1.f) : 0.f;
-    float ex = s.x0 + t * dx - px, ey = s.y0 + t * dy - py;
-    return std::sqrt(ex * ex + ey * ey);
-}
 
 struct Mask {
     int w, h;
@@ -40,22 +19,22 @@ struct Mask {
     }
 };
 
-void strokeMask(Mask& m, const std::vector<Stroke>& strokes, float ox, float oy, float r) {
+void strokeMask(Mask& m, const std::vector<tk::Stroke>& strokes, float ox, float oy, float r) {
     for (int y = 0; y < m.h; y++)
         for (int x = 0; x < m.w; x++)
-            for (const Stroke& s : strokes)
-                if (segDist(x + 0.5f - ox, y + 0.5f - oy, s) <= r) {
+            for (const tk::Stroke& s : strokes)
+                if (tk::strokeDistance(x + 0.5f - ox, y + 0.5f - oy, s) <= r) {
                     m.put(x, y, true);
                     break;
                 }
 }
 
 // Letter shapes in a 46 x 62 box; the stroke radius is added around the centre lines.
-std::vector<Stroke> letter(char c) {
-    std::vector<Stroke> s;
+std::vector<tk::Stroke> letter(char c) {
+    std::vector<tk::Stroke> s;
     switch (c) {
     case 'G':
-        arc(s, 23, 31, 15, 22, 48, 335);
+        tk::arcStrokes(s, 28, 23, 31, 15, 22, 48, 335);
         s.push_back({38, 41, 38, 35});
         s.push_back({38, 35, 25, 35});
         break;
@@ -66,14 +45,14 @@ std::vector<Stroke> letter(char c) {
     case 'U':
         s.push_back({8, 9, 8, 36});
         s.push_back({38, 9, 38, 36});
-        arc(s, 23, 36, 15, 17, 180, 360);
+        tk::arcStrokes(s, 28, 23, 36, 15, 17, 180, 360);
         break;
     case 'T':
         s.push_back({7, 9, 39, 9});
         s.push_back({23, 9, 23, 53});
         break;
     case 'O':
-        arc(s, 23, 31, 15, 22, 0, 360);
+        tk::arcStrokes(s, 28, 23, 31, 15, 22, 0, 360);
         break;
     }
     return s;
