@@ -18,19 +18,14 @@
 #include "core/g_game.h"
 #include "input/i_input.h"
 #include "video/v_video.h"
+#include "video_support.h"
 
 namespace {
 
 class Hotkeys : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        fs = 0;
-        bpp = 16;
-        ScalingMethod = SCALE_2X;
-        screen = gfxSetVideoMode();
-        ASSERT_NE(screen, nullptr);
-        gfxInitColors();
+        ASSERT_TRUE(vtest::openWindow(SCALE_2X, 16)) << SDL_GetError();
         resetDefaultControls();
         lastKey = lastKeyTyped = 0;
         char tmpl[] = "/tmp/glutto-shots-XXXXXX";
@@ -42,12 +37,8 @@ class Hotkeys : public testing::Test {
     void TearDown() override {
         std::filesystem::current_path(old);
         std::filesystem::remove_all(dir);
-        gfxShutdown();
-        SDL_FreeSurface(screen);
-        SDL_FreeSurface(fscreen);
-        screen = fscreen = nullptr;
+        vtest::closeWindow();
         fs = 1;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     static void press(SDL_Scancode sc, Uint16 mod = 0) {
         SDL_Event ev{};

@@ -6,6 +6,7 @@
 #include "resources/d_data.h"
 #include "video/v_video.h"
 #include "world/w_world.h"
+#include "video_support.h"
 
 namespace {
 
@@ -171,13 +172,7 @@ class Methods : public testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(Methods, PresentTheGamePictureInTheWindow) {
     auto [method, depth] = GetParam();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    fs = 0;
-    bpp = depth;
-    ScalingMethod = method;
-    screen = gfxSetVideoMode();
-    ASSERT_NE(screen, nullptr) << SDL_GetError();
-    gfxInitColors();
+    ASSERT_TRUE(vtest::openWindow(method, depth)) << SDL_GetError();
     fillRect(screen, 0, 0, 160, 240, RED);
     fillRect(screen, 160, 0, 160, 240, BLUE);
     flipScreen();
@@ -191,23 +186,13 @@ TEST_P(Methods, PresentTheGamePictureInTheWindow) {
     EXPECT_LT(r, 50);
     EXPECT_GT(b, 200);
     EXPECT_EQ(sdl2->width, (method == SCALE_SCALE2X || method == SCALE_SCANLINE || method == SCALE_SMOOTH) ? 640 : 320);
-    gfxShutdown();
-    SDL_FreeSurface(screen);
-    SDL_FreeSurface(fscreen);
-    screen = fscreen = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    vtest::closeWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSix, Methods, testing::Combine(testing::Range(0, 6), testing::Values(16, 24)));
 
 TEST(Presentation, ChangingTheMethodRemakesTheTextureAtTheRightSize) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    fs = 0;
-    bpp = 16;
-    ScalingMethod = SCALE_2X;
-    screen = gfxSetVideoMode();
-    ASSERT_NE(screen, nullptr);
-    gfxInitColors();
+    ASSERT_TRUE(vtest::openWindow(SCALE_2X, 16)) << SDL_GetError();
     const struct {
         int32_t method, width;
         SDL_ScaleMode mode;
@@ -230,9 +215,5 @@ TEST(Presentation, ChangingTheMethodRemakesTheTextureAtTheRightSize) {
         flipScreen();  // the same method again keeps its texture
         EXPECT_EQ(sdl2->texture, previous);
     }
-    gfxShutdown();
-    SDL_FreeSurface(screen);
-    SDL_FreeSurface(fscreen);
-    screen = fscreen = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    vtest::closeWindow();
 }
