@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/g_game.h"
+#include "misc/m_misc.h"
 #include "core/g_pace.h"
 #include "video/v_video.h"
 
@@ -52,7 +55,9 @@ TEST_P(CommandLine, SettlesTheStartUpSettings) {
     const CmdCase& c = GetParam();
     std::vector<char*> argv = {const_cast<char*>("glutto")};
     for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
-    ASSERT_EQ(parseCommandLine(int(argv.size()), argv.data()), 0);
+    int status = -1;
+    ASSERT_EQ(parseCommandLine(int(argv.size()), argv.data(), &status), 0);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(fs, c.fs);
     EXPECT_EQ(ScalingMethod, c.method);
     EXPECT_EQ(bpp, c.bits);
@@ -102,19 +107,34 @@ TEST(FatalErrors, ImpossibleVideoDriverEndsWithStatusOne) {
 }
 
 TEST(FatalErrors, NullDetailPrintsUnknown) {
+    // error() writes to standard output; the death test matches what the child wrote to its
+    // standard error, so the child sends the one to the other first.
     EXPECT_EXIT(
         {
+            dup2(2, 1);
             error("Can't load file", nullptr);
         },
-        testing::ExitedWithCode(1), "");
-    // The message goes to standard output, so check it through a child process of our own.
-    FILE* p = popen("SDL_VIDEODRIVER=nosuchdriver " GLUTTO_BINARY " -seed nine 2>&1", "r");
-    ASSERT_NE(p, nullptr);
-    char buf[256] = {};
-    size_t n = fread(buf, 1, sizeof buf - 1, p);
-    int st = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(st), 2);
-    EXPECT_NE(std::string(buf, n).find("expects a whole number"), std::string::npos);
+        testing::ExitedWithCode(1), "^Can't load file: unknown\n$");
+}
+
+TEST(CommandLineValues, AMalformedValueEndsTheProgramWithStatusTwo) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"-seed nine", "-seed: expects a whole number, got \"nine\""},
+        {"-frames -3", "-frames: expects a whole number"},
+        {"-level 35", "-level: expects a level from 1 to 34"},
+        {"-level 0", "-level: expects a level from 1 to 34"},
+        {"-w -record", "-record: expects a value"},
+    };
+    for (const Case& c : cases) {
+        // an impossible video driver: a refused option must end the program before any window
+        RunResult r = runGlutto("nosuchdriver", c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+    }
 }
 
 // Pacing: frame-by-frame (work time -> sleep) with no real waiting.
@@ -214,31 +234,38 @@ int32_t shut() { return rec("S"); }
 int32_t rend(SDL_Surface*) { return rec("r"); }
 }  // namespace
 
+// Runs the frame loop's ticker and drawer (no polling, no presenting) while the screens run.
+std::string runScreenFrames(const ScreenDef* table, int32_t test) {
+    calls.clear();
+    screenTable = table;
+    testMode = test;
+    startLevel = 0;
+    G_StartScreens();
+    for (int guard = 0; gamestate == GS_SCREENS && guard < 100; guard++)
+        if (G_Ticker()) G_Drawer();
+    screenTable = screens;
+    testMode = 0;
+    return calls;
+}
+
 TEST(ScreensDriver, RunsEachScreenUpdateBeforeRenderThenHandsOver) {
     const ScreenDef table[] = {
         {"first", ini, shut, upd<0>, rend},
         {"second", ini, shut, upd<1>, rend},
         {nullptr, nullptr, nullptr, nullptr, nullptr},
     };
-    calls.clear();
     framesLeft[0] = 2;
     framesLeft[1] = 0;
-    currentScreen = 0;
-    runScreens(table);
-    EXPECT_EQ(calls, "IururuS" "IuS");
+    EXPECT_EQ(runScreenFrames(table, 0), "IururuS" "IuS");
     EXPECT_EQ(currentScreen, 2);
+    EXPECT_EQ(gamestate, GS_RELEASE);  // then the wait until fire and jump are let go
 
     // test mode starts further in the table, so the first screen is skipped
-    calls.clear();
     framesLeft[1] = 1;
-    currentScreen = 1;
-    runScreens(table);
-    EXPECT_EQ(calls, "IuruS");
+    EXPECT_EQ(runScreenFrames(table, 1), "IuruS");
 
     // a start index past the end of a shorter table runs nothing
     const ScreenDef none[] = {{nullptr, nullptr, nullptr, nullptr, nullptr}};
-    calls.clear();
-    currentScreen = 1;
-    runScreens(none);
-    EXPECT_EQ(calls, "");
+    EXPECT_EQ(runScreenFrames(none, 1), "");
+    EXPECT_EQ(gamestate, GS_RELEASE);
 }

@@ -12,6 +12,7 @@
 #include "codecs.h"
 #include "core/g_game.h"
 #include "gfxset.h"
+#include "misc/m_misc.h"
 #include "image.h"
 #include "resources/d_data.h"
 #include "resources_support.h"
@@ -210,10 +211,10 @@ TEST_F(Blocks, Tile279IsTheLastCellOfRow13) {
 }
 
 TEST_F(Blocks, WaterPairWithPhaseZeroIsTiles160And161) {
-    // the first rand() of the pair loop gives the phase of pair 0: pick a seed where it is 0
-    unsigned seed = 1;
-    for (srand(seed); rand() % 15 != 0; srand(++seed)) {}
-    srand(seed);
+    // the first draw of the pair loop gives the phase of pair 0: pick a seed where it is 0
+    uint32_t seed = 1;
+    for (M_SeedRandom(seed); M_Random() % 15 != 0; M_SeedRandom(++seed)) {}
+    M_SeedRandom(seed);
     initBlocks();
     EXPECT_TRUE(sameTile(wblocks[0], blocks[160]));
     EXPECT_TRUE(sameTile(wblocks[1], blocks[161]));
@@ -244,12 +245,10 @@ TEST_F(Images, SurfaceSetLoadsAndFreesCompletely) {
     restest::put("font.bmp", tk::encodeBMP(solid(128, 48, 0xffffff)));
     restest::put("fontbig.bmp", tk::encodeBMP(solid(256, 96, 0xffffff)));
     restest::put("blocks.bmp", tk::encodeBMP(blockImage()));
-    level = 0;
     loadSurfaces();
     for (SDL_Surface* s : {title, storyA, storyB, storyC, pooAccident, time2go, checkered, bckground1, bckground2, bckground3,
                            bckground4, continueyes, continueno, blocks[279], wblocks[7]})
         EXPECT_NE(s, nullptr);
-    EXPECT_NE(backgrnd, nullptr);
     EXPECT_NE(font, nullptr);
     EXPECT_NE(fontbig, nullptr);
     EXPECT_NE(boss_surface, nullptr) << "the set includes the boss sheet";
@@ -260,9 +259,8 @@ TEST_F(Images, SurfaceSetLoadsAndFreesCompletely) {
         EXPECT_EQ(s, nullptr);
     EXPECT_EQ(font, nullptr);
     EXPECT_EQ(fontbig, nullptr);
-    EXPECT_NE(boss_surface, nullptr) << "the boss keeps its sheet past the set's release";
-    freeSurface(boss_surface);
-    boss_surface = nullptr;
+    EXPECT_EQ(boss_surface, nullptr);
+    EXPECT_EQ(moxoPicture, nullptr) << "the logo screen loads its own pictures";
 }
 
 }  // namespace

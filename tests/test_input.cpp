@@ -7,6 +7,7 @@
 
 #include "core/g_game.h"
 #include "input/i_input.h"
+#include "misc/m_state.h"
 
 namespace {
 
@@ -198,6 +199,7 @@ TEST_F(Input, QuitPausesPlayOrEscapes) {
         paused = c.pausedBefore;
         if (c.quit) push({QUIT});
         if (c.startReleased) push({KEYUP, SDL_SCANCODE_RETURN});
+        checkInput();
         checkKey(c.level, c.canPause);
         EXPECT_EQ(paused, c.paused) << c.what;
         EXPECT_EQ(workflow, c.workflow) << c.what;
@@ -207,6 +209,7 @@ TEST_F(Input, QuitPausesPlayOrEscapes) {
     }
     SetUp();
     push({QUIT});
+    checkInput();
     checkKey();
     EXPECT_EQ(escape, 1) << "without arguments pausing is not allowed";
 }

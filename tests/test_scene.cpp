@@ -10,6 +10,7 @@
 #include "resources/d_data.h"
 #include "test_world_support.h"
 #include "video/v_video.h"
+#include "resources_support.h"
 
 namespace {
 
@@ -247,11 +248,12 @@ TEST_F(Scene, ClimbingPictureAndWarningAboveTheHero) {
     EXPECT_NE(pixel(80, 90), WARNING);
 }
 
-TEST_F(Scene, PlatformsBlinkEveryEightDrawnFrames) {
+TEST_F(Scene, PlatformsBlinkEveryEightShownFrames) {
     load(wtest::LevelBytes(40));
     pcount = 2;
     platforms[0] = Platform{32, 64, 1, 7};
     platforms[1] = Platform{64, 64, -1, 15};
+    sceneTick();
     drawPlatforms();
     EXPECT_EQ(platforms[0].blink, 8);
     EXPECT_EQ(platforms[1].blink, 0);
@@ -259,6 +261,9 @@ TEST_F(Scene, PlatformsBlinkEveryEightDrawnFrames) {
     EXPECT_EQ(pixel(67, 67), tileCode(66));
     std::vector<int> seen;
     for (int i = 0; i < 16; ++i) {
+        drawPlatforms();  // drawing alone changes nothing
+        EXPECT_EQ(platforms[0].blink, (8 + i) & 15);
+        sceneTick();
         drawPlatforms();
         seen.push_back(pixel(35, 67) == tileCode(86) ? 86 : 66);
     }
@@ -289,3 +294,34 @@ TEST_F(Scene, SingleBlocksClipAtTheViewEdges) {
 }
 
 }  // namespace
+
+TEST(Sprites, DrawOnlyInsideTheViewBounds) {
+    // A game surface wider and taller than the view shows what would be clipped otherwise.
+    screen = SDL_CreateRGBSurface(0, 352, 272, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* tile = SDL_CreateRGBSurface(0, 16, 16, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_FillRect(tile, nullptr, 0xFFFF);
+    blocks[5] = tile;
+    step = 1000;
+    struct Case {
+        int x, y, px, py;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {1000 + 320, 100, 320, 100, true},  {1000 + 321, 100, 321, 100, false},
+        {1000 + 10, 240, 10, 240, true},    {1000 + 10, 241, 10, 241, false},
+        {1000 + 10, -15, 10, 0, true},      {1000 - 15, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SDL_FillRect(screen, nullptr, 0);
+        drawSprite(c.x, c.y, 5);
+        EXPECT_EQ(restest::pixelAt(screen, c.px, c.py) == 0xFFFF, c.drawn) << c.x << "," << c.y;
+    }
+    drawSprite(1010, 10, 280);  // out of the set: nothing, and no crash
+    drawSprite(1010, 10, -1);
+    blocks[5] = nullptr;
+    step = 0;
+    SDL_FreeSurface(tile);
+    SDL_FreeSurface(screen);
+    screen = nullptr;
+}
+

@@ -137,36 +137,6 @@ TEST_F(Surfaces, ColorKeyIsOnlySwitchedOnWhenTheKeyColourOccurs) {
     SDL_FreeSurface(pal);
 }
 
-TEST(Sprites, DrawOnlyInsideTheViewBounds) {
-    // A game surface wider and taller than the view shows what would be clipped otherwise.
-    screen = SDL_CreateRGBSurface(0, 352, 272, 16, 0xF800, 0x07E0, 0x001F, 0);
-    SDL_Surface* tile = SDL_CreateRGBSurface(0, 16, 16, 16, 0xF800, 0x07E0, 0x001F, 0);
-    SDL_FillRect(tile, nullptr, 0xFFFF);
-    blocks[5] = tile;
-    step = 1000;
-    struct Case {
-        int x, y, px, py;
-        bool drawn;
-    };
-    const Case cases[] = {
-        {1000 + 320, 100, 320, 100, true},  {1000 + 321, 100, 321, 100, false},
-        {1000 + 10, 240, 10, 240, true},    {1000 + 10, 241, 10, 241, false},
-        {1000 + 10, -15, 10, 0, true},      {1000 - 15, 0, 0, 0, true},
-    };
-    for (const Case& c : cases) {
-        SDL_FillRect(screen, nullptr, 0);
-        drawSprite(c.x, c.y, 5);
-        EXPECT_EQ(pixelAt(screen, c.px, c.py) == 0xFFFF, c.drawn) << c.x << "," << c.y;
-    }
-    drawSprite(1010, 10, 280);  // out of the set: nothing, and no crash
-    drawSprite(1010, 10, -1);
-    blocks[5] = nullptr;
-    step = 0;
-    SDL_FreeSurface(tile);
-    SDL_FreeSurface(screen);
-    screen = nullptr;
-}
-
 // Each presentation method, at both depths, shows the game picture in the window.
 class Methods : public testing::TestWithParam<std::tuple<int, int>> {};
 

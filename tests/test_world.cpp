@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/g_game.h"
+#include "misc/m_misc.h"
+#include "render/r_render.h"
 #include "resources/d_data.h"
 #include "test_world_support.h"
 
@@ -29,28 +30,30 @@ TEST_F(LevelLoad, OneColumnFileIsAOneColumnMap) {
     }
 }
 
-// The phases must be the C library's sequence, one draw per cell in file order, whether or
+// The phases must be the game generator's sequence, one draw per cell in file order, whether or
 // not the ground cheat rewrites blocks: recorded runs depend on it.
 TEST_F(LevelLoad, PhasesAreOneRandPerCellAndTheGroundCheatKeepsThem) {
     LevelBytes lv(25);
     lv.ground(14).at(3, 13, 87).at(4, 13, 105).at(5, 13, 140).at(6, 13, 108).at(7, 13, 86);
     const std::string name = dir.level("cheat", lv.file());
 
-    std::srand(77);
+    M_SeedRandom(77);
     std::vector<int32_t> expected;
-    for (int i = 0; i < 25 * 15; ++i) expected.push_back(std::rand() & 31);
-    const int32_t nextDraw = std::rand();
+    for (int i = 0; i < 25 * 15; ++i) expected.push_back(M_Random() & 31);
+    const int32_t nextDraw = M_Random();
 
     for (int32_t cheat : {0, 1}) {
         SCOPED_TRACE(cheat ? "cheat on" : "cheat off");
         cheatStruct.word[CHEAT_NO_LETHAL] = cheat;
-        std::srand(77);
+        M_SeedRandom(77);
         loadLevel(name.c_str());
-        EXPECT_EQ(std::rand(), nextDraw) << "the loader drew a different number of phases";
+        EXPECT_EQ(M_Random(), nextDraw) << "the loader drew a different number of phases";
         for (int i = 0; i < 25 * 15; ++i) ASSERT_EQ(mapData[2 * i + 1], expected[size_t(i)]) << "cell " << i;
-        EXPECT_EQ(blockAt(3, 13), cheat ? 20 : 87);
+        // without the cheat the column scan at load takes out the markers: spikes 87 become
+        // block 86 and the bobber leaves water
+        EXPECT_EQ(blockAt(3, 13), cheat ? 20 : 86);
         EXPECT_EQ(blockAt(4, 13), cheat ? 20 : 105);
-        EXPECT_EQ(blockAt(5, 13), cheat ? 20 : 140);
+        EXPECT_EQ(blockAt(5, 13), cheat ? 20 : 162);
         EXPECT_EQ(blockAt(6, 13), 108);  // a ladder is not lethal
         EXPECT_EQ(blockAt(7, 13), 86);
     }
@@ -253,13 +256,10 @@ TEST(Background, FollowsTheLevelNumber) {
     } cases[] = {{0, 2},  {1, 1},  {3, 1},  {4, 3},  {6, 3},  {7, 2},  {10, 2}, {11, 1}, {13, 1},
                  {14, 2}, {17, 2}, {18, 3}, {20, 3}, {21, 2}, {24, 2}, {25, 1}, {28, 1}, {29, 2},
                  {31, 2}, {32, 4}, {34, 4}, {35, 4}, {-1, 1}};
-    const int32_t saved = level;
     for (const auto& c : cases) {
-        level = c.level;
-        setBackground();
+        setBackground(c.level);
         EXPECT_EQ(backgrnd, pics[c.picture - 1]) << "level " << c.level;
     }
-    level = saved;
     backgrnd = bckground1 = bckground2 = bckground3 = bckground4 = nullptr;
     for (auto* p : pics) delete[] reinterpret_cast<char*>(p);
 }

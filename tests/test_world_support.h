@@ -13,7 +13,7 @@
 
 #include "actors/a_actors.h"
 #include "codecs.h"
-#include "input/i_input.h"
+#include "misc/m_state.h"
 #include "world/w_world.h"
 
 namespace wtest {
@@ -69,6 +69,8 @@ class World : public testing::Test {
   protected:
     void SetUp() override {
         freeLevel();
+        A_PlugIntoWorld();
+        killMonsters();
         setStart(16, 100, 0);
         cheatStruct = {};
         pcount = 0;

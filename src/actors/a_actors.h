@@ -1,8 +1,10 @@
-// Actors: the hero, the monsters and the moving platforms, as plain records of int32_t.
-// No SDL in here.
+// Actors: the hero, the monsters, the moving platforms and the boss, as plain records of
+// int32_t, with the hero's account (lives, score, meters). No SDL in here.
 #pragma once
 #include <array>
 #include <cstdint>
+
+#include "world/w_world.h"
 
 // The hero. A local of the game-flow loop, passed by pointer; field order is part of the record.
 struct Figure {
@@ -60,12 +62,64 @@ struct MonsterRec {
 };
 static_assert(sizeof(MonsterRec) == 12 * sizeof(int32_t));
 
-inline std::array<Platform, 64> platforms{};
+constexpr int32_t MAX_PLATFORMS = 64;
+inline std::array<Platform, MAX_PLATFORMS> platforms{};
 inline int32_t pcount = 0;  // platforms in use, records 0 .. pcount - 1
 inline std::array<MonsterRec, MAX_MONSTERS> monst{};
 
-// Scrolling after the hero: n pixels, one at a time, each scanning the column coming into reach.
-void moveForward(int32_t n);
-void moveBackward(int32_t n);
+// --- the hero's account
+constexpr int32_t ENERGY_FULL = 148800;  // hunger meter
+constexpr int32_t AIR_FULL = 1500;       // breath meter
+constexpr int32_t MAX_LIVES = 99;
+constexpr int32_t MAX_SCORE = 99999;
+
+inline int32_t lives = 3;
+inline int32_t score = 0;
+inline int32_t energyLeft = ENERGY_FULL;
+inline int32_t airLeft = AIR_FULL;
+inline int32_t flagInWater = 0;      // 1 from the splash until the first dry frame
+inline char messageString[256] = {};  // the message shown for a death, or empty
+inline int32_t pooAction = 0;        // 1: the accident picture instead of the message
+inline int32_t t2go = 0;             // frames left of the warning picture above the hero
+inline int32_t drawBackground = 1;   // 0: plain dark red behind the map (the screen flashes)
+
+// --- the hero
+enum : int32_t {
+    SPRITE_RESTART = 24,        // the first picture after a (re)start
+    SPRITE_FAT_STANDING = 241,  // with the big-belly cheat
+};
+// A living hero at (x, y), every per-life field reset.
+void placeFigure(Figure* fig, int32_t x, int32_t y);
+
+// --- monsters
+void setMonster(MonsterRec* rec, int32_t x, int32_t y, int32_t kind);
+int32_t startMonster(int32_t x, int32_t y, int32_t kind);  // lowest free slot; 0 when all are taken
+void killMonster(MonsterRec* rec);
+void killMonsters();
+
+// --- platforms
+void clearPlatforms();
+int32_t addPlatform(int32_t x, int32_t y);  // returns the slots still free
+
+// What the scene changes each frame it is shown, done in the tick so that drawing changes
+// nothing: a frame that is not presented plays the same.
+void sceneTick();
+
+// --- the boss
+enum : int32_t { BOSS_NONE = 0, BOSS_WAITING = 2, BOSS_CIRCUIT = 3, BOSS_CHASE = 4 };
+inline int32_t boss_state = BOSS_NONE;
+inline MonsterRec bossMonster{};
+inline int32_t bossCircleIndex = 0;  // next point of the circuit; survives boss_Init
+inline int32_t bossEnergy = 100;
+
+void boss_Init();
+void bossSetState(int32_t state);
+void bossSetStartPos(int32_t x, int32_t y);
+
+// Hands the world the actors' side of its markers: monsters, the boss's start and platforms.
+void A_PlugIntoWorld();
+
 // 1 if the hero, shifted down by dy pixels, stands in a ladder.
 int32_t onLadder(const Figure* fig, int32_t dy);
+// 1 if the centre of the hero's box is in water.
+int32_t isWet(const Figure* fig);

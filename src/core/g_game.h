@@ -1,34 +1,45 @@
-// Program frame: start-up settings, the quit request and the frame pacing.
+// Program frame: start-up settings, the one frame loop and its states, the game flow, and the
+// record of a run.
 #pragma once
 #include <cstdint>
+#include <string>
 
-struct _SDL_Joystick;
-typedef struct _SDL_Joystick SDL_Joystick;
+#include "actors/a_actors.h"
+
 struct SDL_Surface;
 
-inline int32_t set50HZMode = 0;
-inline int32_t gameScreen = 1;
-inline int32_t _mus_volume_100_ = 80;
-inline int32_t _sfx_volume_100_ = 60;
-inline int32_t _mus_volume_ = 0;
-inline int32_t _sfx_volume_ = 0;
-inline const char* configFolder = nullptr;
-inline SDL_Joystick* joystick = nullptr;
-inline int32_t done = 0;
-inline int32_t currentScreen = 0;
+inline int32_t gameScreen = 1;     // where the start-up screens begin in test mode
+inline int32_t currentScreen = 0;  // the start-up screen being run
 inline int32_t skipFrame = 0;
 inline int32_t testMode = 0;
 
-// game-flow state shared with input and the world
-inline int32_t level = 0;
-inline int32_t workflow = 0;
-inline int32_t paused = 0;
-
 // Options for testing and review, not in the "-h" text.
-inline int64_t fixedSeed = -1;     // "-seed N": srand(N) instead of the clock
-inline int64_t quitAfterFrames = -1;  // "-frames N": quit after N presented frames
-inline int64_t framesPresented = 0;
-inline int32_t unpaced = 0;       // "-nopace": no frame pacing (headless runs)
+inline int64_t fixedSeed = -1;        // "-seed N": the generator's seed instead of the clock
+inline int64_t quitAfterFrames = -1;  // "-frames N": quit after N frames
+inline int32_t unpaced = 0;           // "-nopace": no frame pacing
+inline int32_t startLevel = 0;        // "-level N": a new game straight at level N
+enum : int32_t { DEMO_NONE = 0, DEMO_RECORD, DEMO_REPLAY, DEMO_VALIDATE };
+inline int32_t demoMode = DEMO_NONE;
+inline std::string demoPath;
+
+// What the one frame loop runs: each state has a ticker and a drawer.
+enum : int32_t {
+    GS_SCREENS,  // the start-up screens of the `screens` table
+    GS_RELEASE,  // waiting until fire and jump are let go
+    GS_LEVEL,    // a level running: the menu backdrop on level 0, play on the others
+    GS_QUIT,
+};
+inline int32_t gamestate = GS_SCREENS;
+inline int64_t gametic = 0;  // frames run since start-up
+
+// How a recorded or replayed run ended, for its state line.
+enum : int32_t { RESULT_END = 0, RESULT_QUIT, RESULT_GAMEOVER, RESULT_FINISHED };
+inline int32_t runFinished = 0;  // the level the run started in was won and tallied
+inline int32_t runGameOver = 0;
+
+// The hero: one record for the whole run, passed by address to every actor routine.
+inline Figure player{};
+inline int32_t levelTime = 0;  // frames since the level (re)started
 
 // A start-up screen: init, then per frame update (non-zero ends it) and render, then shutdown.
 struct ScreenDef {
@@ -40,17 +51,41 @@ struct ScreenDef {
 };
 // The start-up screens in order, ended by a record whose name is null.
 extern const ScreenDef screens[];
-// Runs the screens of `table` from `currentScreen` on.
-void runScreens(const ScreenDef* table);
+inline const ScreenDef* screenTable = screens;
 
-[[noreturn]] void error(const char* message, const char* detail);
 void getConfigFolder();
-// Parses the command line; returns 1 when "-h" was given (the help lines were printed).
-int parseCommandLine(int argc, char** argv);
+// Parses the command line; returns 1 when the program should end at once with status
+// *exitStatus ("-h", or a bad option value).
+int parseCommandLine(int argc, char** argv, int* exitStatus);
 void initFPS();
 void controlFPS();
 void initStuff();
-// The game-flow loop; returns when the player quits.
-void run(int32_t test);
 int exitGame();
 int gluttoMain(int argc, char** argv);
+
+// --- the frame loop
+// Runs frames until the program quits: poll, update, draw, present, pace, count.
+void G_Loop();
+// One frame's update in the current state; 0 when that frame shows nothing new.
+int32_t G_Ticker();
+void G_Drawer();
+void G_StartScreens();
+
+// --- the game flow
+// The controls of a play frame after the loop's poll: a quit request or a released start key
+// pauses play where it may pause (level above 0, canPause), otherwise a quit request is escape;
+// the pause menu's skip becomes the level-skip request.
+void checkKey(int32_t level, int32_t canPause);
+void run(int32_t test);  // sets the flow up; the loop then plays it
+void G_FlowTicker();
+void G_FlowDrawer();
+
+// --- record and replay
+// Opens the recording for the mode chosen on the command line; on a damaged or foreign file
+// prints why and returns 0.
+int32_t G_DemoStart();
+void G_DemoSettings();       // after the configuration: the recording's bindings and options hold
+void G_DemoFrame();          // after each frame: state hashes into the record, or checked against it
+int32_t G_DemoFinish();      // prints the state line, stores or checks it; returns the exit status
+uint64_t G_StateHash();
+std::string G_StateLine();

@@ -9,15 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
-#include <chrono>
 
 #include "audio/s_audio.h"
-#include "core/g_pace.h"
 #include "input/i_input.h"
+#include "misc/m_misc.h"
+#include "misc/m_state.h"
+#include "render/r_render.h"
 #include "resources/d_data.h"
-#include "world/w_world.h"
 #include "video/v_video.h"
+#include "world/w_world.h"
 
 namespace {
 
@@ -36,18 +36,6 @@ constexpr const char* HELP_LINES[] = {
     "-h : help",
 };
 
-FramePacer pacer;
-
-int64_t nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-bool vsyncGranted() {
-    if (!sdl2 || !sdl2->renderer) return false;
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(sdl2->renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-}
-
 // A whole non-negative number, or -1 for anything else (so "-seed banana" is refused, not misread).
 int64_t parseCount(const char* text) {
     if (!text || !*text) return -1;
@@ -60,12 +48,6 @@ int64_t parseCount(const char* text) {
 
 }  // namespace
 
-void error(const char* message, const char* detail) {
-    std::printf("%s: %s\n", message, detail ? detail : "unknown");
-    std::fflush(stdout);
-    std::exit(1);
-}
-
 void getConfigFolder() {}
 
 // The logo and credits screens join this table when they are built.
@@ -73,31 +55,45 @@ const ScreenDef screens[] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
-void runScreens(const ScreenDef* table) {
-    // test mode starts at a fixed index; a shorter table must not be read past its end
-    int32_t count = 0;
-    while (table[count].name) count++;
-    if (currentScreen > count) currentScreen = count;
-    while (table[currentScreen].name) {
-        const ScreenDef& s = table[currentScreen];
-        lastKeyTyped = 0;
-        s.init();
-        initFPS();
-        // update first, then draw and present, then poll: an update sees the previous frame's input
-        while (!s.update()) {
-            if (!skipFrame) {
-                s.render(screen);
-                flipScreen();
-            }
-            controlFPS();
-            checkInput();
-        }
-        s.shutdown();
-        currentScreen++;
+namespace {
+
+// The options that take a value; a missing or malformed value ends the program with status 2.
+int32_t valueOption(const char* opt, const char* value, int* exitStatus) {
+    auto fail = [&](const char* why) {
+        std::printf("%s: %s\n", opt, why);
+        *exitStatus = 2;
+        return 1;
+    };
+    if (!value) return fail("expects a value");
+    const bool isFile = !std::strcmp(opt, "-record") || !std::strcmp(opt, "-replay") || !std::strcmp(opt, "-validate");
+    if (isFile) {
+        demoMode = !std::strcmp(opt, "-record") ? DEMO_RECORD : !std::strcmp(opt, "-replay") ? DEMO_REPLAY : DEMO_VALIDATE;
+        demoPath = value;
+        return 0;
     }
+    const int64_t v = parseCount(value);
+    if (v < 0) {
+        std::printf("%s: expects a whole number, got \"%s\"\n", opt, value);
+        *exitStatus = 2;
+        return 1;
+    }
+    if (!std::strcmp(opt, "-seed")) fixedSeed = v;
+    else if (!std::strcmp(opt, "-frames")) quitAfterFrames = v;
+    else if (v >= 1 && v <= 34) startLevel = int32_t(v);
+    else return fail("expects a level from 1 to 34");
+    return 0;
 }
 
-int parseCommandLine(int argc, char** argv) {
+bool takesValue(const char* a) {
+    for (const char* opt : {"-seed", "-frames", "-level", "-record", "-replay", "-validate"})
+        if (!std::strcmp(a, opt)) return true;
+    return false;
+}
+
+}  // namespace
+
+int parseCommandLine(int argc, char** argv, int* exitStatus) {
+    *exitStatus = 0;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         auto is = [a](const char* opt) { return std::strcmp(a, opt) == 0; };
@@ -120,13 +116,8 @@ int parseCommandLine(int argc, char** argv) {
         } else if (is("-h")) {
             for (const char* line : HELP_LINES) std::puts(line);
             return 1;
-        } else if ((is("-seed") || is("-frames")) && i + 1 < argc) {
-            int64_t v = parseCount(argv[i + 1]);
-            if (v < 0) {
-                std::printf("%s: expects a whole number, got \"%s\"\n", a, argv[i + 1]);
-                std::exit(2);
-            }
-            (is("-seed") ? fixedSeed : quitAfterFrames) = v;
+        } else if (takesValue(a)) {
+            if (valueOption(a, i + 1 < argc ? argv[i + 1] : nullptr, exitStatus)) return 1;
             i++;
         } else if (is("-nopace")) unpaced = 1;
     }
@@ -134,25 +125,10 @@ int parseCommandLine(int argc, char** argv) {
     return 0;
 }
 
-void initFPS() {
-    skipFrame = 0;
-    pacerReset(pacer, set50HZMode ? 1000000000LL / 50 : 1000000000LL / 60, nowNs());
-}
-
-void controlFPS() {
-    if (unpaced) return;
-    int64_t sleep = pacerFrame(pacer, nowNs(), vsyncGranted());
-    if (sleep > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
-}
-
 int exitGame() {
-    if (joystick) SDL_JoystickClose(joystick);
-    joystick = nullptr;
+    closePad();
     gfxShutdown();
     freeSurfaces();
-    // the boss keeps its sheet for the whole run; give it back too, so nothing leaks at exit
-    freeSurface(boss_surface);
-    boss_surface = nullptr;
     freeLevel();
     closeArchives();
     Mix_CloseAudio();
@@ -160,18 +136,16 @@ int exitGame() {
     return 0;
 }
 
+// A validating run shows nothing: the game surface exists for the pictures, no window does.
 static void startVideo() {
     if (SDL_Init(SDL_INIT_VIDEO) < 0) error("Unable to init SDL", SDL_GetError());
-    screen = gfxSetVideoMode();
+    screen = demoMode == DEMO_VALIDATE ? gfxCreateOffscreen() : gfxSetVideoMode();
     if (!screen) error("Unable to set video mode", SDL_GetError());
     gfxInitColors();
 }
 
 static void startPadAndAudio() {
-    if (SDL_Init(SDL_INIT_JOYSTICK) == 0) {
-        joystick = SDL_NumJoysticks() > 0 ? SDL_JoystickOpen(0) : nullptr;
-        SDL_JoystickEventState(SDL_ENABLE);
-    }
+    if (SDL_Init(SDL_INIT_JOYSTICK) == 0) openFirstPad();
     if (SDL_Init(SDL_INIT_AUDIO) == -1) error("SDL_Init", SDL_GetError());
     if (MP_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) == -1) error("Mix_OpenAudio", SDL_GetError());
     Mix_AllocateChannels(16);
@@ -184,30 +158,28 @@ static void applyVolumes() {
     MP_VolumeMusic(_mus_volume_);
 }
 
-// A fire or jump press that ended the last screen must not leak into the game.
-static void waitForRelease() {
-    space = 1;
-    lastKey = 0;
-    jump = 1;
-    while (space || jump) checkKey();
-}
-
 int gluttoMain(int argc, char** argv) {
     getConfigFolder();
-    if (parseCommandLine(argc, argv)) return 0;
+    int status = 0;
+    if (parseCommandLine(argc, argv, &status)) return status;
+    // a recording keeps its seed; a replay takes the seed and settings it was made with
+    if (fixedSeed < 0 && demoMode == DEMO_RECORD) fixedSeed = int64_t(std::time(nullptr)) & 0xffffffff;
+    if (demoMode != DEMO_NONE && !G_DemoStart()) return 2;
     startVideo();
     startPadAndAudio();
     SDL_ShowCursor(SDL_DISABLE);
-    std::srand(fixedSeed >= 0 ? unsigned(fixedSeed) : unsigned(std::time(nullptr)));
+    M_SeedRandom(fixedSeed >= 0 ? uint32_t(fixedSeed) : uint32_t(std::time(nullptr)));
     openArchives();
     loadSurfaces();
+    setBackground(level);
+    A_PlugIntoWorld();
     resetDefaultControls();
+    if (demoMode != DEMO_NONE) G_DemoSettings();
     applyVolumes();
     done = 0;
-    currentScreen = testMode ? gameScreen : 0;
-    runScreens(screens);
-    waitForRelease();
-    done = 0;
-    run(testMode);
-    return exitGame();
+    G_StartScreens();
+    G_Loop();
+    const int result = demoMode != DEMO_NONE ? G_DemoFinish() : 0;
+    exitGame();
+    return result;
 }

@@ -1,11 +1,10 @@
 // Input polling: keyboard, first pad and mouse become the held-control bits, the release of
 // the latest poll and the per-frame flags.
 #include "input/i_input.h"
-#include "video/v_video.h"
 
 #include <SDL.h>
 
-#include "core/g_game.h"
+#include "video/v_video.h"
 
 static void hold(int32_t bit, int32_t opposite) { lastKey = (lastKey | bit) & ~opposite; }
 
@@ -97,54 +96,75 @@ static void onButtonUp(int32_t b) {
     else if (b == SELECT_BUTTON) release(CTRL_SELECT);
 }
 
-void checkInput() {
-    lastKeyTyped = 0;
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-        case SDL_QUIT: done = 1; break;
-        case SDL_KEYDOWN:
-            // full screen and screenshot keys belong to the window, not to the game's controls
-            if (!ev.key.repeat && gfxHotkey(ev.key.keysym.scancode, ev.key.keysym.mod)) break;
-            onKeyDown(ev.key.keysym.scancode, ev.key.keysym.sym);
-            break;
-        case SDL_KEYUP: onKeyUp(ev.key.keysym.scancode); break;
-        case SDL_MOUSEBUTTONDOWN:
-            // The renderer's logical size already maps the press to game-surface pixels,
-            // whatever the window size or full-screen mode.
-            lastMouse = ev.button.button + 1;
-            lastmx = ev.button.x;
-            lastmy = ev.button.y;
-            break;
-        case SDL_JOYAXISMOTION: onAxis(ev.jaxis.axis, ev.jaxis.value); break;
-        case SDL_JOYHATMOTION: onHat(ev.jhat.value); break;
-        case SDL_JOYBUTTONDOWN: onButtonDown(ev.jbutton.button); break;
-        case SDL_JOYBUTTONUP: onButtonUp(ev.jbutton.button); break;
-        default: break;
-        }
+// SDL's event as the game's; 0 for events the game does not read. The window's own keys
+// (full screen, screenshot) are handled here and never reach the game or a recording.
+static int32_t translate(const SDL_Event& ev, InputEvent& out) {
+    switch (ev.type) {
+    case SDL_QUIT: out = {IE_QUIT, 0, 0, 0}; return 1;
+    case SDL_KEYDOWN:
+        if (!ev.key.repeat && gfxHotkey(ev.key.keysym.scancode, ev.key.keysym.mod)) return 0;
+        out = {IE_KEYDOWN, ev.key.keysym.scancode, ev.key.keysym.sym, 0};
+        return 1;
+    case SDL_KEYUP: out = {IE_KEYUP, ev.key.keysym.scancode, 0, 0}; return 1;
+    // The renderer's logical size already maps a press to game-surface pixels, whatever the
+    // window size or full-screen mode.
+    case SDL_MOUSEBUTTONDOWN: out = {IE_MOUSEDOWN, ev.button.button, ev.button.x, ev.button.y}; return 1;
+    case SDL_JOYAXISMOTION: out = {IE_JOYAXIS, ev.jaxis.axis, ev.jaxis.value, 0}; return 1;
+    case SDL_JOYHATMOTION: out = {IE_JOYHAT, ev.jhat.value, 0, 0}; return 1;
+    case SDL_JOYBUTTONDOWN: out = {IE_JOYBUTTONDOWN, ev.jbutton.button, 0, 0}; return 1;
+    case SDL_JOYBUTTONUP: out = {IE_JOYBUTTONUP, ev.jbutton.button, 0, 0}; return 1;
+    default: return 0;
     }
 }
 
-void checkKey(int32_t level, int32_t canPause) {
-    checkInput();
-    const bool mayPause = level > 0 && canPause != 0;
-    if (done) {
-        if (mayPause) {
-            if (paused == 0) {
-                paused = 1;
-                workflow = 2;
-            }
-            done = 0;
-        } else {
-            escape = 1;
+static int32_t readDevices(InputEvent* events, int32_t capacity) {
+    int32_t n = 0;
+    SDL_Event ev;
+    while (n < capacity && SDL_PollEvent(&ev))
+        if (translate(ev, events[n])) ++n;
+    return n;
+}
+
+void applyInputEvent(const InputEvent& e) {
+    switch (e.type) {
+    case IE_QUIT: done = 1; break;
+    case IE_KEYDOWN: onKeyDown(e.a, e.b); break;
+    case IE_KEYUP: onKeyUp(e.a); break;
+    case IE_MOUSEDOWN:
+        lastMouse = e.a + 1;
+        lastmx = e.b;
+        lastmy = e.c;
+        break;
+    case IE_JOYAXIS: onAxis(e.a, e.b); break;
+    case IE_JOYHAT: onHat(e.a); break;
+    case IE_JOYBUTTONDOWN: onButtonDown(e.a); break;
+    case IE_JOYBUTTONUP: onButtonUp(e.a); break;
+    default: break;
+    }
+}
+
+void checkInput() {
+    lastKeyTyped = 0;
+    static std::array<InputEvent, MAX_POLL_EVENTS> events;
+    int32_t n;
+    if (inputTap.replay) {
+        // the window stays responsive, but what the player does to it is not the recording's input
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        n = inputTap.replay(events.data(), MAX_POLL_EVENTS);
+        if (n < 0) {
+            inputExhausted = 1;
+            n = 0;
         }
+    } else {
+        n = readDevices(events.data(), MAX_POLL_EVENTS);
     }
-    if (mayPause && lastKeyTyped == CTRL_START && paused == 0) {
-        paused = 1;
-        workflow = 2;
-        lastKeyTyped = 0;
-    }
-    // Each flag follows its bit, except that a held left keeps right from being raised.
+    if (inputTap.record) inputTap.record(events.data(), n);
+    for (int32_t i = 0; i < n; ++i) applyInputEvent(events[size_t(i)]);
+}
+
+// Each flag follows its bit, except that a held left keeps right from being raised.
+void updateControls() {
     const bool upJumps = (lastKey & CTRL_UP) && cfgUp2Jump == 1;
     space = (lastKey & CTRL_START) != 0;
     if (lastKey & CTRL_LEFT) left = 1;
@@ -154,13 +174,12 @@ void checkKey(int32_t level, int32_t canPause) {
     jump = (lastKey & CTRL_JUMP) || upJumps;
     up = (lastKey & CTRL_UP) != 0;
     crawl = (lastKey & CTRL_DOWN) != 0;
-    if (skipLevel) {
-        skipLevel = 0;
-        cheatStruct.word[CHEAT_SKIP_REQUEST] = 1;
-    }
 }
 
-void checkKey() { checkKey(0, 0); }
+void checkKey() {
+    updateControls();
+    if (done) escape = 1;
+}
 
 static bool anythingHeld() {
     int numKeys = 0;
@@ -175,10 +194,11 @@ static bool anythingHeld() {
 }
 
 void waitKeyUp() {
-    do {
-        SDL_Delay(10);
-        SDL_PumpEvents();
-    } while (anythingHeld());
+    // a replay holds no device down, and its releases come with its recorded polls
+    if (!inputTap.replay) do {
+            SDL_Delay(10);
+            SDL_PumpEvents();
+        } while (anythingHeld());
     lastKey = 0;
     lastKeySym = 0;
     lastJButton = -1;
@@ -232,3 +252,14 @@ int32_t keySymIsOk(int32_t keycode) {
 }
 
 int32_t keyID(int32_t value, int32_t current) { return value == -1 ? current : value; }
+
+void openFirstPad() {
+    closePad();
+    if (SDL_NumJoysticks() > 0) joystick = SDL_JoystickOpen(0);
+    SDL_JoystickEventState(SDL_ENABLE);
+}
+
+void closePad() {
+    if (joystick) SDL_JoystickClose(joystick);
+    joystick = nullptr;
+}

@@ -1,7 +1,11 @@
-// Input: SDL events turned into the logical controls every screen reads, the key and pad
-// bindings, and the cheat words.
+// Input: SDL events turned into the logical controls every screen reads, and the key and pad
+// bindings. Input reports what was pressed; what it means is for the game to decide.
 #pragma once
+#include <array>
 #include <cstdint>
+
+struct _SDL_Joystick;
+typedef struct _SDL_Joystick SDL_Joystick;
 
 // Bits of the held-control set `lastKey`; a release reports the same value in `lastKeyTyped`.
 enum : int32_t {
@@ -32,9 +36,11 @@ inline int32_t crawl = 0;
 inline int32_t space = 0;
 inline int32_t escape = 0;
 
+inline int32_t done = 0;  // quit request: the window was closed or Escape pressed
+inline SDL_Joystick* joystick = nullptr;  // the first game pad, when one is open
+
 inline int32_t cfgUp2Jump = 0;   // "USE UP TO JUMP"
 inline int32_t key_timeout = 0;  // time-out of the pad configuration, frames
-inline int32_t skipLevel = 0;    // the pause menu asks to skip the level
 
 // Default bindings: SDL scancodes for keys, button numbers and hat masks for the pad.
 inline constexpr int32_t DEFAULT_JUMP_BUTTON = 2;
@@ -71,28 +77,44 @@ inline int32_t RIGHT_KEY = DEFAULT_RIGHT_KEY;
 inline int32_t UP_KEY = DEFAULT_UP_KEY;
 inline int32_t DOWN_KEY = DEFAULT_DOWN_KEY;
 
-// Cheat words, switched on from the main menu and read where they take effect.
+// One input event as the game sees it, whether it came from a device or from a recording.
 enum : int32_t {
-    CHEAT_NO_LETHAL = 0,     // lethal blocks load as ground
-    CHEAT_SIX_LIVES = 1,
-    CHEAT_BIG_BELLY = 2,
-    CHEAT_FAST = 3,          // walking speed 4
-    CHEAT_SKIP_OPTION = 4,   // the pause menu offers "SKIP LEVEL"
-    CHEAT_SKIP_REQUEST = 5,  // the frame loop ends the level
-    CHEAT_WORDS = 6,
+    IE_QUIT = 1,
+    IE_KEYDOWN,         // a scancode, b keycode
+    IE_KEYUP,           // a scancode
+    IE_MOUSEDOWN,       // a button, b x, c y (game-surface pixels)
+    IE_JOYAXIS,         // a axis, b value
+    IE_JOYHAT,          // a value
+    IE_JOYBUTTONDOWN,   // a button
+    IE_JOYBUTTONUP,     // a button
+    IE_LAST = IE_JOYBUTTONUP,
 };
-struct CheatStruct {
-    int32_t word[CHEAT_WORDS];
-    uint8_t position;  // directions of the current attempt matched so far
+struct InputEvent {
+    int32_t type, a, b, c;
 };
-inline CheatStruct cheatStruct{};
+constexpr int32_t MAX_POLL_EVENTS = 256;  // more wait for the next poll
 
+// Every poll hands its events to `record` when it is set; with `replay` set, polls take their
+// events from it instead of the devices (it returns the count, -1 when the recording ran out).
+struct InputTap {
+    void (*record)(const InputEvent* events, int32_t count);
+    int32_t (*replay)(InputEvent* events, int32_t capacity);
+};
+inline InputTap inputTap{};
+inline int32_t inputExhausted = 0;  // a replay has no polls left
+
+// One poll of the devices (or of a recording). Only the frame loop polls, once a frame.
 void checkInput();
-void checkKey(int32_t level, int32_t canPause);
-void checkKey();  // pausing not allowed
+void applyInputEvent(const InputEvent& e);
+// The per-frame flags from the held controls (each follows its bit; up jumps with cfgUp2Jump).
+void updateControls();
+// The flags after the frame loop's poll, where play cannot pause: a quit request becomes escape.
+void checkKey();
 void waitKeyUp();
 int32_t isSpace();
 void checkMouseLine(int32_t* x, int32_t* y, int32_t width, int32_t height, int32_t step, int32_t* line);
 void resetDefaultControls();
 int32_t keySymIsOk(int32_t keycode);
 int32_t keyID(int32_t value, int32_t current);
+void openFirstPad();
+void closePad();

@@ -5,9 +5,10 @@
 struct SDL_Surface;
 struct Figure;
 
-inline int32_t drawBackground = 1;  // 0: plain dark red behind the map (the screen flashes)
-inline int32_t t2go = 0;            // frames left of the warning picture above the hero
-
+// Points `backgrnd` at the background of that level's theme.
+void setBackground(int32_t level);
+// Block picture n at map position (x, y), when it is near the view.
+void drawSprite(int32_t x, int32_t y, int32_t index);
 void drawLoop(SDL_Surface* image, int32_t ignored, int32_t offset);
 void drawTiles(int32_t t, int32_t plane);
 void drawBlock(int32_t x, int32_t y, int32_t n);

@@ -8,6 +8,14 @@
 #include "video/v_video.h"
 #include "world/w_world.h"
 
+void setBackground(int32_t lvl) { backgrnd = *backgroundSlots[size_t(levelTheme(lvl))]; }
+
+void drawSprite(int32_t x, int32_t y, int32_t index) {
+    if (x < step - 16 || x > step + 320 || y < -15 || y > 240) return;
+    if (index < 0 || index >= int32_t(blocks.size()) || !blocks[size_t(index)]) return;
+    blitImage(blocks[size_t(index)], x - step, y, screen);
+}
+
 void drawLoop(SDL_Surface* image, int32_t, int32_t offset) {
     if (!image || image->w <= 0 || image->h <= 0) return;
     const int32_t W = screen->w, H = screen->h, w = image->w, h = image->h;
@@ -27,23 +35,23 @@ void drawLoop(SDL_Surface* image, int32_t, int32_t offset) {
 static SDL_Surface* blockPicture(int32_t b, int32_t phase, int32_t t) {
     const int32_t f = t >> 3;
     switch (b) {
-    case 84: return nullptr;  // invisible until bumped
-    case 160:
-    case 161: return wblocks[size_t((b - 160) + 2 * (f & 3))];
+    case BLOCK_EXIT_BLOCK: return nullptr;  // invisible until bumped
+    case BLOCK_WATER_SURFACE:
+    case BLOCK_WATER_SURFACE + 1: return wblocks[size_t((b - BLOCK_WATER_SURFACE) + 2 * (f & 3))];
     case 127:
     case 147: return blocks[(f & 1) ? 147 : 127];
     case 167:
     case 168: return blocks[(f & 1) ? 168 : 167];
-    case 42: return blocks[size_t(184 + (((phase + t) >> 3) & 3))];
-    case 41: {
+    case BLOCK_DOUGHNUT: return blocks[size_t(184 + (((phase + t) >> 3) & 3))];
+    case BLOCK_DRINK: {
         const int32_t k = ((phase + t) >> 2) & 15;  // up 206-209, 226-229, then back down
         const int32_t n = k < 4 ? 206 + k : k < 8 ? 226 + (k - 4) : k < 12 ? 229 - (k - 8) : 209 - (k - 12);
         return blocks[size_t(n)];
     }
-    case 105: return blocks[size_t(trap[size_t(((phase + t) >> 4) & 3)])];
+    case BLOCK_TRAP: return blocks[size_t(trap[size_t(((phase + t) >> 4) & 3)])];
     default: break;
     }
-    // 596 is the flashing exit block: it shows picture 84.
+    // the flashing exit block shows picture 84
     const int32_t n = b & 511;
     return n < NUM_BLOCKS ? blocks[size_t(n)] : nullptr;
 }
@@ -84,9 +92,8 @@ void drawWBlock(int32_t x, int32_t y, int32_t pair, int32_t half) {
 }
 
 void drawPlatform(int32_t index) {
-    Platform& p = platforms[size_t(index)];
-    p.blink = (p.blink + 1) & 15;
-    drawSprite(p.x, p.y, (p.blink & 8) ? 86 : 66);
+    const Platform& p = platforms[size_t(index)];
+    drawSprite(p.x, p.y, (p.blink & 8) ? BLOCK_PLATFORM_LIT : BLOCK_PLATFORM);
 }
 
 void drawPlatforms() {

@@ -54,8 +54,39 @@ inline SDL_Surface* bckground4 = nullptr;
 inline SDL_Surface* backgrnd = nullptr;  // alias of one of the four, never freed through it
 inline SDL_Surface* continueyes = nullptr;
 inline SDL_Surface* continueno = nullptr;
+inline SDL_Surface* moxoPicture = nullptr;  // the studio logo screen's, loaded only while it runs
+inline SDL_Surface* logoPicture = nullptr;
 inline std::array<SDL_Surface*, 280> blocks{};
 inline std::array<SDL_Surface*, 8> wblocks{};
+
+// Every named picture the game reads from the gfx archive: what loads them, what frees them
+// and what the data compiler must find a source for.
+enum : int32_t { PIC_AT_START = 0, PIC_BY_SCREEN = 1 };
+struct PictureDef {
+    const char* name;
+    int32_t keyed;  // magenta is transparent
+    int32_t when;   // loaded with the surface set, or by the screen that shows it
+    SDL_Surface** slot;
+};
+inline constexpr std::array<PictureDef, 15> PICTURES = {{
+    {"title", 1, PIC_AT_START, &title},
+    {"storya", 1, PIC_AT_START, &storyA},
+    {"storyb", 1, PIC_AT_START, &storyB},
+    {"storyc", 1, PIC_AT_START, &storyC},
+    {"poop", 1, PIC_AT_START, &pooAccident},
+    {"time2go", 1, PIC_AT_START, &time2go},
+    {"boss", 1, PIC_AT_START, &boss_surface},
+    {"back", 0, PIC_AT_START, &bckground1},
+    {"back2", 0, PIC_AT_START, &bckground2},
+    {"back3", 0, PIC_AT_START, &bckground3},
+    {"back4", 0, PIC_AT_START, &bckground4},
+    {"ok", 1, PIC_AT_START, &continueyes},
+    {"no", 1, PIC_AT_START, &continueno},
+    {"mx-moxo", 1, PIC_BY_SCREEN, &moxoPicture},
+    {"mx-logo", 1, PIC_BY_SCREEN, &logoPicture},
+}};
+// The backgrounds by level theme (the order of themeBackground).
+inline constexpr std::array<SDL_Surface**, 4> backgroundSlots = {&bckground1, &bckground2, &bckground3, &bckground4};
 
 inline constexpr int32_t MAX_IMAGE_SIDE = 4096;  // larger claims in a BMP header mean a damaged file
 inline constexpr int32_t WATER_ROW_Y = 128;      // the water strip: tiles 160 and 161

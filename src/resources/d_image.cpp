@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/g_game.h"
+#include "misc/m_misc.h"
 #include "resources/d_data.h"
 #include "video/v_video.h"
-#include "world/w_world.h"
 
 namespace {
 
@@ -42,9 +41,6 @@ constexpr std::array<uint8_t, 246> makeCheckered() {
     return b;
 }
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint32_t le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-
 SDL_Surface* newTile(int32_t w, int32_t h) {
     SDL_Surface* s = SDL_CreateRGBSurface(0, w, h, screen->format->BitsPerPixel, screen->format->Rmask,
                                           screen->format->Gmask, screen->format->Bmask, screen->format->Amask);
@@ -70,20 +66,20 @@ constexpr std::array<uint8_t, 246> checkeredData = makeCheckered();
 
 bool bmpHeaderPlausible(const uint8_t* data, int32_t size) {
     if (!data || size < 26 || data[0] != 'B' || data[1] != 'M') return false;
-    const uint32_t infoSize = le32(data + 14);
+    const uint32_t infoSize = readLE32(data + 14);
     if (infoSize < 12 || uint64_t(infoSize) + 14 > uint64_t(size)) return false;
     int64_t w, h;
     uint32_t bits, colours = 0;
     if (infoSize == 12) {
-        w = le16(data + 18);
-        h = le16(data + 20);
-        bits = le16(data + 24);
+        w = readLE16(data + 18);
+        h = readLE16(data + 20);
+        bits = readLE16(data + 24);
     } else {
         if (infoSize < 40) return false;
-        w = int32_t(le32(data + 18));
-        h = int32_t(le32(data + 22));
-        bits = le16(data + 28);
-        colours = le32(data + 46);
+        w = int32_t(readLE32(data + 18));
+        h = int32_t(readLE32(data + 22));
+        bits = readLE16(data + 28);
+        colours = readLE32(data + 46);
     }
     if (h < 0) h = -h;  // top-down rows
     if (w <= 0 || h <= 0 || w > MAX_IMAGE_SIDE || h > MAX_IMAGE_SIDE) return false;
@@ -160,7 +156,7 @@ int32_t initBlocks() {
         blocks[size_t(n)] = t;
     }
     for (int32_t k = 0; k < 4; k++) {
-        const int32_t phase = rand() % 15;
+        const int32_t phase = M_Random() % 15;
         SDL_Surface* a = newTile(16, 16);
         SDL_Surface* b = newTile(16, 16);
         cutWaterPair(src, phase, a, b);
@@ -175,40 +171,19 @@ int32_t initBlocks() {
 
 void loadSurfaces() {
     loadSpriteFont();
-    title = loadGFX("title", 1, 255, 0, 255);
-    storyA = loadGFX("storya", 1, 255, 0, 255);
-    storyB = loadGFX("storyb", 1, 255, 0, 255);
-    storyC = loadGFX("storyc", 1, 255, 0, 255);
-    pooAccident = loadGFX("poop", 1, 255, 0, 255);
-    time2go = loadGFX("time2go", 1, 255, 0, 255);
-    boss_surface = loadGFX("boss", 1, 255, 0, 255);
+    for (const PictureDef& p : PICTURES) {
+        if (p.when != PIC_AT_START) continue;
+        *p.slot = loadGFX(p.name, p.keyed, 255, 0, 255);
+    }
     checkered = loadGFXFromMemory(checkeredData.data(), int32_t(checkeredData.size()), 1, 255, 0, 255);
-    bckground1 = loadGFX("back", 0, 0, 0, 0);
-    bckground2 = loadGFX("back2", 0, 0, 0, 0);
-    bckground3 = loadGFX("back3", 0, 0, 0, 0);
-    bckground4 = loadGFX("back4", 0, 0, 0, 0);
-    continueyes = loadGFX("ok", 1, 255, 0, 255);
-    continueno = loadGFX("no", 1, 255, 0, 255);
     initBlocks();
-    setBackground();
 }
 
 void freeSurfaces() {
-    release(title);
-    release(storyA);
-    release(storyB);
-    release(storyC);
     backgrnd = nullptr;
-    release(bckground1);
-    release(bckground2);
-    release(bckground3);
-    release(bckground4);
-    release(continueyes);
-    release(continueno);
-    release(pooAccident);
+    for (const PictureDef& p : PICTURES) release(*p.slot);
     release(checkered);
     for (SDL_Surface*& s : blocks) release(s);
     for (SDL_Surface*& s : wblocks) release(s);
-    release(time2go);
     destroyFonts();
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "misc/m_misc.h"
 #include "resources/d_data.h"
 
 namespace {
@@ -14,8 +15,6 @@ namespace {
 constexpr uint64_t MAX_INFLATE_RATIO = 1032;
 
 bool validSlot(int32_t archive) { return archive >= 0 && archive < MAX_ARCHIVES && archives[archive] != nullptr; }
-
-uint32_t readLE32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 int64_t fileLength(FILE* f) {
     if (std::fseek(f, 0, SEEK_END) != 0) return 0;

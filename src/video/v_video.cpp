@@ -7,10 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/g_game.h"
-#include "resources/d_data.h"
 #include "video/v_png.h"
-#include "world/w_world.h"
 
 namespace {
 
@@ -61,12 +58,31 @@ void runFilter(int32_t method) {
 
 }  // namespace
 
-SDL_Surface* gfxSetVideoMode() {
+// The 2x surface the filters write, and the game surface in the same pixel format, so every
+// picture converts to the same pixels whether a window shows them or not.
+static SDL_Surface* makeSurfaces() {
+    fscreen = SDL_CreateRGBSurface(0, GAME_W * 2, GAME_H * 2, bpp, 0, 0, 0, 0);
+    if (!fscreen) return nullptr;
+    full_width = GAME_W * 2;
+    full_height = GAME_H * 2;
+    return SDL_CreateRGBSurface(0, GAME_W, GAME_H, fscreen->format->BitsPerPixel, fscreen->format->Rmask,
+                                fscreen->format->Gmask, fscreen->format->Bmask, fscreen->format->Amask);
+}
+
+static void dropSurfaces() {
     if (fscreen) SDL_FreeSurface(fscreen);
     if (screen) SDL_FreeSurface(screen);
     fscreen = screen = nullptr;
     destroyPresentation();
+    static bool quitRegistered = false;
+    if (!quitRegistered) {
+        std::atexit(SDL_Quit);
+        quitRegistered = true;
+    }
+}
 
+SDL_Surface* gfxSetVideoMode() {
+    dropSurfaces();
     sdl2 = new PresentRecord{};
     Uint32 flags = fs ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     sdl2->window = SDL_CreateWindow("GLUTTO V1.10", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fs ? 1280 : 640,
@@ -75,19 +91,12 @@ SDL_Surface* gfxSetVideoMode() {
     sdl2->renderer = createRenderer(sdl2->window);
     if (!sdl2->renderer) return nullptr;
     SDL_RenderSetLogicalSize(sdl2->renderer, GAME_W, GAME_H);
+    return makeSurfaces();
+}
 
-    fscreen = SDL_CreateRGBSurface(0, GAME_W * 2, GAME_H * 2, bpp, 0, 0, 0, 0);
-    if (!fscreen) return nullptr;
-    SDL_Surface* game = SDL_CreateRGBSurface(0, GAME_W, GAME_H, fscreen->format->BitsPerPixel, fscreen->format->Rmask,
-                                             fscreen->format->Gmask, fscreen->format->Bmask, fscreen->format->Amask);
-    full_width = GAME_W * 2;
-    full_height = GAME_H * 2;
-    static bool quitRegistered = false;
-    if (!quitRegistered) {
-        std::atexit(SDL_Quit);
-        quitRegistered = true;
-    }
-    return game;
+SDL_Surface* gfxCreateOffscreen() {
+    dropSurfaces();
+    return makeSurfaces();
 }
 
 void gfxInitColors() {
@@ -104,7 +113,12 @@ void gfxInitColors() {
     DGREY = SDL_MapRGB(f, 96, 96, 96);
 }
 
-void gfxShutdown() { destroyPresentation(); }
+void gfxShutdown() {
+    if (fscreen) SDL_FreeSurface(fscreen);
+    if (screen) SDL_FreeSurface(screen);
+    fscreen = screen = nullptr;
+    destroyPresentation();
+}
 
 void flipScreen() {
     if (!sdl2 || !sdl2->renderer || !screen) return;
@@ -112,8 +126,6 @@ void flipScreen() {
     const bool fromFull = usesFullScreenSurface(method);
     if (fromFull) runFilter(method);
     if (!sdl2->texture || sdl2->method != method) makeTexture(fromFull ? fscreen : screen, method == SCALE_BILINEAR);
-    // Review and test runs can stop themselves after a given number of frames.
-    if (quitAfterFrames >= 0 && ++framesPresented >= quitAfterFrames) done = 1;
     if (!sdl2->texture) return;
     SDL_Surface* src = sdl2->source;
     SDL_UpdateTexture(sdl2->texture, nullptr, src->pixels, src->pitch);
@@ -184,12 +196,6 @@ void blitImage(SDL_Surface* src, int32_t x, int32_t y, SDL_Surface* dst) {
 
 void blitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
     SDL_BlitSurface(src, srcRect, dst, dstRect);
-}
-
-void drawSprite(int32_t x, int32_t y, int32_t index) {
-    if (x < step - 16 || x > step + 320 || y < -15 || y > 240) return;
-    if (index < 0 || index >= int32_t(blocks.size()) || !blocks[size_t(index)]) return;
-    blitImage(blocks[size_t(index)], x - step, y, screen);
 }
 
 void fillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {

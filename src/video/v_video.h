@@ -21,6 +21,7 @@ enum : int32_t {
 inline int32_t ScalingMethod = SCALE_2X;
 inline int32_t bpp = 16;
 inline int32_t fs = 1;
+inline int32_t set50HZMode = 0;  // the display runs at 50 Hz: frame counts that mean seconds shrink
 
 inline SDL_Surface* screen = nullptr;   // 320 x 240 game surface
 inline SDL_Surface* fscreen = nullptr;  // 640 x 480 surface the 2x filters write
@@ -40,6 +41,8 @@ inline PresentRecord* sdl2 = nullptr;
 inline uint32_t BLACK, RED, DRED, BLUE, LBLUE, DBLUE, PURPLE, GREY, LGREY, DGREY;
 
 SDL_Surface* gfxSetVideoMode();
+// The game surface alone, with no window: for runs that show nothing.
+SDL_Surface* gfxCreateOffscreen();
 void gfxInitColors();
 void gfxShutdown();
 void flipScreen();
@@ -51,7 +54,6 @@ int gfxHotkey(int32_t scancode, int32_t modifiers);
 
 void blitImage(SDL_Surface* src, int32_t x, int32_t y, SDL_Surface* dst);
 void blitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
-void drawSprite(int32_t x, int32_t y, int32_t index);
 void fillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour);
 void setColorKey(SDL_Surface* surface, int32_t r, int32_t g, int32_t b);
 void setColorKeyMagenta(SDL_Surface* surface);

@@ -1,6 +1,5 @@
 // Map queries. The movement code leans on their edge behaviour: the map's ends are walls,
 // the sky repeats the top row, and below the bottom nothing holds.
-#include "actors/a_actors.h"
 #include "world/w_world.h"
 
 static inline int32_t cellBlock(int32_t x, int32_t y) {
@@ -37,9 +36,4 @@ int32_t isLeathalPos(int32_t x, int32_t y) { return classAt(x, y) == BT_LETHAL; 
 
 int32_t isLadderBlock(int32_t x, int32_t y) { return classAt(x, y) == BT_LADDER; }
 
-int32_t isWet(const Figure* fig) {
-    const int32_t x = fig->x + 8, y = fig->y + 8;
-    if (!insideMap(x, y)) return 0;
-    const int32_t b = cellBlock(x, y);
-    return b == 145 || b == 146 || (b >= 160 && b <= 168);
-}
+int32_t isWetPos(int32_t x, int32_t y) { return insideMap(x, y) && isWaterBlock(cellBlock(x, y)); }

@@ -1,21 +1,16 @@
-// Level world: the map, its markers and scroll position, block classes and map queries.
-// No SDL in here: the world is tested without a display.
+// Level world: the map, its markers and scroll position, and the map queries. No SDL in here:
+// the world is built and tested without a display.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
-struct Figure;
+#include "world/w_blocks.h"
 
 // --- the map, as loadLevel leaves it
 inline int32_t* mapData = nullptr;  // column-major, two words a cell: block, phase
 inline int32_t mapLength = 0;       // columns
 inline int32_t step = 0;            // map x at the left edge of the view
-
-constexpr int32_t MAP_ROWS = 15;
-constexpr int32_t BLOCK_SIZE = 16;
-constexpr int32_t VIEW_WIDTH = 320;
 
 inline int32_t startx = 16;  // where the hero (re)starts, map pixels
 inline int32_t starty = 100;
@@ -29,63 +24,46 @@ constexpr std::array<const char*, 35> levelNames = {
     "level21", "level22", "level23", "level24", "level25", "level26", "level27",
     "level28", "level29", "level30", "level31", "level32", "level33", "level34",
 };
+constexpr const char* TEST_LEVEL_FILE = "maps/test.bin";
 
-// Block numbers the loader gives a meaning.
-constexpr int32_t BLOCK_CHECKPOINT = 17;
-constexpr int32_t BLOCK_CHECKPOINT_UP = 19;
-constexpr int32_t BLOCK_GROUND = 20;
-constexpr int32_t BLOCK_PLATFORM = 66;
-constexpr int32_t BLOCK_FINISH = 79;
-constexpr int32_t MAX_PLATFORMS = 64;
+// Monster kinds, as the map's markers, the bonus blocks and the boss release them.
+enum : int32_t {
+    KIND_BLOB = 1,
+    KIND_WALKER = 2,
+    KIND_BAT = 3,
+    KIND_FALLING_BAT = 4,  // a stomped bat
+    KIND_SWIMMER = 5,
+    KIND_ARMOURED = 6,
+    KIND_CHICKEN = 7,
+    KIND_POPPER = 8,
+    KIND_BOBBER = 9,
+    KIND_CHICK = 10,  // thrown by the boss
+    KIND_DUVODO = 11,
+};
 
-// --- block classes
-enum : int32_t { BT_PASS = 0, BT_SOLID = 1, BT_LETHAL = 2, BT_LADDER = 3 };
-constexpr int32_t NUM_BLOCKS = 280;
-constexpr int32_t LAST_TABLE_BLOCK = 239;  // queries treat anything above as a wall
-
-namespace detail {
-constexpr std::array<int32_t, NUM_BLOCKS> makeBlockType() {
-    std::array<int32_t, NUM_BLOCKS> t{};
-    constexpr int32_t solid[][2] = {
-        {20, 23},   {40, 40},   {43, 44},   {63, 64},   {66, 66},   {69, 76},   {80, 83},
-        {86, 86},   {90, 91},   {95, 96},   {100, 103}, {110, 111}, {115, 116}, {120, 120},
-        {130, 139}, {151, 159}, {171, 181}, {191, 199},
-    };
-    for (const auto& r : solid)
-        for (int32_t b = r[0]; b <= r[1]; ++b) t[b] = BT_SOLID;
-    t[87] = t[105] = t[140] = BT_LETHAL;
-    t[108] = BT_LADDER;
-    return t;
-}
-constexpr std::array<int32_t, NUM_BLOCKS> makeBlockPlan() {
-    std::array<int32_t, NUM_BLOCKS> p{};
-    constexpr int32_t front[][2] = {
-        {60, 62},   {92, 94},   {97, 99},   {106, 107}, {109, 109}, {112, 114},
-        {117, 119}, {128, 129}, {148, 149}, {204, 205}, {224, 225},
-    };
-    for (const auto& r : front)
-        for (int32_t b = r[0]; b <= r[1]; ++b) p[b] = 1;
-    return p;
-}
-}  // namespace detail
-
-constexpr std::array<int32_t, NUM_BLOCKS> block_type = detail::makeBlockType();
-constexpr std::array<int32_t, NUM_BLOCKS> block_plan = detail::makeBlockPlan();  // 1: drawn over the actors
-
-// The trap alternates between these pictures, 16 frames each, offset by the cell's phase.
-constexpr std::array<int32_t, 4> trap = {87, 87, 105, 105};
+// What the map's markers and bonus blocks release belongs to the actors; the world hands it
+// over through these, which the actors plug in. Unplugged, markers are taken out of the map
+// and nothing appears.
+struct Spawner {
+    void (*monster)(int32_t x, int32_t y, int32_t kind);  // a new monster in the lowest free slot, if any
+    void (*bossStart)(int32_t x, int32_t y);
+    void (*clearPlatforms)();
+    int32_t (*platform)(int32_t x, int32_t y);  // a platform starts here; returns the slots still free
+};
+inline Spawner spawner{};
 
 // --- level loading
-void loadLevel(const char* name);  // null: the test level "maps/test.bin"
-int32_t binfilesize(std::FILE* file);
-uint8_t* loadBINFile(const char* path, int32_t* size_out);
+void loadLevel(const char* name);  // null: the test level
 void setBlock(int32_t column, int32_t row, int32_t block);
 void setStart(int32_t x, int32_t y, int32_t flag);
-void setBackground();
 void freeLevel();
 
 // Looks at the column holding pixel x as it comes into reach; markers there become actors.
 void tileScan(int32_t x, int32_t spawn);
+
+// Scrolling: n pixels, one at a time, each scanning the column that comes into reach.
+void moveForward(int32_t n);
+void moveBackward(int32_t n);
 
 // --- map queries, all in map pixels
 int32_t getBlockAtPos(int32_t x, int32_t y);
@@ -93,4 +71,4 @@ int32_t isSolidPos(int32_t x, int32_t y, int32_t ladderIsSolid);
 int32_t isSolidBlock(int32_t block, int32_t ladderIsSolid);
 int32_t isLeathalPos(int32_t x, int32_t y);
 int32_t isLadderBlock(int32_t x, int32_t y);
-int32_t isWet(const Figure* fig);
+int32_t isWetPos(int32_t x, int32_t y);  // a water block at that pixel

@@ -6,6 +6,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "resources/d_data.h"
+#include "world/w_blocks.h"
+
 namespace tk {
 
 namespace {
@@ -19,7 +22,11 @@ bool parseNumber(const std::string& s, int& out) {
 }
 
 // Backgrounds are drawn without a key: magenta there would show as a hole-coloured pixel.
-bool isBackground(const std::string& name) { return name == "back" || name == "back2" || name == "back3" || name == "back4"; }
+bool isBackground(const std::string& name) {
+    for (const char* b : themeBackground)
+        if (name == b) return true;
+    return false;
+}
 
 bool hasKey(const Image& img) { return std::find(img.px.begin(), img.px.end(), KEY) != img.px.end(); }
 
@@ -32,8 +39,11 @@ void addMember(GfxSet& set, const std::string& name, const Image& img) {
 }  // namespace
 
 const std::vector<std::string>& requiredPictures() {
-    static const std::vector<std::string> names = {"title", "storya", "storyb", "storyc", "poop",    "time2go", "boss", "back",
-                                                   "back2", "back3",  "back4",  "ok",     "no",      "mx-moxo", "mx-logo"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const ::PictureDef& p : PICTURES) v.push_back(p.name);
+        return v;
+    }();
     return names;
 }
 

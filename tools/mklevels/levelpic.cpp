@@ -5,17 +5,13 @@
 #include "draw.h"
 #include "pixgrid.h"
 #include "sheet.h"
+#include "world/w_blocks.h"
 
 namespace lv {
 
 std::string backgroundFor(const std::string& levelName) {
-    if (levelName.rfind("level", 0) != 0) return "back";  // the test level
-    const int n = std::atoi(levelName.c_str() + 5);
-    if (n == 0 || (n >= 7 && n <= 10) || (n >= 14 && n <= 17) || (n >= 21 && n <= 24) || (n >= 29 && n <= 31))
-        return "back2";
-    if ((n >= 4 && n <= 6) || (n >= 18 && n <= 20)) return "back3";
-    if (n >= 32) return "back4";
-    return "back";
+    const int n = levelName.rfind("level", 0) == 0 ? std::atoi(levelName.c_str() + 5) : -1;  // -1: the test level
+    return themeBackground[size_t(levelTheme(n))];
 }
 
 static tk::Image backgroundPicture(const std::string& name) {
@@ -50,7 +46,7 @@ tk::Image levelPicture(const LevelMap& map, const std::string& background) {
             auto it = tk::book().tiles.find(b);
             if (it == tk::book().tiles.end()) missingTile(out, c * 16, r * 16, b);
             else tk::blit(out, it->second.img, c * 16, r * 16);
-            if (b == 79)  // the finish line: the whole column, dotted
+            if (b == BLOCK_FINISH)  // the finish line: the whole column, dotted
                 for (int y = 0; y < out.h; y += 2) out.set(c * 16, y, 0xfbf236);
         }
     return out;

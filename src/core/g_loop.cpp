@@ -1,0 +1,126 @@
+// The one frame loop: every screen of the program and every frame of play run through it in the
+// same order: poll input, update, draw, present, pace, count. Drawing changes no game state, so
+// a run that presents nothing (validating a recording) plays exactly as one that does.
+#include <chrono>
+#include <thread>
+
+#include <SDL.h>
+
+#include "core/g_game.h"
+#include "core/g_pace.h"
+#include "input/i_input.h"
+#include "video/v_video.h"
+
+namespace {
+
+FramePacer pacer;
+int32_t drawThisFrame = 1;
+
+int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool vsyncGranted() {
+    if (!sdl2 || !sdl2->renderer) return false;
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(sdl2->renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+}
+
+// --- the start-up screens
+int32_t screenCount() {
+    int32_t count = 0;
+    while (screenTable[count].name) count++;
+    return count;
+}
+
+void beginScreen() {
+    if (!screenTable[currentScreen].name) {
+        // A fire or jump press that ended the last screen must not leak into the game.
+        gamestate = GS_RELEASE;
+        space = 1;
+        lastKey = 0;
+        jump = 1;
+        return;
+    }
+    gamestate = GS_SCREENS;
+    lastKeyTyped = 0;
+    screenTable[currentScreen].init();
+    initFPS();
+}
+
+void screensTicker() {
+    const ScreenDef& s = screenTable[currentScreen];
+    if (!s.update()) return;
+    s.shutdown();
+    currentScreen++;
+    drawThisFrame = 0;  // an ended screen shows nothing more; the next starts with an update
+    beginScreen();
+}
+
+void releaseTicker() {
+    updateControls();
+    if (done) escape = 1;
+    drawThisFrame = 0;
+    if (space || jump) return;
+    done = 0;
+    run(testMode);
+}
+
+}  // namespace
+
+void initFPS() {
+    skipFrame = 0;
+    pacerReset(pacer, set50HZMode ? 1000000000LL / 50 : 1000000000LL / 60, nowNs());
+}
+
+void controlFPS() {
+    if (unpaced || demoMode == DEMO_VALIDATE) return;
+    int64_t sleep = pacerFrame(pacer, nowNs(), vsyncGranted());
+    if (sleep > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
+}
+
+void G_StartScreens() {
+    // test mode starts at a fixed index; a shorter table must not be read past its end
+    currentScreen = testMode ? gameScreen : 0;
+    if (startLevel) currentScreen = screenCount();  // a run straight into a level skips them all
+    if (currentScreen > screenCount()) currentScreen = screenCount();
+    beginScreen();
+}
+
+int32_t G_Ticker() {
+    drawThisFrame = 1;
+    switch (gamestate) {
+    case GS_SCREENS: screensTicker(); break;
+    case GS_RELEASE: releaseTicker(); break;
+    case GS_LEVEL: G_FlowTicker(); break;
+    default: break;
+    }
+    return drawThisFrame && gamestate != GS_QUIT;
+}
+
+void G_Drawer() {
+    switch (gamestate) {
+    case GS_SCREENS: screenTable[currentScreen].render(screen); break;
+    case GS_LEVEL: G_FlowDrawer(); break;
+    default: break;
+    }
+}
+
+void G_Loop() {
+    const bool presenting = demoMode != DEMO_VALIDATE;
+    while (gamestate != GS_QUIT) {
+        checkInput();
+        if (inputExhausted) break;  // a replay whose recording has run out
+        const int32_t draw = G_Ticker();
+        if (gamestate == GS_QUIT) break;
+        if (presenting && draw && !skipFrame) {
+            G_Drawer();
+            flipScreen();
+        }
+        controlFPS();
+        ++gametic;
+        G_DemoFrame();
+        // review and test runs can stop themselves after a given number of frames
+        if (quitAfterFrames >= 0 && gametic >= quitAfterFrames) gamestate = GS_QUIT;
+    }
+}
