@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <utility>
+#include <vector>
 
 #include "core/g_game.h"
 #include "input/i_input.h"
@@ -305,34 +306,38 @@ TEST_F(Input, MouseLineOfAVerticalMenu) {
     EXPECT_EQ(lastmy, -1);
 }
 
-Uint32 releaseKey(Uint32, void* key) {
-    const_cast<Uint8*>(SDL_GetKeyboardState(nullptr))[*static_cast<int*>(key)] = 0;
-    return 0;
-}
+// What is held comes from the events, frame by frame; the lock keys stay down while their lock
+// is on and must not hold the game.
+TEST_F(Input, HeldKeysFollowTheEventsAndIgnoreLockKeys) {
+    const struct {
+        std::vector<Ev> events;
+        int32_t held;
+        const char* what;
+    } frames[] = {
+        {{{KEYDOWN, SDL_SCANCODE_CAPSLOCK}, {KEYDOWN, SDL_SCANCODE_SCROLLLOCK}, {KEYDOWN, SDL_SCANCODE_NUMLOCKCLEAR}}, 0,
+         "lock keys"},
+        {{{KEYDOWN, SDL_SCANCODE_X}}, 1, "any other key"},
+        {{{BUTTONDOWN, 5}}, 1, "and a pad button"},
+        {{{KEYUP, SDL_SCANCODE_X}}, 1, "the button is still down"},
+        {{{BUTTONUP, 5}}, 0, "all let go"},
+    };
+    for (const auto& f : frames) {
+        for (const Ev& e : f.events) push(e);
+        checkInput();
+        EXPECT_EQ(keysHeld(), f.held) << f.what;
+    }
+    for (int k : {SDL_SCANCODE_CAPSLOCK, SDL_SCANCODE_SCROLLLOCK, SDL_SCANCODE_NUMLOCKCLEAR}) push({KEYUP, k});
+    checkInput();
 
-// The lock keys stay down for as long as the lock is on; they must not hold the game.
-TEST_F(Input, WaitKeyUpIgnoresLockKeys) {
-    auto* keys = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
-    keys[SDL_SCANCODE_CAPSLOCK] = keys[SDL_SCANCODE_SCROLLLOCK] = keys[SDL_SCANCODE_NUMLOCKCLEAR] = 1;
     lastKey = UP;
     lastKeySym = 'q';
     lastJButton = 3;
     lastKeyTyped = JUMP;
-    Uint32 t0 = SDL_GetTicks();
     waitKeyUp();
-    EXPECT_LT(SDL_GetTicks() - t0, 500u);
     EXPECT_EQ(lastKey, 0);
     EXPECT_EQ(lastKeySym, 0);
     EXPECT_EQ(lastJButton, -1);
     EXPECT_EQ(lastKeyTyped, 0);
-
-    static int held = SDL_SCANCODE_X;
-    keys[held] = 1;
-    SDL_AddTimer(150, releaseKey, &held);
-    t0 = SDL_GetTicks();
-    waitKeyUp();
-    EXPECT_GE(SDL_GetTicks() - t0, 140u) << "any other key keeps it waiting";
-    keys[SDL_SCANCODE_CAPSLOCK] = keys[SDL_SCANCODE_SCROLLLOCK] = keys[SDL_SCANCODE_NUMLOCKCLEAR] = 0;
 }
 
 TEST_F(Input, ConfirmationAndBindingHelpers) {

@@ -88,8 +88,69 @@ enum : int32_t {
     SPRITE_RESTART = 24,        // the first picture after a (re)start
     SPRITE_FAT_STANDING = 241,  // with the big-belly cheat
 };
+enum : int32_t { MODE_NORMAL = 0, MODE_BELLY = 1, MODE_TOILET = 2 };
+enum : int32_t { DEATH_NONE = 0, DEATH_RISING = 1, DEATH_SQUEEZED = 2, DEATH_SPIKED = 3, DEATH_DROWNED = 4 };
+// Causes of killFigure; any other positive cause is a message number shown with a rising death.
+enum : int32_t {
+    CAUSE_SPIKES = 0,
+    CAUSE_SQUEEZED = 2,  // shows message 2, "OUCH!"
+    CAUSE_DROWNED = -1,
+    CAUSE_OVEREATEN = -3,  // the accident picture
+    CAUSE_START_OVER = 14,
+    CAUSE_HUNGER = 65,  // "GOODBYE"
+    CAUSE_REMOVE = 65535,  // no death: the hero leaves (the menu level has none)
+};
+enum : int32_t { MSG_OUCH = 2 };
+// The food count's milestones: the warning, the belly sequence, and one too many.
+enum : int32_t { FOOD_FAT = 16, FOOD_BELLY = 18, FOOD_TOO_MUCH = 20 };
+
+// Sound effects by number, as the audio layer's list has them.
+enum : int32_t {
+    SFX_JUMP = 0,
+    SFX_KLONK,
+    SFX_GLUTTOKILLS,
+    SFX_DOUGHNUT,
+    SFX_DRINK,
+    SFX_OPENDOOR,
+    SFX_CLOSEDOOR,
+    SFX_BELLYNOISE,
+    SFX_FART,
+    SFX_INJURE,
+    SFX_CHECKPOINT,
+    SFX_1UP,
+    SFX_FOOTGATEWAY,
+    SFX_FOODOVERKILL,
+    SFX_DUVODOESCAPE,
+    SFX_TIMEUP,
+    SFX_SELECTMENU,
+    SFX_PRESSSTART,
+    SFX_LANDING,
+    SFX_INTOWATER,
+    SFX_SPIKEDEAD,
+    SFX_SQUEEZED,
+    SFX_FALLINTOHOLE,
+    SFX_DRAINED,
+    SFX_KILLEDBYENEMY,
+    SFX_LADDERCLIMB,
+    SFX_EXPLODE,
+    SFX_COUNT,
+};
+
 // A living hero at (x, y), every per-life field reset.
 void placeFigure(Figure* fig, int32_t x, int32_t y);
+// Starts a death by cause (see CAUSE_); nothing while a death is already running.
+void killFigure(Figure* fig, int32_t cause);
+// The message of a death: message msg, or the accident picture when msg is negative.
+void setDeath(int32_t msg);
+void addLife();
+void addScore(int32_t n);
+void decreaseEnergy(int32_t n);
+void increaseEnergy(int32_t n);
+// One food item eaten: 10 points and the food count's milestones.
+void eatStar(Figure* fig);
+int32_t haveMadeit(const Figure* fig);
+// Alive, not dying and not on the toilet.
+int32_t isActive(const Figure* fig);
 
 // --- monsters
 void setMonster(MonsterRec* rec, int32_t x, int32_t y, int32_t kind);

@@ -36,8 +36,7 @@ void beginLevel() {
     loadLevel(level < 0 ? nullptr : levelNames[size_t(level)]);
     setBackground(level);
     if (level == 0) {
-        player.active = 0;  // the menu level has no hero
-        player.timer = 0;
+        killFigure(&player, CAUSE_REMOVE);  // the menu level has no hero
     } else {
         placeFigure(&player, startx, groundBelowStart());
     }

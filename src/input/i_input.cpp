@@ -4,7 +4,24 @@
 
 #include <SDL.h>
 
+#include <bitset>
+
 #include "video/v_video.h"
+
+// What is down, from the events: the lock keys stay down as long as their lock is on, so they
+// never count.
+static std::bitset<SDL_NUM_SCANCODES> heldKeys;
+static std::bitset<64> heldButtons;
+
+static void trackKey(int32_t scancode, bool down) {
+    if (scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_SCROLLLOCK || scancode == SDL_SCANCODE_NUMLOCKCLEAR)
+        return;
+    if (scancode >= 0 && scancode < SDL_NUM_SCANCODES) heldKeys[size_t(scancode)] = down;
+}
+
+static void trackButton(int32_t button, bool down) {
+    if (button >= 0 && button < int32_t(heldButtons.size())) heldButtons[size_t(button)] = down;
+}
 
 static void hold(int32_t bit, int32_t opposite) { lastKey = (lastKey | bit) & ~opposite; }
 
@@ -128,8 +145,14 @@ static int32_t readDevices(InputEvent* events, int32_t capacity) {
 void applyInputEvent(const InputEvent& e) {
     switch (e.type) {
     case IE_QUIT: done = 1; break;
-    case IE_KEYDOWN: onKeyDown(e.a, e.b); break;
-    case IE_KEYUP: onKeyUp(e.a); break;
+    case IE_KEYDOWN:
+        trackKey(e.a, true);
+        onKeyDown(e.a, e.b);
+        break;
+    case IE_KEYUP:
+        trackKey(e.a, false);
+        onKeyUp(e.a);
+        break;
     case IE_MOUSEDOWN:
         lastMouse = e.a + 1;
         lastmx = e.b;
@@ -137,8 +160,14 @@ void applyInputEvent(const InputEvent& e) {
         break;
     case IE_JOYAXIS: onAxis(e.a, e.b); break;
     case IE_JOYHAT: onHat(e.a); break;
-    case IE_JOYBUTTONDOWN: onButtonDown(e.a); break;
-    case IE_JOYBUTTONUP: onButtonUp(e.a); break;
+    case IE_JOYBUTTONDOWN:
+        trackButton(e.a, true);
+        onButtonDown(e.a);
+        break;
+    case IE_JOYBUTTONUP:
+        trackButton(e.a, false);
+        onButtonUp(e.a);
+        break;
     default: break;
     }
 }
@@ -181,24 +210,9 @@ void checkKey() {
     if (done) escape = 1;
 }
 
-static bool anythingHeld() {
-    int numKeys = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&numKeys);
-    int32_t held = 0;
-    for (int i = 0; i < numKeys; ++i)
-        if (i != SDL_SCANCODE_CAPSLOCK && i != SDL_SCANCODE_SCROLLLOCK && i != SDL_SCANCODE_NUMLOCKCLEAR)
-            held += keys[i];
-    const int buttons = joystick ? SDL_JoystickNumButtons(joystick) : 0;
-    for (int b = 0; b < buttons; ++b) held += SDL_JoystickGetButton(joystick, b);
-    return held != 0;
-}
+int32_t keysHeld() { return heldKeys.any() || heldButtons.any(); }
 
 void waitKeyUp() {
-    // a replay holds no device down, and its releases come with its recorded polls
-    if (!inputTap.replay) do {
-            SDL_Delay(10);
-            SDL_PumpEvents();
-        } while (anythingHeld());
     lastKey = 0;
     lastKeySym = 0;
     lastJButton = -1;

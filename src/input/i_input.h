@@ -102,6 +102,9 @@ struct InputTap {
 };
 inline InputTap inputTap{};
 inline int32_t inputExhausted = 0;  // a replay has no polls left
+// 1 while any key (the lock keys aside) or pad button is held, as the events of the polls so far
+// tell it: waits for a release read this, so a replay waits exactly as long as its run did.
+int32_t keysHeld();
 
 // One poll of the devices (or of a recording). Only the frame loop polls, once a frame.
 void checkInput();
@@ -110,6 +113,7 @@ void applyInputEvent(const InputEvent& e);
 void updateControls();
 // The flags after the frame loop's poll, where play cannot pause: a quit request becomes escape.
 void checkKey();
+// Clears the last-event state once nothing is held any more; callers wait while keysHeld is 1.
 void waitKeyUp();
 int32_t isSpace();
 void checkMouseLine(int32_t* x, int32_t* y, int32_t width, int32_t height, int32_t step, int32_t* line);

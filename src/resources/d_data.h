@@ -103,6 +103,13 @@ void cutWaterPair(SDL_Surface* src, int32_t phase, SDL_Surface* a, SDL_Surface* 
 bool bmpHeaderPlausible(const uint8_t* data, int32_t size);
 extern const std::array<uint8_t, 246> checkeredData;
 
+// --- texts: one language; a message is entry lang_id * MESSAGES + number
+constexpr int32_t MESSAGES = 107;
+enum : int32_t { MSG_CREDITS_LINE = 106 };
+inline int32_t lang_id = 0;
+extern const std::array<const char*, MESSAGES> translation;
+inline const char* message(int32_t number) { return translation[size_t(lang_id * MESSAGES + number)]; }
+
 // --- fonts: null-terminated arrays of glyphs, character c drawn with glyph c - 32
 inline SDL_Surface** font = nullptr;
 inline SDL_Surface** fontbig = nullptr;

@@ -1,0 +1,126 @@
+// The game's texts, by message number. Every text the game shows is taken from here.
+#include "resources/d_data.h"
+
+const std::array<const char*, MESSAGES> translation = {{
+    "WHOOPS!",  // 0
+    "HERE I COME!",  // 1
+    "OUCH!",  // 2
+    "UH!",  // 3
+    "DANG!",  // 4
+    "UNCOOL!",  // 5
+    "DAMN IT!",  // 6
+    "MERDE!",  // 7
+    "SHIT!",  // 8
+    "HUNGER:",  // 9
+    "BREATH:",  // 10
+    "GLUTTO:",  // 11
+    "DUVODO:",  // 12
+    "-PAUSE LEVEL %02d-",  // 13
+    "START OVER",  // 14
+    "GO ON",  // 15
+    "EXIT",  // 16
+    "SKIP LEVEL",  // 17
+    "CATCH THE CHICKEN!",  // 18
+    "YOU FORGOT FOOD!",  // 19
+    "GO TO PAUSE MODE AND START OVER",  // 20
+    "PRESS START",  // 21
+    "NEW GAME",  // 22
+    "CONTINUE",  // 23
+    "HISCORES",  // 24
+    "OPTIONS",  // 25
+    "PRESS START",  // 26
+    "NOT AVAILABLE",  // 27
+    "CONFIGURE KEYS",  // 28
+    "PRESS START/PAUSE KEY",  // 29
+    "PRESS LEFT KEY",  // 30
+    "PRESS RIGHT KEY",  // 31
+    "PRESS UP KEY",  // 32
+    "PRESS DOWN KEY",  // 33
+    "PRESS JUMP KEY",  // 34
+    "PRESS PAUSE KEY",  // 35
+    "CONFIGURE PAD",  // 36
+    "PRESS START/PAUSE BUTTON",  // 37
+    "PRESS JUMP BUTTON",  // 38
+    "PRESS PAUSE BUTTON",  // 39
+    "MUSIC VOLUME",  // 40
+    "SFX VOLUME",  // 41
+    "SCREEN SETTINGS",  // 42
+    "BOXED 320 X 240",  // 43
+    "BOXED 640 X 480",  // 44
+    "BOXED 1280 X 960",  // 45
+    "FULL 640 x 480",  // 46
+    "FULL 1280 x 960",  // 47
+    "FULLSCREEN",  // 48
+    "SCALING SETTINGS",  // 49
+    "NOT AVAILABLE",  // 50
+    "SIMPLE",  // 51
+    "SCALE2X",  // 52
+    "SCANLINE",  // 53
+    "BILINEAR ANTIALIAS",  // 54
+    "ANTIALIASING",  // 55
+    "APPLY AND GO BACK",  // 56
+    "USE UP TO JUMP",  // 57
+    "YES",  // 58
+    "NO",  // 59
+    "SOUNDCHECK",  // 60
+    "RESET TO DEFAULT",  // 61
+    "BACK TO MENU",  // 62
+    "ALREADY USED, CHOOSE ANOTHER ONE",  // 63
+    "ENTER YOUR NAME:",  // 64
+    "GOODBYE",  // 65
+    "DROWNED",  // 66
+    "QUIT FOR SURE?",  // 67
+    "<-- YES    NO -->",  // 68
+    "ANY POSSIBLE HISCORE ENTRY WILL BE LOST",  // 69
+    "YOU ARE CURRENTLY IN LEVEL %02d",  // 70
+    "FOOD BONUS",  // 71
+    "LIFE BONUS",  // 72
+    "WARPED",  // 73
+    "CHEATER",  // 74
+    "WARP BONUS",  // 75
+    " CHEAT TAX",  // 76
+    "NO MEAT FOR YOU",  // 77
+    "GOTCHA!",  // 78
+    "VICTORY",  // 79
+    "DUVODO IS TOO FAST",  // 80
+    "TRY LEVEL %02d NEXT",  // 81
+    "FRESH MEAT AHEAD",  // 82
+    "YUMMY YUMMY",  // 83
+    "BON APPETIT!!",  // 84
+    "GLIDER WITH A BAG",  // 85
+    "FULL OF FOOD!",  // 86
+    "LETS GET HOME!",  // 87
+    "HUNGRY GLUTTO...",  // 88
+    "...DUVODO ESCAPED",  // 89
+    "STORY C",  // 90
+    "SCORE",  // 91
+    "GAME OVER!",  // 92
+    "CONTINUE?",  // 93
+    "CREDITS",  // 94
+    "THIS PROJECT USES CODE FROM",  // 95
+    "THE FOLLOWING OPEN-SOURCE",  // 96
+    "PROJECTS IN UNMODDED FORM:",  // 97
+    "SDL, SDL MIXER, LIBMODPLUG",  // 98
+    "AND ZLIB",  // 99
+    "YOU CAN GET THE SOURCE CODE",  // 100
+    "OF THE MENTIONED LIBRARIES",  // 101
+    "BY VISITING THE RESPECTIVE",  // 102
+    "HOMEPAGES.",  // 103
+    "HIT ACTION BUTTON OR ANY KEY",  // 104
+    "REVERTING IN %02d SECONDS",  // 105
+    // 106: the scrolling credits line of the main menu; it enters from the right and leaves on the left
+    "                                        GLUTTO - THE HUNGRIEST HERO OF 2026!   A SMALL GAME BY T"
+    "HE GLUTTO TEAM.   PROGRAMMING: THE GLUTTO TEAM.   ART AND ANIMATION: THE GLUTTO TEAM.   LEVEL DE"
+    "SIGN: THE GLUTTO TEAM.   MUSIC: THE GLUTTO TEAM.   SOUND EFFECTS: THE GLUTTO TEAM.   THE STORY S"
+    "O FAR...   GLUTTO LIVES FOR HIS DINNER, AND TONIGHT DINNER WAS GOING TO BE SPECIAL. BUT DUVODO, "
+    "THE PLUMPEST CHICKEN IN THE VILLAGE, HAD OTHER PLANS: SHE SLIPPED OUT OF THE KITCHEN AND RAN FOR"
+    " THE HILLS. NOW GLUTTO MUST CHASE HER THROUGH SUNNY MEADOWS, DARK FORESTS, FLOODED CAVES AND ALL"
+    " THE WAY TO HER FORTRESS ON THE HILL, WHERE SHE HAS GROWN INTO SOMETHING MUCH BIGGER THAN A SNAC"
+    "K.  HOW TO PLAY: RUN, JUMP AND STOMP YOUR WAY TO THE FINISH. EAT DRINKS AND DOUGHNUTS TO KEEP YO"
+    "UR HUNGER METER UP - BUT NOT TOO MANY, OR YOU WILL NEED A TOILET FAST! HOLD YOUR BREATH UNDER WA"
+    "TER, MIND THE SPIKES AND THE CRUMBLING FLOORS, RIDE THE LIFTS WITHOUT GETTING SQUEEZED, BUMP THE"
+    " BONUS BLOCKS FOR A SURPRISE AND TOUCH THE FLAGS TO KEEP YOUR PLACE. SOME WALLS HIDE A SHORTCUT:"
+    " JUMP WHERE NOBODY WOULD.   CATCH THE CHICKEN... IF YOU CAN. SHE IS FASTER THAN SHE LOOKS, AND S"
+    "HE IS GROWING.   MADE WITH SDL, SDL MIXER, LIBMODPLUG AND ZLIB.   THANK YOU FOR PLAYING, AND BON"
+    " APPETIT!                                         ",
+}};
