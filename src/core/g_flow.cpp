@@ -4,6 +4,7 @@
 #include "actors/a_actors.h"
 #include "core/g_game.h"
 #include "input/i_input.h"
+#include "misc/m_misc.h"
 #include "misc/m_state.h"
 #include "render/r_render.h"
 #include "resources/d_data.h"
@@ -47,7 +48,78 @@ void beginLevel() {
     gamestate = GS_LEVEL;
 }
 
-// One frame of a running level, in the order the rules need it.
+// Hunger and breath, right after the hero has moved.
+void applyMeters() {
+    if (energyLeft == 0 && player.dying == 0) {
+        if (player.fallChannel == -1) playSFX(SFX_TIMEUP);
+        killFigure(&player, CAUSE_HUNGER);
+    }
+    if (isWet(&player)) {
+        if (airLeft == 0 || --airLeft == 0) {
+            playSFX(SFX_DRAINED);
+            killFigure(&player, CAUSE_DROWNED);
+        }
+        if (flagInWater == 0 && isActive(&player)) {
+            playSFX(SFX_INTOWATER);
+            flagInWater = 1;
+        }
+    } else {
+        flagInWater = 0;
+        if (airLeft < AIR_FULL - 2) airLeft += 2;
+    }
+}
+
+// The update of a play frame: what moves, in the order the rules need.
+void updatePlay() {
+    // tile animations, monsters, the boss and the platforms join here as they are built
+    if (player.active) {
+        // the hero's walk joins here
+        applyMeters();
+    }
+}
+
+// The pause menu: lines 1 "START OVER" (only with a life to spare), 2 "GO ON", 3 "EXIT" and,
+// with the skip cheat, 4 "SKIP LEVEL".
+int32_t pauseLines() { return cheatStruct.word[CHEAT_SKIP_OPTION] ? PAUSE_SKIP_LEVEL : PAUSE_EXIT; }
+
+void confirmPauseLine() {
+    paused = 0;
+    const int32_t line = workflow;
+    workflow = PAUSE_NONE;
+    switch (line) {
+    case PAUSE_START_OVER:
+        killFigure(&player, CAUSE_START_OVER);
+        playSFX(SFX_INJURE);
+        break;
+    case PAUSE_EXIT: escape = 1; break;
+    case PAUSE_SKIP_LEVEL: skipLevel = 1; break;
+    default: break;
+    }
+}
+
+void pauseMenu() {
+    const int32_t n = pauseLines();
+    int32_t top = 124, line = -1;
+    checkMouseLine(&top, &top, 0, n * 18, 18, &line);
+    if (line >= 1 && line <= n) {
+        if (line == workflow) lastKeyTyped = CTRL_JUMP;  // a click on the chosen line confirms it
+        else if (line != PAUSE_START_OVER || lives > 1) workflow = line;
+    }
+    const int32_t t = lastKeyTyped;
+    const bool jumpIsUp = JUMP_KEY == UP_KEY;
+    if (t == CTRL_RIGHT || t == CTRL_DOWN) {
+        workflow = workflow >= n ? (lives < 2 ? PAUSE_GO_ON : PAUSE_START_OVER) : workflow + 1;
+        playSFX(SFX_SELECTMENU);
+    } else if (t == CTRL_UP || t == CTRL_LEFT || (t == CTRL_JUMP && jumpIsUp)) {
+        workflow = workflow <= 1 ? n : workflow - 1;
+        if (workflow == PAUSE_START_OVER && lives < 2) workflow = n;
+        playSFX(SFX_SELECTMENU);
+    } else if (t == CTRL_START || (t == CTRL_JUMP && !jumpIsUp)) {
+        confirmPauseLine();
+    }
+}
+
+// One frame of a running level: the table of contents of play.
 void playTicker() {
     if (escape) {  // leaving the game: the game-flow loop decides where to; for now, the program ends
         gamestate = GS_QUIT;
@@ -57,10 +129,13 @@ void playTicker() {
         lastKeyTyped = 0;
         lastKey = 0;
     } else {
-        updateControls();
-        if (done) escape = 1;
+        checkKey(level, player.active && !player.dying);
     }
+    const bool opening = levelTime < OPENING_FRAMES && onPlayLevel();
+    if (paused && onPlayLevel()) pauseMenu();
+    else if (!opening) updatePlay();
     if (level == 0) moveForward(1);  // the menu's backdrop scrolls on by itself
+    sceneTick();
     frameTime = levelTime;
     levelTime += 1;
     if (t2go > 0) t2go -= 1;
