@@ -157,7 +157,8 @@ void checkKey(int32_t lvl, int32_t canPause) {
             escape = 1;
         }
     }
-    if (mayPause && lastKeyTyped == CTRL_START && paused == 0) {
+    // the pause key pauses too: a key bound as "pause" that did nothing would be plainly wrong
+    if (mayPause && (lastKeyTyped == CTRL_START || lastKeyTyped == CTRL_PAUSE) && paused == 0) {
         paused = 1;
         workflow = PAUSE_GO_ON;
         lastKeyTyped = 0;
@@ -199,4 +200,4 @@ void run(int32_t test) {
 
 void G_FlowTicker() { playTicker(); }
 
-void G_FlowDrawer() { drawScene(frameTime, &player); }
+void G_FlowDrawer() { drawScreen(frameTime, &player); }

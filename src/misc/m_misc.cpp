@@ -58,6 +58,7 @@ const char* filename(const char* folder, const char* name, const char* ext) {
 }
 
 int32_t M_WriteFileAtomic(const char* path, const void* data, size_t size) {
+    if (filesFrozen) return 0;
     const std::string temp = std::string(path) + ".new";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return 0;

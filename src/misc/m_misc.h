@@ -32,6 +32,10 @@ int32_t binfilesize(std::FILE* file);
 uint8_t* loadBINFile(const char* path, int32_t* size_out);
 // "folder/name.ext", or "./name.ext" without a folder; the result lives until the next call.
 const char* filename(const char* folder, const char* name, const char* ext);
+// While a recording is replayed the player's own files must stay as they are: writes are
+// refused (M_WriteFileAtomic returns 0) as long as this is set.
+inline int32_t filesFrozen = 0;
+
 // Replaces path's contents with data through a temporary file beside it and a rename, so a
 // crash or a full disk never leaves a half-written file: on any failure the old file stays as
 // it was and 0 is returned; 1 on success.

@@ -20,3 +20,6 @@ void drawBoss();
 void drawFigure(const Figure* hero);
 // Background, back plane, platforms, monsters, boss, hero, front plane: one frame's scene.
 void drawScene(int32_t t, const Figure* hero);
+// The whole play screen of frame t: the scene, and on play levels the status line and the
+// overlays. Drawing only: the frame loop presents it.
+void drawScreen(int32_t t, const Figure* hero);

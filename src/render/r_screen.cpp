@@ -1,0 +1,108 @@
+// The play screen: the scene, the status line (hunger or the hero's meter on the boss level,
+// breath, the boss meter, lives, score) and the overlays (the opening hint, a death's message
+// or the accident picture, the pause menu).
+#include <cstdio>
+#include <cstring>
+
+#include <SDL.h>
+
+#include "actors/a_actors.h"
+#include "input/i_input.h"
+#include "misc/m_state.h"
+#include "render/r_render.h"
+#include "resources/d_data.h"
+#include "video/v_video.h"
+
+namespace {
+
+constexpr int32_t BOSS_LEVEL = 34;
+constexpr int32_t METER_WIDTH = 94;
+constexpr int32_t HINT_FRAMES = 81;  // the opening hint shows while nothing moves yet
+
+enum : int32_t {
+    MSG_HUNGER = 9,
+    MSG_BREATH = 10,
+    MSG_GLUTTO = 11,
+    MSG_DUVODO = 12,
+    MSG_PAUSE_TITLE = 13,
+    MSG_START_OVER = 14,
+    MSG_GO_ON = 15,
+    MSG_EXIT = 16,
+    MSG_SKIP_LEVEL = 17,
+    MSG_CATCH_THE_CHICKEN = 18,
+};
+
+int32_t blink = 0;  // the overlays' own blink: 26 frames shown, 6 hidden
+
+void meter(int32_t x, int32_t value, int32_t full, uint32_t filled, uint32_t empty) {
+    const int32_t w = int32_t(int64_t(value) * METER_WIDTH / full);
+    fillRect(screen, x, 218, w, 5, filled);
+    fillRect(screen, x + w, 218, METER_WIDTH - w, 5, empty);
+}
+
+void statusLine() {
+    drawTextAt(screen, message(level == BOSS_LEVEL ? MSG_GLUTTO : MSG_HUNGER), 4, 216, font);
+    meter(64, energyLeft, ENERGY_FULL, RED, DRED);
+    if (flagInWater) {
+        drawTextAt(screen, message(MSG_BREATH), 164, 216, font);
+        meter(224, airLeft, AIR_FULL, LBLUE, DBLUE);
+    }
+    if (level == BOSS_LEVEL) {
+        drawTextAt(screen, message(MSG_DUVODO), 168, 216, font);
+        meter(224, bossEnergy, 100, LGREY, DGREY);
+    }
+    for (int32_t i = 0; i < lives; ++i) blitImage(blocks[BLOCK_EXTRA_LIFE], 4 + 16 * i, 16, screen);
+    drawNumberAt(screen, score, 236, 16, 5, 1, fontbig);
+}
+
+void centred(SDL_Surface* picture) {
+    if (picture) blitImage(picture, (320 - picture->w) / 2, (240 - picture->h) / 2, screen);
+}
+
+// The text of a death, or the accident picture; the opening hint while the level waits.
+void playOverlay(int32_t t, const Figure* hero) {
+    if (escape || hero->madeIt) return;
+    blink = (blink + 1) & 31;
+    if (blink > 25) return;
+    if (lives > 0 && (!hero->active || hero->dying)) {
+        if (messageString[0]) drawTextCenterAt(screen, messageString, 96, fontbig);
+        else if (pooAction) centred(pooAccident);
+        return;
+    }
+    if (t < HINT_FRAMES) drawTextCenterAt(screen, message(MSG_CATCH_THE_CHICKEN), 96, fontbig);
+}
+
+// "START OVER" with no life to spare is covered by the checkered pattern, two rows of 8 x 8.
+void greyOut(int32_t x, const char* text, int32_t y) {
+    if (!checkered) return;
+    const int32_t width = int32_t(std::strlen(text)) * 16;
+    for (int32_t row = 0; row < 2; ++row)
+        for (int32_t dx = 0; dx < width; dx += 8) blitImage(checkered, x + dx, y + 8 * row, screen);
+}
+
+void pauseOverlay(int32_t t) {
+    char title[64];
+    std::snprintf(title, sizeof title, message(MSG_PAUSE_TITLE), level);
+    drawTextCenterAt(screen, title, 96, fontbig);
+    const struct {
+        int32_t line, msg, y;
+    } lines[] = {{PAUSE_START_OVER, MSG_START_OVER, 124}, {PAUSE_GO_ON, MSG_GO_ON, 142},
+                 {PAUSE_EXIT, MSG_EXIT, 160}, {PAUSE_SKIP_LEVEL, MSG_SKIP_LEVEL, 178}};
+    for (const auto& l : lines) {
+        if (l.line == PAUSE_SKIP_LEVEL && !cheatStruct.word[CHEAT_SKIP_OPTION]) continue;
+        if (l.line == workflow && (t & 32)) continue;  // the chosen line blinks
+        const int32_t x = drawTextCenterAt(screen, message(l.msg), l.y, fontbig);
+        if (l.line == PAUSE_START_OVER && lives < 2) greyOut(x, message(l.msg), l.y);
+    }
+}
+
+}  // namespace
+
+void drawScreen(int32_t t, const Figure* hero) {
+    drawScene(t, hero);
+    if (level < 1) return;
+    statusLine();
+    if (t < 1) return;
+    if (paused) pauseOverlay(t);
+    else playOverlay(t, hero);
+}
