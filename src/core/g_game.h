@@ -5,6 +5,7 @@
 #include <string>
 
 #include "actors/a_actors.h"
+#include "frontend/f_frontend.h"
 
 struct SDL_Surface;
 
@@ -41,14 +42,6 @@ inline int32_t runGameOver = 0;
 inline Figure player{};
 inline int32_t levelTime = 0;  // frames since the level (re)started
 
-// A start-up screen: init, then per frame update (non-zero ends it) and render, then shutdown.
-struct ScreenDef {
-    const char* name;
-    int32_t (*init)();
-    int32_t (*shutdown)();
-    int32_t (*update)();
-    int32_t (*render)(SDL_Surface* surface);
-};
 // The start-up screens in order, ended by a record whose name is null.
 extern const ScreenDef screens[];
 inline const ScreenDef* screenTable = screens;

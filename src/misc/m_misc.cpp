@@ -30,6 +30,8 @@ void M_SeedRandom(uint32_t seed) {
 
 uint64_t M_RandomState() { return randomState; }
 
+void M_SetRandomState(uint64_t state) { randomState = state; }
+
 int32_t binfilesize(std::FILE* file) {
     if (!file || std::fseek(file, 0, SEEK_END) != 0) return 0;
     long size = std::ftell(file);

@@ -17,6 +17,7 @@ constexpr int32_t M_RANDOM_MAX = 0x7fffffff;
 int32_t M_Random();
 void M_SeedRandom(uint32_t seed);
 uint64_t M_RandomState();  // for the record of a run: two runs agree while their states agree
+void M_SetRandomState(uint64_t state);
 
 // --- files
 // Folder for the settings, hiscore and saved-game files; null: the working directory.
