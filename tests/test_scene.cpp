@@ -103,7 +103,7 @@ TEST_F(Scene, MapEndAndEmptyCellsDrawNothing) {
 
 TEST_F(Scene, EachPlaneDrawsOnlyItsBlocks) {
     wtest::LevelBytes lv(20);
-    lv.at(1, 1, 60).at(2, 1, 130).at(3, 1, 225).at(4, 1, 224).at(5, 1, 108);
+    lv.at(1, 1, 60).at(2, 1, 130).at(3, 1, 225).at(4, 1, 224).at(5, 1, BLOCK_LADDER);
     load(lv);
     const struct {
         int column, block, plane;
@@ -227,7 +227,7 @@ TEST_F(Scene, HeroAppearsAfterTheOpeningAndBlinksWhenHurt) {
 
 TEST_F(Scene, ClimbingPictureAndWarningAboveTheHero) {
     wtest::LevelBytes lv(40);
-    for (int r = 4; r < 10; ++r) lv.at(5, r, 108);
+    for (int r = 4; r < 10; ++r) lv.at(5, r, BLOCK_LADDER);
     load(lv);
     Figure hero{};
     hero.active = 1;

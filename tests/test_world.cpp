@@ -34,7 +34,7 @@ TEST_F(LevelLoad, OneColumnFileIsAOneColumnMap) {
 // not the ground cheat rewrites blocks: recorded runs depend on it.
 TEST_F(LevelLoad, PhasesAreOneRandPerCellAndTheGroundCheatKeepsThem) {
     LevelBytes lv(25);
-    lv.ground(14).at(3, 13, 87).at(4, 13, 105).at(5, 13, 140).at(6, 13, 108).at(7, 13, 86);
+    lv.ground(14).at(3, 13, BLOCK_SPIKES).at(4, 13, BLOCK_TRAP).at(5, 13, BLOCK_BOBBER).at(6, 13, BLOCK_LADDER).at(7, 13, BLOCK_PLATFORM_LIT);
     const std::string name = dir.level("cheat", lv.file());
 
     M_SeedRandom(77);
@@ -51,11 +51,11 @@ TEST_F(LevelLoad, PhasesAreOneRandPerCellAndTheGroundCheatKeepsThem) {
         for (int i = 0; i < 25 * 15; ++i) ASSERT_EQ(mapData[2 * i + 1], expected[size_t(i)]) << "cell " << i;
         // without the cheat the column scan at load takes out the markers: spikes 87 become
         // block 86 and the bobber leaves water
-        EXPECT_EQ(blockAt(3, 13), cheat ? 20 : 86);
-        EXPECT_EQ(blockAt(4, 13), cheat ? 20 : 105);
-        EXPECT_EQ(blockAt(5, 13), cheat ? 20 : 162);
-        EXPECT_EQ(blockAt(6, 13), 108);  // a ladder is not lethal
-        EXPECT_EQ(blockAt(7, 13), 86);
+        EXPECT_EQ(blockAt(3, 13), cheat ? BLOCK_PLAIN : BLOCK_PLATFORM_LIT);
+        EXPECT_EQ(blockAt(4, 13), cheat ? BLOCK_PLAIN : BLOCK_TRAP);
+        EXPECT_EQ(blockAt(5, 13), cheat ? BLOCK_PLAIN : BLOCK_WATER);
+        EXPECT_EQ(blockAt(6, 13), BLOCK_LADDER);  // a ladder is not lethal
+        EXPECT_EQ(blockAt(7, 13), BLOCK_PLATFORM_LIT);
     }
 }
 
@@ -74,7 +74,7 @@ TEST_F(LevelLoad, EveryStartMarkerSetsTheStartAndLeavesAnEmptyCell) {
 
 TEST_F(LevelLoad, LastStartMarkerInFileOrderWins) {
     LevelBytes lv(30);
-    lv.at(9, 3, 65).at(2, 12, 1).at(9, 2, 68);  // file order: (2,12), (9,2), (9,3)
+    lv.at(9, 3, BLOCK_HERO_RIGHT).at(2, 12, 1).at(9, 2, BLOCK_HERO_LEFT);  // file order: (2,12), (9,2), (9,3)
     loadLevel(dir.level("starts", lv.file()).c_str());
     EXPECT_EQ(startx, 144);
     EXPECT_EQ(starty, 48);
@@ -91,15 +91,15 @@ TEST_F(LevelLoad, WithoutStartMarkerThePreviousStartStays) {
 
 TEST_F(LevelLoad, RestartOnCheckpointKeepsItAndRaisesTheFlag) {
     LevelBytes lv(60);
-    lv.ground(14).at(2, 11, 65).at(30, 12, 17).at(40, 12, 17);
+    lv.ground(14).at(2, 11, BLOCK_HERO_RIGHT).at(30, 12, BLOCK_CHECKPOINT).at(40, 12, BLOCK_CHECKPOINT);
     setStart(30 * 16, 12 * 16, 1);
     loadLevel(dir.level("checkpoint", lv.file()).c_str());
     EXPECT_EQ(startx, 480);
     EXPECT_EQ(starty, 192);
     EXPECT_EQ(startf, 1);
     EXPECT_EQ(blockAt(2, 11), 0) << "the level's own start marker is still emptied";
-    EXPECT_EQ(blockAt(30, 12), 19);
-    EXPECT_EQ(blockAt(40, 12), 17) << "only the checkpoint under the restart rises";
+    EXPECT_EQ(blockAt(30, 12), BLOCK_CHECKPOINT_UP);
+    EXPECT_EQ(blockAt(40, 12), BLOCK_CHECKPOINT) << "only the checkpoint under the restart rises";
     EXPECT_EQ(step, 480 - 16);
 }
 
@@ -117,7 +117,7 @@ TEST_F(LevelLoad, ViewStopsAtTheMapsEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.columns << " columns, start in column " << c.startColumn);
         LevelBytes lv(c.columns);
-        lv.ground(14).at(c.startColumn, 13, 65);
+        lv.ground(14).at(c.startColumn, 13, BLOCK_HERO_RIGHT);
         loadLevel(dir.level("view", lv.file()).c_str());
         EXPECT_EQ(step, c.step);
         EXPECT_GE(startx - step, 0);
@@ -127,7 +127,7 @@ TEST_F(LevelLoad, ViewStopsAtTheMapsEnd) {
 
 TEST_F(LevelLoad, FinishLineAndPlatformsAreTakenOut) {
     LevelBytes lv(40);
-    lv.at(5, 3, 66).at(9, 10, 79).at(12, 7, 66).at(20, 1, 79);
+    lv.at(5, 3, BLOCK_PLATFORM).at(9, 10, BLOCK_FINISH).at(12, 7, BLOCK_PLATFORM).at(20, 1, BLOCK_FINISH);
     loadLevel(dir.level("markers", lv.file()).c_str());
     EXPECT_EQ(endx, 320) << "the last finish marker wins";
     ASSERT_EQ(pcount, 2);
@@ -146,16 +146,16 @@ TEST_F(LevelLoad, FinishLineAndPlatformsAreTakenOut) {
 
 TEST_F(LevelLoad, MarkerScanStopsForGoodAtTheSixtyFourthPlatform) {
     LevelBytes lv(40);
-    lv.at(0, 0, 79);
-    for (int i = 0; i < 70; ++i) lv.at(1 + i / 15, i % 15, 66);
-    lv.at(30, 5, 79);
+    lv.at(0, 0, BLOCK_FINISH);
+    for (int i = 0; i < 70; ++i) lv.at(1 + i / 15, i % 15, BLOCK_PLATFORM);
+    lv.at(30, 5, BLOCK_FINISH);
     loadLevel(dir.level("many", lv.file()).c_str());
     EXPECT_EQ(pcount, 64);
     EXPECT_EQ(platforms[63].x, (1 + 63 / 15) * 16);
     EXPECT_EQ(platforms[63].y, (63 % 15) * 16);
     EXPECT_EQ(endx, 0) << "the finish after the 64th platform is never seen";
-    EXPECT_EQ(blockAt(1 + 64 / 15, 64 % 15), 66);
-    EXPECT_EQ(blockAt(30, 5), 79);
+    EXPECT_EQ(blockAt(1 + 64 / 15, 64 % 15), BLOCK_PLATFORM);
+    EXPECT_EQ(blockAt(30, 5), BLOCK_FINISH);
 }
 
 // The detail of the message is the level's name; the death happens in a child process, whose
@@ -272,10 +272,10 @@ TEST_F(MapQueries, EdgesOfTheMap) {
     // Column 0: a wall in row 0, a ladder in row 5, spikes in row 7, block 596 in row 9.
     // Column 1: open top, water 168 in row 3, block 169 in row 4, 147 in row 5.
     LevelBytes lv(4);
-    lv.at(0, 0, 20).at(0, 5, 108).at(0, 7, 105).at(2, 14, 20);
-    lv.at(1, 3, 168).at(1, 4, 169).at(1, 5, 147).at(3, 2, 145);
+    lv.at(0, 0, BLOCK_PLAIN).at(0, 5, BLOCK_LADDER).at(0, 7, BLOCK_TRAP).at(2, 14, BLOCK_PLAIN);
+    lv.at(1, 3, 168).at(1, 4, BLOCK_TOILET).at(1, 5, 147).at(3, 2, 145);
     loadLevel(dir.level("edges", lv.file()).c_str());
-    mapData[2 * (0 * 15 + 9)] = 596;
+    mapData[2 * (0 * 15 + 9)] = BLOCK_EXIT_FLASHING;
     mapData[2 * (3 * 15 + 6)] = 240;
     const int32_t W = mapLength * 16;
 
@@ -325,8 +325,8 @@ TEST_F(MapQueries, EdgesOfTheMap) {
         }
         EXPECT_EQ(got, c.want) << "query " << c.q << " at (" << c.x << ", " << c.y << "): " << c.why;
     }
-    EXPECT_EQ(isSolidBlock(108, 0), 0);
-    EXPECT_EQ(isSolidBlock(108, 1), 1);
+    EXPECT_EQ(isSolidBlock(BLOCK_LADDER, 0), 0);
+    EXPECT_EQ(isSolidBlock(BLOCK_LADDER, 1), 1);
     EXPECT_EQ(isSolidBlock(240, 0), 1);
     EXPECT_EQ(isSolidBlock(87, 1), 0);
 
@@ -369,7 +369,7 @@ TEST_F(MapQueries, ScrollingStaysInsideTheMap) {
 
 TEST_F(MapQueries, OnLadderNeedsBothProbesInTheLadderColumn) {
     LevelBytes lv(5);
-    for (int r = 5; r < 10; ++r) lv.at(2, r, 108);
+    for (int r = 5; r < 10; ++r) lv.at(2, r, BLOCK_LADDER);
     loadLevel(dir.level("ladder", lv.file()).c_str());
     const struct {
         int32_t x, y, dy, want;

@@ -16,6 +16,8 @@
 
 namespace {
 
+using wtest::blockAt;
+
 const std::string MAPS = std::string(GLUTTO_SOURCE_DIR) + "/assets/maps";
 
 std::string readText(const std::string& path) {
@@ -201,17 +203,35 @@ TEST(GameLevels, FirstLevelLoadsFromTheArchiveAndDrawsEverywhere) {
     EXPECT_GT(endx, startx);
     EXPECT_EQ(step, startx - 16 > 0 ? startx - 16 : 0);
 
+    // Every tile is a plain colour that names it, so each pixel tells which block was drawn.
     screen = SDL_CreateRGBSurface(0, 320, 240, 16, 0xf800, 0x07e0, 0x001f, 0);
     gfxInitColors();
-    for (auto*& b : blocks) b = SDL_CreateRGBSurface(0, 16, 16, 16, 0xf800, 0x07e0, 0x001f, 0);
-    for (auto*& w : wblocks) w = SDL_CreateRGBSurface(0, 16, 16, 16, 0xf800, 0x07e0, 0x001f, 0);
-    Figure hero{};
-    hero.active = 1;
-    for (step = 0; step <= mapLength * 16 - 320; ++step) {
-        hero.x = step + 100;
-        hero.y = 100;
-        drawScene(int32_t(step), &hero);
+    for (size_t n = 0; n < blocks.size(); ++n) {
+        blocks[n] = SDL_CreateRGBSurface(0, 16, 16, 16, 0xf800, 0x07e0, 0x001f, 0);
+        SDL_FillRect(blocks[n], nullptr, Uint32(n + 1));
     }
+    for (auto*& w : wblocks) w = SDL_CreateRGBSurface(0, 16, 16, 16, 0xf800, 0x07e0, 0x001f, 0);
+    auto pixel = [](int x, int y) { return static_cast<const uint16_t*>(screen->pixels)[y * (screen->pitch / 2) + x]; };
+    // Blocks whose picture changes with time or is drawn as another are left out of the check.
+    auto still = [](int32_t b) {
+        return b != BLOCK_DRINK && b != BLOCK_DOUGHNUT && b != BLOCK_TRAP && b != BLOCK_EXIT_BLOCK && b != 127 &&
+               b != 147 && !(b >= BLOCK_WATER_SURFACE && b <= BLOCK_WATER_SURFACE + 1) && b != 167 && b != 168;
+    };
+    Figure hero{};
+    int checked = 0;
+    for (step = 0; step <= mapLength * 16 - 320; ++step) {
+        hero.active = 0;  // nothing in front of the map: what shows is the map itself
+        drawScene(int32_t(step), &hero);
+        for (int x : {0, 7, 160, 319})
+            for (int row = 0; row < 15; ++row) {
+                const int32_t b = blockAt((step + x) / 16, row);
+                if (!still(b)) continue;
+                const uint16_t want = b == 0 ? uint16_t(DRED) : uint16_t(b + 1);
+                ASSERT_EQ(pixel(x, row * 16 + 8), want) << "step " << step << " x " << x << " row " << row;
+                checked++;
+            }
+    }
+    EXPECT_GT(checked, (mapLength * 16 - 320) * 40) << "most cells are still pictures";
     for (auto*& b : blocks) SDL_FreeSurface(std::exchange(b, nullptr));
     for (auto*& w : wblocks) SDL_FreeSurface(std::exchange(w, nullptr));
     SDL_FreeSurface(std::exchange(screen, nullptr));

@@ -154,9 +154,9 @@ tk::Bytes compileLevel(const std::string& text, const Legend& shared, const std:
             }
     }
     const size_t columns = cells.size() / ROWS;
-    if (columns > 65536) fail(fileName, int(lines.size()), "a level holds at most 65536 columns");
+    if (columns > size_t(MAX_COLUMNS)) fail(fileName, int(lines.size()), "a level holds at most 65536 columns");
     tk::Bytes out;
-    out.reserve(2 + cells.size());
+    out.reserve(size_t(levelFileSize(int64_t(columns))));
     out.push_back(uint8_t((columns - 1) & 0xff));
     out.push_back(uint8_t((columns - 1) >> 8));
     out.insert(out.end(), cells.begin(), cells.end());
@@ -164,14 +164,14 @@ tk::Bytes compileLevel(const std::string& text, const Legend& shared, const std:
 }
 
 LevelMap readLevelMap(const tk::Bytes& bin) {
-    if (bin.size() < 2) throw std::runtime_error("level file shorter than its 2-byte header");
+    if (bin.size() < size_t(MAP_HEADER_BYTES)) throw std::runtime_error("level file shorter than its 2-byte header");
     LevelMap m;
-    m.columns = (bin[0] | (bin[1] << 8)) + 1;
-    const size_t want = 2 + size_t(ROWS) * m.columns;
+    m.columns = levelColumns(bin.data());
+    const size_t want = size_t(levelFileSize(m.columns));
     if (bin.size() != want)
         throw std::runtime_error("level file of " + std::to_string(m.columns) + " columns must be " + std::to_string(want) +
                                  " bytes, not " + std::to_string(bin.size()));
-    m.cells.assign(bin.begin() + 2, bin.end());
+    m.cells.assign(bin.begin() + MAP_HEADER_BYTES, bin.end());
     return m;
 }
 

@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "codecs.h"
+#include "world/w_blocks.h"
 
 namespace lv {
 
-constexpr int ROWS = 15;
+constexpr int ROWS = MAP_ROWS;
 
 struct Legend {
     std::array<int, 128> block;  // by character, -1 when unset
