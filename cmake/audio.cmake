@@ -1,0 +1,17 @@
+# Sound effects and music: the synthesizer, the effect and score compilers join the toolkit (the
+# data compiler and the tests use them); sndcheck renders what they make, for listening and measuring.
+file(GLOB AUDIO_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/audio/*.cpp)
+list(REMOVE_ITEM AUDIO_TOOL_SOURCES ${CMAKE_SOURCE_DIR}/tools/audio/sndcheck.cpp)
+target_sources(glutto_toolkit PRIVATE ${AUDIO_TOOL_SOURCES})
+target_include_directories(glutto_toolkit PUBLIC ${CMAKE_SOURCE_DIR}/tools/audio)
+target_link_libraries(glutto_toolkit PUBLIC PkgConfig::MODPLUG)
+
+add_executable(sndcheck tools/audio/sndcheck.cpp)
+target_link_libraries(sndcheck PRIVATE glutto_toolkit)
+
+# Every song and effect rendered to review/sound with a table of their levels:
+#   cmake --build <dir> --target sound_review
+add_custom_target(sound_review
+  COMMAND sndcheck all ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/review/sound
+  DEPENDS sndcheck
+  VERBATIM)
