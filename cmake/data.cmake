@@ -7,28 +7,30 @@ add_executable(artview tools/artview/artview.cpp $<TARGET_OBJECTS:glutto_picture
 target_link_libraries(artview PRIVATE glutto_toolkit)
 
 # The data compiler: assets/ in, data/*.mxa and the review sheets out, on every build that
-# touches an art source (grid files through the glob below, picture code through mkdata itself).
+# touches an art or sound source (grid files, effect and score sources through the glob below,
+# picture code through mkdata itself).
 file(GLOB MKDATA_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mkdata/*.cpp)
 add_executable(mkdata ${MKDATA_SOURCES} $<TARGET_OBJECTS:glutto_pictures>)
 target_link_libraries(mkdata PRIVATE glutto_toolkit)
 
 set(GLUTTO_DATA_DIR ${CMAKE_SOURCE_DIR}/data)
 set(GLUTTO_REVIEW_DIR ${CMAKE_SOURCE_DIR}/review)
-file(GLOB_RECURSE ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/gfx/*)
+file(GLOB_RECURSE ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/gfx/*
+     ${CMAKE_SOURCE_DIR}/assets/sound/* ${CMAKE_SOURCE_DIR}/assets/music/*)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/mkdata.stamp
-  BYPRODUCTS ${GLUTTO_DATA_DIR}/gfx.mxa
+  BYPRODUCTS ${GLUTTO_DATA_DIR}/gfx.mxa ${GLUTTO_DATA_DIR}/sound.mxa ${GLUTTO_DATA_DIR}/music.mxa
   COMMAND mkdata --assets ${CMAKE_SOURCE_DIR}/assets --out ${GLUTTO_DATA_DIR} --review ${GLUTTO_REVIEW_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/mkdata.stamp
   DEPENDS mkdata ${ART_SOURCES}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-  COMMENT "Compiling the art sources into data/gfx.mxa"
+  COMMENT "Compiling the art and sound sources into data/gfx.mxa, sound.mxa and music.mxa"
   VERBATIM)
 add_custom_target(gfxdata ALL DEPENDS ${CMAKE_BINARY_DIR}/mkdata.stamp)
 
 # The same sources must give the same archive bytes: two runs into two folders, compared.
 add_test(NAME mkdata_same_sources_same_bytes
-  COMMAND sh -c "rm -rf a b && \"$0\" --assets \"$1\" --out a >/dev/null && \"$0\" --assets \"$1\" --out b >/dev/null && cmp a/gfx.mxa b/gfx.mxa"
+  COMMAND sh -c "rm -rf a b && \"$0\" --assets \"$1\" --out a >/dev/null && \"$0\" --assets \"$1\" --out b >/dev/null && for f in gfx sound music; do cmp a/$f.mxa b/$f.mxa || exit 1; done"
           $<TARGET_FILE:mkdata> ${CMAKE_SOURCE_DIR}/assets
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/mkdata-repro)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/mkdata-repro)

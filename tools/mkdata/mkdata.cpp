@@ -4,8 +4,8 @@
 //
 // Each archive is made from the sources listed in kSources; an archive for which no source
 // yields a member is not written, and an archive whose bytes would not change is left alone.
-// To pack something new (music modules, sound effects), write a collector like collectGfx
-// and add a line to kSources. Level maps are made by mklevels.
+// To pack something new, write a collector like collectGfx and add a line to kSources.
+// Level maps are made by mklevels.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "audioset.h"
 #include "codecs.h"
 #include "draw.h"
 #include "gfxset.h"
@@ -65,12 +66,24 @@ void collectGfx(const Options& opt, std::vector<tk::Member>& members) {
     for (const auto& [name, img] : set.pictures) writeReview(opt.review, "picture-" + name + ".png", framed(name, img, 2));
 }
 
+void collectSound(const Options& opt, std::vector<tk::Member>& members) {
+    for (au::Packed& p : au::buildEffects(opt.assets)) members.push_back({p.name, std::move(p.data)});
+}
+
+void collectMusic(const Options& opt, std::vector<tk::Member>& members) {
+    std::vector<std::string> notes;
+    for (au::Packed& p : au::buildSongs(opt.assets, notes)) members.push_back({p.name, std::move(p.data)});
+    for (const std::string& n : notes) warn(n);
+}
+
 struct Source {
     const char* archive;
     void (*collect)(const Options&, std::vector<tk::Member>&);
 };
 constexpr Source kSources[] = {
     {"gfx", collectGfx},
+    {"sound", collectSound},
+    {"music", collectMusic},
 };
 
 bool sameAsFile(const std::string& path, const tk::Bytes& bytes) {
