@@ -1,5 +1,6 @@
 #include "params.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -15,8 +16,12 @@ std::vector<Line> splitLines(const std::string& text, const std::string& file) {
     int n = 0;
     while (std::getline(in, raw)) {
         n++;
-        const size_t hash = raw.find('#');
-        if (hash != std::string::npos) raw.erase(hash);
+        // a comment starts with a word that starts with '#', so sharps (f#4) stay notes
+        for (size_t i = 0; i < raw.size(); i++)
+            if (raw[i] == '#' && (i == 0 || std::isspace(uint8_t(raw[i - 1])))) {
+                raw.erase(i);
+                break;
+            }
         std::istringstream words(raw);
         Line line{file, n, {}};
         for (std::string w; words >> w;) line.words.push_back(w);

@@ -1,7 +1,7 @@
 // Readable parameter sets: the text that describes a sound effect or an instrument.
 //
-// One setting a line, "key value...", '#' starts a comment. "voice" starts a voice; the lines
-// after it set that voice:
+// One setting a line, "key value..."; a word starting with '#' starts a comment. "voice"
+// starts a voice; the lines after it set that voice:
 //   wave pulse|triangle|saw|sine|noise
 //   freq F [F2 [T]]        Hz, sliding to F2 in T seconds (T left out: over the whole gate)
 //   pitch P [P2 [T]]       instruments: semitones from the note played, sliding likewise

@@ -76,6 +76,7 @@ struct Channel {
 struct KitEntry {
     std::string instrument;
     int volume = -1;
+    int delay = -1;  // ticks
 };
 
 struct Pattern {
@@ -220,15 +221,22 @@ Score parseScore(const std::string& text, const std::string& file, const Bank& b
             for (size_t w = 1; w < line.words.size(); w++) {
                 const std::string& e = line.words[w];
                 if (e.size() < 3 || e[1] != '=' || !std::isalpha(uint8_t(e[0])))
-                    fail(line, "a kit entry is LETTER=INSTRUMENT or LETTER=INSTRUMENT:VOLUME, not \"" + e + "\"");
+                    fail(line, "a kit entry is LETTER=INSTRUMENT, LETTER=INSTRUMENT:VOLUME or LETTER=INSTRUMENT>TICKS, not \"" + e + "\"");
                 KitEntry k;
                 k.instrument = e.substr(2);
+                const size_t late = k.instrument.find('>');
+                if (late != std::string::npos) {
+                    Line v{line.file, line.number, {"kit delay", k.instrument.substr(late + 1)}};
+                    k.delay = integer(v, 1, 1, 15);
+                    k.instrument.erase(late);
+                }
                 const size_t colon = k.instrument.find(':');
                 if (colon != std::string::npos) {
-                    Line v{line.file, line.number, {"kit", k.instrument.substr(colon + 1)}};
+                    Line v{line.file, line.number, {"kit volume", k.instrument.substr(colon + 1)}};
                     k.volume = integer(v, 1, 0, 64);
                     k.instrument.erase(colon);
                 }
+                if (k.volume >= 0 && k.delay >= 0) fail(line, "a kit entry takes a volume or a delay, not both");
                 s.kit[e[0]] = k;
             }
         } else if (what == "line") {
@@ -405,7 +413,10 @@ struct Compiler {
                             continue;
                         }
                         if (row >= p.rows) fail(f.tok.at, where(f) + "the drums run past the end of the pattern (" + std::to_string(p.rows) + " rows)");
-                        if (step != '.') {
+                        if (step == '_') {
+                            out.rows[size_t(row)][ch].effect = FX_VOLSLIDE;
+                            out.rows[size_t(row)][ch].param = 0x0F;
+                        } else if (step != '.') {
                             auto e = s.kit.find(step);
                             if (e == s.kit.end()) fail(f.tok.at, where(f) + "'" + std::string(1, step) + "' is not in the kit");
                             const Instrument& ins = s.instruments.count(e->second.instrument) ? s.instruments.at(e->second.instrument) : Instrument{};
@@ -416,6 +427,9 @@ struct Compiler {
                             if (e->second.volume >= 0) {
                                 cell.effect = FX_VOLUME;
                                 cell.param = volume(e->second.volume);
+                            } else if (e->second.delay >= 0) {
+                                cell.effect = FX_EXTENDED;
+                                cell.param = 0xD0 | e->second.delay;
                             }
                         }
                         row++;
@@ -547,9 +561,14 @@ Song compileSong(const std::string& text, const std::string& file, const Bank& b
     }
     if (m.order.size() > 128) fail(s.order.back().at, "the order holds at most 128 positions");
     for (const std::string& name : comp.sampleOrder) m.samples.push_back(renderInstrument(s.instruments.at(name)));
-    for (size_t i = 0; i < m.samples.size(); i++) m.samples[i].volume = comp.volume(s.instruments.at(comp.sampleOrder[i]).mix);
-
     Song song;
+    for (size_t i = 0; i < m.samples.size(); i++) {
+        const Instrument& ins = s.instruments.at(comp.sampleOrder[i]);
+        m.samples[i].volume = comp.volume(ins.mix);
+        if (ins.mix * comp.volumeScale > 64.5)
+            song.warnings.push_back(file + ": the gain lifts " + ins.name + " past the loudest volume (64); it is held there");
+    }
+
     song.mod = writeMod(m);
     song.tempo = s.tempo;
     song.speed = s.speed;

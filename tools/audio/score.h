@@ -1,6 +1,6 @@
 // Scores: readable text in, a ProTracker module out.
 //
-// A score is a list of statements, one a line, '#' starts a comment:
+// A score is a list of statements, one a line; a word starting with '#' starts a comment:
 //   title TEXT                 the module's title (20 characters at most)
 //   tempo N / speed N          set once, on the song's first row (default 125 and 6)
 //   gain DB                    scales every volume of the song, to level songs against each other
@@ -8,7 +8,8 @@
 //   bar N                      rows a bar (default 16); "|" in a part checks that a bar ends there
 //   channel NAME INSTRUMENT    four of them, the tracker's channels in order; INSTRUMENT "kit"
 //                              makes a drum channel written in steps
-//   kit C=INSTRUMENT[:VOLUME]  what each step letter of a drum channel plays
+//   kit C=INSTRUMENT[:VOLUME|>TICKS]  what each step letter of a drum channel plays, at a
+//                              volume of its own or a few ticks late (for swing)
 //   instrument NAME ...        an instrument of this song (instrument.h), over the shared bank's
 //   line NAME TOKENS...        a reusable phrase; more lines of the same name continue it
 //   pattern NAME [like OTHER] [rows N] [key NOTE MODE]
@@ -22,7 +23,7 @@
 // ">3" starts the note 3 ticks late, "!" allows a note outside the key. "r" is a rest (a quick
 // fade), "x" a hard cut, "-" holds the note before, "@NAME" changes the instrument,
 // "$NAME" plays a line ("$NAME+5" transposed, "$NAME*2" twice), any token "*N" repeats it.
-// A drum part is steps, one row each: a kit letter plays, "." waits.
+// A drum part is steps, one row each: a kit letter plays, "." waits, "_" fades out what rings.
 #pragma once
 #include <cstdint>
 #include <string>
