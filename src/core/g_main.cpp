@@ -139,6 +139,7 @@ int exitGame() {
 // A validating run shows nothing: the game surface exists for the pictures, no window does.
 static void startVideo() {
     if (SDL_Init(SDL_INIT_VIDEO) < 0) error("Unable to init SDL", SDL_GetError());
+    useVsync = unpaced ? 0 : 1;
     screen = demoMode == DEMO_VALIDATE ? gfxCreateOffscreen() : gfxSetVideoMode();
     if (!screen) error("Unable to set video mode", SDL_GetError());
     gfxInitColors();

@@ -21,7 +21,8 @@ enum : int32_t {
 inline int32_t ScalingMethod = SCALE_2X;
 inline int32_t bpp = 16;
 inline int32_t fs = 1;
-inline int32_t set50HZMode = 0;  // the display runs at 50 Hz: frame counts that mean seconds shrink
+inline int32_t set50HZMode = 0;
+inline int32_t useVsync = 1;  // 0: present at once (headless runs that go as fast as they can)  // the display runs at 50 Hz: frame counts that mean seconds shrink
 
 inline SDL_Surface* screen = nullptr;   // 320 x 240 game surface
 inline SDL_Surface* fscreen = nullptr;  // 640 x 480 surface the 2x filters write
