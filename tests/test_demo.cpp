@@ -113,4 +113,41 @@ TEST_F(Recordings, DamagedOrForeignFilesAreRefused) {
     EXPECT_NE(missing.out.find("no such recording"), std::string::npos) << missing.out;
 }
 
+// A script of inputs alone, as a search for a level's solution would write it: the header and
+// the polls, no hashes and no state line.
+std::vector<uint8_t> script(int32_t level, int32_t frames, const std::vector<std::vector<int32_t>>& polls) {
+    std::vector<uint8_t> b = {'G', 'L', 'U', 'T', 'R', 'E', 'C', 0};
+    auto put32 = [&b](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    put32(1);
+    put32(3);
+    for (uint32_t v : {1u, 5u, 4u, uint32_t(frames), 5u, uint32_t(level)}) put32(v);  // seed 5, frames, level
+    for (const auto& poll : polls) {
+        if (poll.empty()) {
+            b.push_back('p');
+            continue;
+        }
+        b.push_back('P');
+        put32(uint32_t(poll.size() / 4));
+        for (size_t i = 0; i < poll.size(); i += 4) {
+            b.push_back(uint8_t(poll[i]));
+            for (int k = 1; k < 4; ++k) put32(uint32_t(poll[i + size_t(k)]));
+        }
+    }
+    return b;
+}
+
+TEST_F(Recordings, AScriptOfInputsBecomesAWholeRecording) {
+    std::vector<std::vector<int32_t>> polls(120);
+    polls[100] = {2 /* key down */, 79 /* right arrow */, 0x4000004f, 0};
+    writeBytes(path("s.rec"), script(1, 120, polls));
+    const Outcome made = glutto("-validate " + path("s.rec") + " -record " + path("full.rec"));
+    ASSERT_EQ(made.status, 0) << made.out;
+    ASSERT_EQ(made.out.rfind("frames=120 level=1 ", 0), 0u) << made.out;
+    const Outcome again = glutto("-validate " + path("full.rec"));
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(again.out, made.out);
+}
+
 }  // namespace

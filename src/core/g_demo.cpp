@@ -225,15 +225,18 @@ std::string G_StateLine() {
     return line;
 }
 
-int32_t G_DemoStart() {
-    if (demoMode == DEMO_RECORD) {
-        out = std::fopen(demoPath.c_str(), "wb");
-        if (!out) {
-            std::printf("glutto: cannot write the recording %s\n", demoPath.c_str());
-            return 0;
-        }
-        return 1;
-    }
+namespace {
+
+bool recording() { return !recordPath.empty(); }
+bool replaying() { return demoMode == DEMO_REPLAY || demoMode == DEMO_VALIDATE; }
+
+int32_t openRecording() {
+    out = std::fopen(recordPath.c_str(), "wb");
+    if (!out) std::printf("glutto: cannot write the recording %s\n", recordPath.c_str());
+    return out != nullptr;
+}
+
+int32_t readReplay() {
     int32_t size = 0;
     uint8_t* data = loadBINFile(demoPath.c_str(), &size);
     if (!data) {
@@ -253,17 +256,11 @@ int32_t G_DemoStart() {
     if (settingOf(SET_LEVEL, v)) startLevel = v;
     if (settingOf(SET_TEST, v)) testMode = v;
     inputTap.replay = replayPoll;
+    filesFrozen = 1;  // a replay leaves the player's settings, hiscores and saved game alone
     return 1;
 }
 
-void G_DemoSettings() {
-    if (demoMode != DEMO_RECORD) {
-        int32_t v;
-        if (settingOf(SET_UP2JUMP, v)) cfgUp2Jump = v;
-        for (uint32_t i = 0; i < BINDINGS; ++i)
-            if (settingOf(SET_BINDING + i, v)) *bindings[i] = v;
-        return;
-    }
+void writeHeader() {
     const Setting header[] = {
         {SET_SEED, int32_t(fixedSeed)}, {SET_50HZ, set50HZMode}, {SET_UP2JUMP, cfgUp2Jump},
         {SET_FRAMES, int32_t(quitAfterFrames)}, {SET_LEVEL, startLevel}, {SET_TEST, testMode},
@@ -279,20 +276,40 @@ void G_DemoSettings() {
         put32(SET_BINDING + i);
         put32(uint32_t(*bindings[i]));
     }
-    inputTap.record = recordPoll;
+}
+
+}  // namespace
+
+// A replay that records as well writes what it plays into a recording of its own: a script of
+// inputs alone (no hashes, no state line) becomes a whole recording that way.
+int32_t G_DemoStart() {
+    if (replaying() && !readReplay()) return 0;
+    return !recording() || openRecording();
+}
+
+void G_DemoSettings() {
+    if (replaying()) {
+        int32_t v;
+        if (settingOf(SET_UP2JUMP, v)) cfgUp2Jump = v;
+        for (uint32_t i = 0; i < BINDINGS; ++i)
+            if (settingOf(SET_BINDING + i, v)) *bindings[i] = v;
+    }
+    if (recording()) {
+        writeHeader();
+        inputTap.record = recordPoll;
+    }
 }
 
 void G_DemoFrame() {
-    if (demoMode == DEMO_NONE || gametic % HASH_EVERY) return;
+    if ((!recording() && !replaying()) || gametic % HASH_EVERY) return;
     const uint64_t h = G_StateHash();
-    if (demoMode == DEMO_RECORD) {
+    if (recording()) {
         put8(TAG_HASH);
         put32(uint32_t(gametic));
         put64(h);
         std::fflush(out);
-        return;
     }
-    if (divergedAt >= 0) return;
+    if (!replaying() || divergedAt >= 0) return;
     while (nextHash < hashes.size() && hashes[nextHash].frame < gametic) ++nextHash;
     if (nextHash < hashes.size() && hashes[nextHash].frame == gametic && hashes[nextHash].value != h) {
         divergedAt = gametic;
@@ -303,21 +320,27 @@ void G_DemoFrame() {
 int32_t G_DemoFinish() {
     const std::string line = G_StateLine();
     std::printf("%s\n", line.c_str());
-    if (demoMode == DEMO_RECORD) {
+    int32_t status = 0;
+    if (replaying()) {
+        inputTap.replay = nullptr;
+        // a script of inputs stores no line: there is nothing to compare it with
+        if (divergedAt < 0 && !storedLine.empty() && line != storedLine) divergedAt = gametic;
+        if (divergedAt >= 0) {
+            std::printf("replay diverged at frame %lld\n", (long long)divergedAt);
+            status = 1;
+        }
+    }
+    if (recording()) {
         put8(TAG_LINE);
         put32(uint32_t(line.size()));
         put(line.data(), line.size());
         const bool ok = std::fclose(out) == 0;
         out = nullptr;
         inputTap.record = nullptr;
-        if (!ok) std::printf("glutto: the recording %s could not be written whole\n", demoPath.c_str());
-        return ok ? 0 : 1;
+        if (!ok) {
+            std::printf("glutto: the recording %s could not be written whole\n", recordPath.c_str());
+            status = 1;
+        }
     }
-    inputTap.replay = nullptr;
-    if (divergedAt < 0 && line != storedLine) divergedAt = gametic;
-    if (divergedAt >= 0) {
-        std::printf("replay diverged at frame %lld\n", (long long)divergedAt);
-        return 1;
-    }
-    return 0;
+    return status;
 }

@@ -20,8 +20,9 @@ inline int64_t quitAfterFrames = -1;  // "-frames N": quit after N frames
 inline int32_t unpaced = 0;           // "-nopace": no frame pacing
 inline int32_t startLevel = 0;        // "-level N": a new game straight at level N
 enum : int32_t { DEMO_NONE = 0, DEMO_RECORD, DEMO_REPLAY, DEMO_VALIDATE };
-inline int32_t demoMode = DEMO_NONE;
-inline std::string demoPath;
+inline int32_t demoMode = DEMO_NONE;  // where input comes from: DEMO_RECORD means the devices, recorded
+inline std::string demoPath;          // the recording played back
+inline std::string recordPath;        // the recording written, also while one is played back
 
 // What the one frame loop runs: each state has a ticker and a drawer.
 enum : int32_t {

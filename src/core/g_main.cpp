@@ -67,8 +67,13 @@ int32_t valueOption(const char* opt, const char* value, int* exitStatus) {
     if (!value) return fail("expects a value");
     const bool isFile = !std::strcmp(opt, "-record") || !std::strcmp(opt, "-replay") || !std::strcmp(opt, "-validate");
     if (isFile) {
-        demoMode = !std::strcmp(opt, "-record") ? DEMO_RECORD : !std::strcmp(opt, "-replay") ? DEMO_REPLAY : DEMO_VALIDATE;
-        demoPath = value;
+        if (!std::strcmp(opt, "-record")) {
+            recordPath = value;
+            if (demoMode == DEMO_NONE) demoMode = DEMO_RECORD;
+        } else {
+            demoMode = !std::strcmp(opt, "-replay") ? DEMO_REPLAY : DEMO_VALIDATE;
+            demoPath = value;
+        }
         return 0;
     }
     const int64_t v = parseCount(value);
