@@ -60,6 +60,13 @@ TEST(EffectRender, LengthFollowsTheEnvelopeAndLevelsHold) {
     const std::vector<int16_t> n = au::renderEffect(spiky);
     const std::vector<float> g(n.begin(), n.end());
     EXPECT_NEAR(au::dB(au::peakOf(g) / 32767.0), -1.0, 0.05) << "the peak limit wins over the loudness";
+
+    au::Effect driven = spiky;
+    driven.drive = 4;
+    const std::vector<int16_t> d = au::renderEffect(driven);
+    const std::vector<float> h(d.begin(), d.end());
+    EXPECT_NEAR(au::dB(au::peakOf(h) / 32767.0), -1.0, 0.05);
+    EXPECT_GT(au::loudestWindow(h, au::kEffectRate), 1.5 * au::loudestWindow(g, au::kEffectRate)) << "drive lets a spiky sound get louder";
 }
 
 // The game's effect names, in its sound table's order.

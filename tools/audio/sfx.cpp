@@ -22,8 +22,11 @@ Effect parseEffect(const std::string& text, const std::string& file) {
             if (key == "peak" || key == "loudness") {
                 wordCount(line, 1, 1);
                 (key == "peak" ? e.peak : e.loudness) = number(line, 1, -40, 0);
+            } else if (key == "drive") {
+                wordCount(line, 1, 1);
+                e.drive = number(line, 1, 0, 10);
             } else {
-                fail(line, "\"" + key + "\" before the first voice (only loudness and peak belong to the whole effect)");
+                fail(line, "\"" + key + "\" before the first voice (only loudness, peak and drive belong to the whole effect)");
             }
         } else if (!voiceSetting(line, drafts.back())) {
             fail(line, "unknown setting \"" + key + "\"");
@@ -52,8 +55,46 @@ double loudestWindow(const std::vector<float>& s, int rate) {
     return std::sqrt(std::max(best, 0.0) / double(w));
 }
 
+namespace {
+
+// Effects are drawn at four times the output rate and filtered down, so bright, high sweeps
+// do not fold back as whistling mirror images.
+constexpr int kOversample = 4;
+
+std::vector<float> decimate(const std::vector<float>& in) {
+    constexpr int kHalf = 48;
+    constexpr double kPi = 3.14159265358979323846;
+    const double cutoff = 0.45 / kOversample;  // of the oversampled rate
+    std::vector<double> taps(2 * kHalf + 1);
+    double sum = 0;
+    for (int i = -kHalf; i <= kHalf; i++) {
+        const double x = 2 * kPi * cutoff * i;
+        const double sinc = i == 0 ? 1.0 : std::sin(x) / x;
+        const double w = 0.42 + 0.5 * std::cos(kPi * i / (kHalf + 1)) + 0.08 * std::cos(2 * kPi * i / (kHalf + 1));
+        taps[size_t(i + kHalf)] = sinc * w;
+        sum += sinc * w;
+    }
+    std::vector<float> out((in.size() + kOversample - 1) / kOversample);
+    for (size_t o = 0; o < out.size(); o++) {
+        const long centre = long(o) * kOversample;
+        double acc = 0;
+        for (int i = -kHalf; i <= kHalf; i++) {
+            const long at = centre + i;
+            if (at >= 0 && at < long(in.size())) acc += taps[size_t(i + kHalf)] * in[size_t(at)];
+        }
+        out[o] = float(acc / sum);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<int16_t> renderEffect(const Effect& e, int rate) {
-    std::vector<float> mix = renderVoices(e.voices, rate);
+    std::vector<float> mix = decimate(renderVoices(e.voices, double(rate) * kOversample));
+    if (e.drive > 0 && peakOf(mix) > 0) {
+        const double in = 1.0 / peakOf(mix), out = 1.0 / std::tanh(e.drive);
+        for (float& x : mix) x = float(std::tanh(e.drive * x * in) * out);
+    }
     const double peak = peakOf(mix), loud = loudestWindow(mix, rate);
     std::vector<int16_t> out;
     if (peak <= 0) return out;

@@ -3,6 +3,8 @@
 // Settings before the first "voice" line belong to the whole effect:
 //   loudness DB  the loudest 50 ms of the effect sit at this RMS level in dBFS (default -10)
 //   peak DB      ...unless that would lift a sample above this level (default -1)
+//   drive D      rounds off the sharpest peaks first (0 none, 1..10 more and more), so a clicky
+//                sound can reach its loudness
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,6 +20,7 @@ inline constexpr int kEffectRate = 44100;
 struct Effect {
     double loudness = -10.0;
     double peak = -1.0;
+    double drive = 0;
     std::vector<Voice> voices;
 };
 
