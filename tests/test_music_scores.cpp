@@ -189,6 +189,24 @@ TEST(ScoreModule, NotesRestsAndShortPatterns) {
     EXPECT_TRUE(breaks) << "a 16-row pattern ends with a break on its last row";
 }
 
+// The tracker's periods and a power-of-two cycle would leave every song 17.5 cents flat of the
+// effects; the songs' a4 must sound within 5 cents of 440 Hz.
+TEST(ScoreModule, NotesSoundAtConcertPitch) {
+    au::Bank b = bank();
+    const au::Bank sine = au::parseBank("instrument sine\ncycle 32\nmix 64\nvoice\nwave sine\nenv 0 0 1 0\n", "sine.txt");
+    b.insert(sine.begin(), sine.end());
+    const std::string text = kHead + "pattern A\n  lead @sine a4:64\n  bass -:64\n  harm -:64\n  drums ................*4\norder A\n";
+    au::Playback how;
+    how.rate = 44100;
+    how.channels = 1;
+    const au::Rendered r = au::renderModule(au::compileSong(text, "t.song", b).mod, how);
+    ASSERT_GT(r.samples.size(), size_t(3 * how.rate));
+    int crossings = 0;
+    for (size_t i = size_t(how.rate); i < size_t(3 * how.rate); i++) crossings += (r.samples[i - 1] < 0) != (r.samples[i] < 0);
+    const double hz = crossings / 2.0 / 2.0;
+    EXPECT_NEAR(1200 * std::log2(hz / 440.0), 0.0, 5.0) << hz << " Hz";
+}
+
 // A held note loops over whole periods, and its last sample leads into the loop's first as the
 // sample before the loop does: the jump back continues the wave instead of clicking.
 TEST(ScoreModule, HeldInstrumentsLoopWithoutAClick) {

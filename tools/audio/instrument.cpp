@@ -110,6 +110,9 @@ ModSample renderInstrument(const Instrument& ins) {
     ModSample s;
     s.name = ins.name;
     s.volume = ins.mix;
+    // A cycle of a power of two at the tracker's rates lands 17.5 cents flat of concert pitch;
+    // an eighth of a semitone up brings the songs within 5 cents of the effects and each other.
+    if (!ins.drum) s.finetune = 1;
     std::vector<float> mix;
     if (!holds(ins)) {
         for (const VoiceDraft& d : ins.voices) renderVoice(resolve(ins, d), rate, mix);

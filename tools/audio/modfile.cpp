@@ -39,7 +39,7 @@ std::vector<uint8_t> writeMod(const Module& m) {
             throw std::runtime_error("sample " + s.name + " has a bad loop");
         text(b, s.name, 22);
         word(b, s.data.size() / 2);
-        b.push_back(0);  // finetune
+        b.push_back(uint8_t(s.finetune & 0x0F));
         b.push_back(uint8_t(s.volume));
         word(b, s.loopLength ? s.loopStart / 2 : 0);
         word(b, s.loopLength ? s.loopLength / 2 : 1);

@@ -30,6 +30,7 @@ struct ModSample {
     std::string name;
     std::vector<int8_t> data;  // even length
     int volume = 64;           // 0..64
+    int finetune = 0;          // -8..7 eighths of a semitone
     size_t loopStart = 0, loopLength = 0;  // bytes, even; length 0 = plays once
 };
 
