@@ -87,6 +87,8 @@ TEST(ScoreErrors, NameFileLineAndFault) {
         {"unknown pattern", pattern("A", "c5:64") + "order A B\n", "t.song:14: no pattern named B"},
         {"unknown line", pattern("A", "$tune") + "order A\n", "t.song:10: no line named tune"},
         {"line playing itself", "line loop c5:4 $loop\n" + pattern("A", "$loop") + "order A\n", "t.song:9: line loop plays itself"},
+        {"lines repeated beyond reason", "line a c5:1*999\nline b $a*999\nline c $b*999\n" + pattern("A", "$c*999") + "order A\n",
+         "t.song:10: \"$a*999\" plays more than a pattern can hold"},
         {"unknown instrument", pattern("A", "@piano c5:64") + "order A\n", "t.song:10: no instrument named piano"},
         {"drum on a melodic channel", pattern("A", "@kick c5:64") + "order A\n", "t.song:10: kick is a drum: play it from a kit channel"},
         {"arpeggio with vibrato", pattern("A", "c5:64{47}~") + "order A\n", "t.song:10: \"c5:64{47}~\": a note takes an arpeggio or a vibrato, not both"},

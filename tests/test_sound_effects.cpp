@@ -41,6 +41,7 @@ TEST(EffectErrors, NameFileLineAndFault) {
         {"voice\npitch 12\n", "e.sfx:2: pitch is for instruments"},
         {"peak 3\nvoice\n", "e.sfx:1: peak: 3 is outside -40 to 0"},
         {"voice\nenv 0 0 0 0\n", "e.sfx:1: the voice has no length"},
+        {"voice\n\nlength 2\nrepeat 60 5\n", "e.sfx:1: the voice lasts 297 s; an effect lasts at most 10 s"},
     };
     for (const auto& [text, message] : cases) EXPECT_EQ(errorOf(text).rfind(message, 0), 0u) << text << "\ngot: " << errorOf(text);
 }

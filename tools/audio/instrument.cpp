@@ -111,7 +111,7 @@ ModSample renderInstrument(const Instrument& ins) {
     s.name = ins.name;
     s.volume = ins.mix;
     // A cycle of a power of two at the tracker's rates lands 17.5 cents flat of concert pitch;
-    // an eighth of a semitone up brings the songs within 5 cents of the effects and each other.
+    // an eighth of a semitone up brings them within 5 cents of it, where the effects are tuned.
     if (!ins.drum) s.finetune = 1;
     std::vector<float> mix;
     if (!holds(ins)) {

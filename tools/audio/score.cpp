@@ -370,7 +370,11 @@ void expand(const Score& s, const std::vector<Tok>& in, int transpose, int depth
         auto l = s.lines.find(text);
         if (l == s.lines.end()) fail(t.at, "no line named " + text);
         if (depth > 8) fail(t.at, "line " + text + " plays itself");
-        for (int k = 0; k < times; k++) expand(s, l->second, transpose + shift, depth + 1, out);
+        for (int k = 0; k < times; k++) {
+            expand(s, l->second, transpose + shift, depth + 1, out);
+            // each token takes at least a row or marks a bar, so more cannot fit a pattern
+            if (out.size() > size_t(8 * kRows)) fail(t.at, "\"" + t.text + "\" plays more than a pattern can hold");
+        }
     }
 }
 

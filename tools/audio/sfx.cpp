@@ -8,6 +8,10 @@
 
 namespace au {
 
+namespace {
+constexpr double kLongest = 10.0;  // seconds
+}
+
 Effect parseEffect(const std::string& text, const std::string& file) {
     Effect e;
     std::vector<VoiceDraft> drafts;
@@ -39,6 +43,9 @@ Effect parseEffect(const std::string& text, const std::string& file) {
         d.finish();
         if (d.v.length + d.v.release <= 0)
             throw std::runtime_error(file + ":" + std::to_string(d.line) + ": the voice has no length");
+        if (d.v.duration() > kLongest)
+            throw std::runtime_error(file + ":" + std::to_string(d.line) + ": the voice lasts " + std::to_string(int(d.v.duration())) +
+                                     " s; an effect lasts at most " + std::to_string(int(kLongest)) + " s");
         e.voices.push_back(d.v);
     }
     return e;
