@@ -183,6 +183,7 @@ void initStuff() {
     messageString[0] = 0;
     pooAction = 0;
     t2go = 0;
+    loadHiscores();
 }
 
 void run(int32_t test) {

@@ -54,9 +54,10 @@ uint8_t* loadBINFile(const char* path, int32_t* size_out) {
 }
 
 const char* filename(const char* folder, const char* name, const char* ext) {
-    static std::string path;
-    path = std::string(folder ? folder : ".") + "/" + name + "." + ext;
-    return path.c_str();
+    static char fname_buf[1024];
+    if (!folder) std::snprintf(fname_buf, sizeof fname_buf, "%s%s.%s", "./", name, ext);
+    else std::snprintf(fname_buf, sizeof fname_buf, "%s%s%c%s.%s", "./", folder, '/', name, ext);
+    return fname_buf;
 }
 
 int32_t M_WriteFileAtomic(const char* path, const void* data, size_t size) {

@@ -31,7 +31,7 @@ int32_t binfilesize(std::FILE* file);
 // The whole file in a fresh heap buffer (free it with free), or null when it is missing,
 // empty or unreadable; its size goes to size_out when that is given.
 uint8_t* loadBINFile(const char* path, int32_t* size_out);
-// "folder/name.ext", or "./name.ext" without a folder; the result lives until the next call.
+// "./folder/name.ext", or "./name.ext" without a folder; the result lives until the next call.
 const char* filename(const char* folder, const char* name, const char* ext);
 // While a recording is replayed the player's own files must stay as they are: writes are
 // refused (M_WriteFileAtomic returns 0) as long as this is set.

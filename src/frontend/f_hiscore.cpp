@@ -1,0 +1,338 @@
+// The hiscore table: its encoded file, generated rows, the check on loading, the insertion of a
+// new score, and the name entry that asks for the player's name.
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "actors/a_actors.h"
+#include "frontend/f_frontend.h"
+#include "input/i_input.h"
+#include "misc/m_misc.h"
+#include "misc/m_state.h"
+#include "render/r_render.h"
+#include "resources/d_data.h"
+
+// Handles for generated rows: invented, one per row at most.
+const char* const score_names[HISCORE_DEFAULT_NAMES] = {
+    "NOMNOM",  "CRUMB8", "SNACKER", "PUDDLE",  "WOBBLO",  "ZIPPLE", "MUNCHR", "BISKIT", "TOFU99",
+    "GULPA",   "SLURPY", "PIXLER",  "DOUGH3",  "BAGEL",   "YUMYUM", "FROGGO", "QUIBBLE", "NIBBLR",
+    "SPROUT",  "WAFFLO", "CHOMP2",  "MOZZA",   "PEPPO",   "TRUFFLE", "GRUB",  "SOUPY",  "BRISKO",
+    "NOODL",   "JAMJAR", "OATSY",   "FIZZO",   "TATER",   "KALE5",  "BUNBUN", "MILKO",  "CRISPO",
+};
+
+namespace {
+
+constexpr const char* HISCORE_FILE = "hiscores";
+constexpr const char* HISCORE_EXT = "dat";
+constexpr const char* SKIP_NAME = "DERIVO";  // unlocks "SKIP LEVEL" in the pause menu
+constexpr const char* CHEATER_NAME = "CHEATER";
+constexpr int32_t ROW_BYTES = int32_t(sizeof(HiscoreRec));
+
+// The file image of the table (little-endian scores whatever the machine), and back.
+std::array<uint8_t, HISCORE_FILE_SIZE> packTable() {
+    std::array<uint8_t, HISCORE_FILE_SIZE> out{};
+    for (int32_t r = 0; r < HISCORE_ROWS; ++r) {
+        uint8_t* row = out.data() + r * ROW_BYTES;
+        std::memcpy(row, hiscores[r].name, HISCORE_NAME + 1);
+        row[9] = hiscores[r].origin;
+        row[10] = hiscores[r].reserved[0];
+        row[11] = hiscores[r].reserved[1];
+        const uint32_t s = uint32_t(hiscores[r].score);
+        for (int32_t b = 0; b < 4; ++b) row[12 + b] = uint8_t(s >> (8 * b));
+    }
+    return out;
+}
+
+void unpackTable(const std::array<uint8_t, HISCORE_FILE_SIZE>& in) {
+    for (int32_t r = 0; r < HISCORE_ROWS; ++r) {
+        const uint8_t* row = in.data() + r * ROW_BYTES;
+        std::memcpy(hiscores[r].name, row, HISCORE_NAME + 1);
+        hiscores[r].origin = row[9];
+        hiscores[r].reserved[0] = row[10];
+        hiscores[r].reserved[1] = row[11];
+        hiscores[r].score = int32_t(readLE32(row + 12));
+    }
+}
+
+const char* hiscorePath() { return filename(configFolder, HISCORE_FILE, HISCORE_EXT); }
+
+// Drawing default names: each handle is used at most once per table.
+struct NamePool {
+    std::array<bool, HISCORE_DEFAULT_NAMES> taken{};
+    const char* draw() {
+        int32_t i = M_Random() % HISCORE_DEFAULT_NAMES;
+        while (taken[size_t(i)]) i = (i + 1) % HISCORE_DEFAULT_NAMES;
+        taken[size_t(i)] = true;
+        return score_names[i];
+    }
+};
+
+void setRow(HiscoreRec& row, const char* name, uint8_t origin, int32_t score) {
+    std::memset(row.name, 0, sizeof row.name);
+    std::strncpy(row.name, name, HISCORE_NAME);
+    row.origin = origin;
+    row.score = score;
+}
+
+void generateTable() {
+    NamePool pool;
+    for (int32_t k = 0; k < HISCORE_ROWS; ++k)
+        setRow(hiscores[k], pool.draw(), ORIGIN_DEFAULT, 1000 - 100 * k + M_Random() % 100);
+}
+
+bool rowPasses(const HiscoreRec& row) {
+    return row.name[HISCORE_NAME] == 0 && uint32_t(row.score) <= uint32_t(HISCORE_MAX_SCORE) &&
+           row.origin <= ORIGIN_CHEATER;
+}
+
+void checkSkipName(const char* name) {
+    if (std::strcmp(name, SKIP_NAME) == 0) cheatStruct.word[CHEAT_SKIP_OPTION] = 1;
+}
+
+// Reads as much of the file as there is over the table (the rest keeps what it held); 0 when
+// the file cannot be opened.
+int32_t readTable() {
+    std::FILE* f = std::fopen(hiscorePath(), "rb");
+    if (!f) return 0;
+    std::array<uint8_t, HISCORE_FILE_SIZE> image = packTable();
+    std::array<uint8_t, HISCORE_FILE_SIZE> stored{};
+    const int32_t n = int32_t(std::fread(stored.data(), 1, stored.size(), f));
+    std::fclose(f);
+    decodebuf(stored.data(), n, HISCORE_KEY);
+    std::memcpy(image.data(), stored.data(), size_t(n));
+    unpackTable(image);
+    return 1;
+}
+
+}  // namespace
+
+void codebuf(uint8_t* buffer, int32_t length, uint8_t key) {
+    uint8_t last = key;
+    for (int32_t i = 0; i < length; ++i) last = buffer[i] = uint8_t(buffer[i] ^ last);
+}
+
+void decodebuf(uint8_t* buffer, int32_t length, uint8_t key) {
+    uint8_t last = key;
+    for (int32_t i = 0; i < length; ++i) {
+        const uint8_t stored = buffer[i];
+        buffer[i] = uint8_t(stored ^ last);
+        last = stored;
+    }
+}
+
+// The table in memory is never touched: encoding works on a copy, and a write that fails
+// leaves the old file as it was.
+void saveBuffer() {
+    std::array<uint8_t, HISCORE_FILE_SIZE> image = packTable();
+    codebuf(image.data(), HISCORE_FILE_SIZE, HISCORE_KEY);
+    M_WriteFileAtomic(hiscorePath(), image.data(), image.size());
+}
+
+void resetHiscores() {
+    generateTable();
+    saveBuffer();
+}
+
+void loadHiscores() {
+    if (!readTable()) {
+        resetHiscores();
+        return;
+    }
+    NamePool pool;
+    for (HiscoreRec& row : hiscores) {
+        if (!rowPasses(row)) {
+            for (HiscoreRec& r : hiscores) setRow(r, CHEATER_NAME, ORIGIN_CHEATER, HISCORE_CHEATER_SCORE);
+            saveBuffer();
+            return;
+        }
+        if (row.origin == ORIGIN_DEFAULT || row.name[0] == 0) setRow(row, pool.draw(), row.origin, row.score);
+        checkSkipName(row.name);
+    }
+}
+
+int32_t saveHiscores(int32_t score, const char* name) {
+    // row 9 makes room for the newcomer, so a score that does not beat it must change nothing
+    if (score <= hiscores[HISCORE_ROWS - 1].score) return -1;
+    checkSkipName(name);
+    int32_t row = HISCORE_ROWS - 1;
+    for (; row > 0 && score > hiscores[row - 1].score; --row) hiscores[row] = hiscores[row - 1];
+    setRow(hiscores[row], name, ORIGIN_PLAYER, score);
+    hiscores[row].reserved[0] = hiscores[row].reserved[1] = 0;
+    saveBuffer();
+    return row;
+}
+
+// --- the name entry
+namespace {
+
+enum : int32_t { MSG_ENTER_NAME = 64 };
+constexpr int32_t ENTRY_DELAY = 10;  // frames after each change; a held direction repeats
+constexpr int32_t BIG_GLYPH = 16;
+constexpr int32_t ENTRY_NAME_X = 160 - HISCORE_NAME * BIG_GLYPH / 2;  // the name is centred
+constexpr int32_t ENTRY_TITLE_Y = 96;
+constexpr int32_t ENTRY_NAME_Y = 136;
+constexpr int32_t ENTRY_CURSOR_Y = 148;
+constexpr int32_t ENTRY_LOWER_HALF = 143;  // a click on the letter below this turns it back
+
+enum : int32_t {
+    ENTRY_NONE,          // the score does not make the table
+    ENTRY_WAIT_RELEASE,  // the key that ended the game is still down
+    ENTRY_TYPING,
+    ENTRY_WAIT_END,      // done: waiting for jump and start to be let go
+};
+
+struct NameEntry {
+    int32_t phase;
+    char name[HISCORE_NAME + 1];
+    int32_t pos;        // the letter being edited
+    int32_t dashAt;     // where the cursor's dash is drawn
+    int32_t delay;      // frames left before input is read again
+    int32_t typed;      // the letter at pos was typed, so the next one goes after it
+    int32_t mouseBits;  // the direction a click on the letter stands for, until the next input
+} entry;
+
+char stepForward(char c) {
+    if (c == '.' || c == ' ') return 'A';
+    return c == 'Z' ? ' ' : char(c + 1);
+}
+
+char stepBack(char c) {
+    if (c == '.' || c == ' ') return 'Z';
+    return c == 'A' ? ' ' : char(c - 1);
+}
+
+// The cursor comes to pos; an untouched place becomes "A".
+void moveTo(int32_t pos) {
+    entry.pos = pos;
+    entry.dashAt = pos;
+    if (entry.name[pos] == '.') entry.name[pos] = 'A';
+    entry.delay = ENTRY_DELAY;
+}
+
+void finishEntry() { entry.phase = ENTRY_WAIT_END; }
+
+void mousePress() {
+    if (!lastMouse) return;
+    lastMouse = 0;
+    const int32_t column = (lastmx - ENTRY_NAME_X) / BIG_GLYPH;  // toward zero, as the game always had it
+    if (column == entry.pos) {
+        entry.mouseBits = lastmy > ENTRY_LOWER_HALF ? CTRL_DOWN : CTRL_UP;
+        lastKey |= entry.mouseBits;
+    } else if (column >= 0 && column < HISCORE_NAME) {
+        moveTo(column);
+    }
+}
+
+// Held directions, the first that applies.
+void directions() {
+    char& c = entry.name[entry.pos];
+    if (lastKey & CTRL_DOWN) {
+        c = stepBack(c);
+    } else if (lastKey & CTRL_UP) {
+        c = stepForward(c);
+    } else if ((lastKey & CTRL_LEFT) && entry.pos > 0) {
+        moveTo(entry.pos - 1);
+    } else if (lastKey & CTRL_RIGHT) {
+        if (entry.pos + 1 == HISCORE_NAME) {
+            entry.pos = HISCORE_NAME;
+            finishEntry();
+            return;
+        }
+        moveTo(entry.pos + 1);
+    } else {
+        return;
+    }
+    entry.delay = ENTRY_DELAY;
+    entry.typed = 0;
+}
+
+void typedLetter() {
+    if (!lastKeySym) return;
+    int32_t c = lastKeySym;
+    lastKeySym = 0;
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    if (c < 'a' || c > 'z') return;
+    if (entry.typed) entry.pos += 1;
+    if (entry.pos == HISCORE_NAME) {
+        finishEntry();
+        return;
+    }
+    entry.name[entry.pos] = char(c - 'a' + 'A');
+    entry.delay = ENTRY_DELAY;
+    entry.typed = 1;
+    if (entry.pos < HISCORE_NAME - 1) entry.dashAt = entry.pos + 1;
+}
+
+void readEntryInput() {
+    if (entry.mouseBits) {  // a click stands for a direction for one input frame only
+        lastKey &= ~entry.mouseBits;
+        entry.mouseBits = 0;
+    }
+    mousePress();
+    directions();
+    if (entry.phase == ENTRY_TYPING) typedLetter();
+}
+
+// Untouched places after the cursor are dropped; a name edited to the last place keeps all eight.
+void storeName() {
+    if (entry.pos < HISCORE_NAME - 1) entry.name[entry.pos + 1] = 0;
+    hsRank = saveHiscores(score, entry.name);
+}
+
+int32_t entryInit() {
+    hsRank = -1;
+    entry = {};
+    if (score <= hiscores[HISCORE_ROWS - 1].score) {
+        entry.phase = ENTRY_NONE;
+        return 0;
+    }
+    entry.phase = ENTRY_WAIT_RELEASE;
+    std::memset(entry.name, '.', HISCORE_NAME);
+    lastKeyTyped = 0;
+    return 0;
+}
+
+int32_t entryUpdate() {
+    switch (entry.phase) {
+    case ENTRY_NONE: return 1;
+    case ENTRY_WAIT_RELEASE:
+        if (keysHeld()) return 0;
+        waitKeyUp();
+        lastKey = 0;
+        space = 0;
+        entry.phase = ENTRY_TYPING;
+        return 0;
+    case ENTRY_TYPING:
+        checkKey();
+        if (entry.delay > 0) entry.delay -= 1;
+        else readEntryInput();
+        if (entry.phase == ENTRY_TYPING && ((lastKey & CTRL_JUMP) || space)) finishEntry();
+        if (entry.phase != ENTRY_WAIT_END) return 0;
+        [[fallthrough]];
+    case ENTRY_WAIT_END:
+        checkKey();
+        if (jump || space) return 0;
+        storeName();
+        entry.phase = ENTRY_NONE;
+        return 1;
+    default: return 1;
+    }
+}
+
+int32_t entryRender(SDL_Surface* surface) {
+    if (nameEntryHero) drawScreen(-1, nameEntryHero);
+    char cursor[HISCORE_NAME + 1];
+    std::memset(cursor, ' ', HISCORE_NAME);
+    cursor[HISCORE_NAME] = 0;
+    if (entry.dashAt >= 0 && entry.dashAt < HISCORE_NAME) cursor[entry.dashAt] = '-';
+    drawTextCenterAt(surface, message(MSG_ENTER_NAME), ENTRY_TITLE_Y, fontbig);
+    drawTextAt(surface, entry.name, ENTRY_NAME_X, ENTRY_NAME_Y, fontbig);
+    drawTextAt(surface, cursor, ENTRY_NAME_X, ENTRY_CURSOR_Y, fontbig);
+    return 0;
+}
+
+int32_t entryShutdown() { return 0; }
+
+}  // namespace
+
+const ScreenDef nameEntryScreen = {"nameentry", entryInit, entryShutdown, entryUpdate, entryRender};
