@@ -85,8 +85,21 @@ inline int32_t drawBackground = 1;   // 0: plain dark red behind the map (the sc
 
 // --- the hero
 enum : int32_t {
-    SPRITE_RESTART = 24,        // the first picture after a (re)start
-    SPRITE_FAT_STANDING = 241,  // with the big-belly cheat
+    SPRITE_WALK_RIGHT = 1,  // four pictures each; also the climbing frames
+    SPRITE_WALK_LEFT = 5,
+    SPRITE_RESTART = 24,  // the first picture after a (re)start, and idling
+    SPRITE_STAND_RIGHT = 65,
+    SPRITE_STAND_LEFT = 68,
+    SPRITE_RISING = 214,  // three pictures
+    SPRITE_SQUEEZED = 217,  // three
+    SPRITE_SPIKED = 234,  // six
+    SPRITE_FAT_STANDING = 241,  // fat: too much food, or the big-belly cheat
+    SPRITE_FAT_WALK_RIGHT = 242,
+    SPRITE_FAT_WALK_LEFT = 246,
+    SPRITE_BELLY_RIGHT = 251,  // 251..253 facing right, 256..254 facing left
+    SPRITE_BELLY_LEFT = 256,
+    SPRITE_TOILET = 260,  // 260..265
+    SPRITE_DROWNED = 272,  // eight
 };
 enum : int32_t { MODE_NORMAL = 0, MODE_BELLY = 1, MODE_TOILET = 2 };
 enum : int32_t { DEATH_NONE = 0, DEATH_RISING = 1, DEATH_SQUEEZED = 2, DEATH_SPIKED = 3, DEATH_DROWNED = 4 };
@@ -95,6 +108,7 @@ enum : int32_t {
     CAUSE_SPIKES = 0,
     CAUSE_SQUEEZED = 2,  // shows message 2, "OUCH!"
     CAUSE_DROWNED = -1,
+    CAUSE_FALLEN = -2,  // out of the bottom of the map: a rising death, the message left as it is
     CAUSE_OVEREATEN = -3,  // the accident picture
     CAUSE_START_OVER = 14,
     CAUSE_HUNGER = 65,  // "GOODBYE"
@@ -136,6 +150,8 @@ enum : int32_t {
     SFX_COUNT,
 };
 
+// Half pixels a frame on the ground: 3, or 4 with the speed cheat.
+int32_t walkingSpeed();
 // A living hero at (x, y), every per-life field reset.
 void placeFigure(Figure* fig, int32_t x, int32_t y);
 // Starts a death by cause (see CAUSE_); nothing while a death is already running.
@@ -179,6 +195,40 @@ void bossSetStartPos(int32_t x, int32_t y);
 
 // Hands the world the actors' side of its markers: monsters, the boss's start and platforms.
 void A_PlugIntoWorld();
+
+// --- the hero in motion
+// Half a sine period scaled to 48: the sway of the rising death and the monsters' swoops.
+constexpr std::array<int32_t, 128> sinusWave = {
+    0,  1,  2,  4,  5,  6,  7,  8,  9,  11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+    29, 30, 31, 32, 32, 33, 34, 35, 36, 37, 37, 38, 39, 39, 40, 41, 41, 42, 43, 43, 44, 44, 45, 45, 45, 46,
+    46, 46, 47, 47, 47, 47, 48, 48, 48, 48, 48, 48, 48, 48, 48, 48, 48, 48, 47, 47, 47, 47, 46, 46, 46, 45,
+    45, 45, 44, 44, 43, 43, 42, 41, 41, 40, 39, 39, 38, 37, 37, 36, 35, 34, 33, 32, 32, 31, 30, 29, 28, 27,
+    26, 25, 24, 23, 22, 21, 20, 19, 17, 16, 15, 14, 13, 12, 11, 9,  8,  7,  6,  5,  4,  2,  1,  0,
+};
+
+inline int32_t last_right = 0;  // walking right, finishing a step included
+inline int32_t last_left = 0;
+
+enum : int32_t {
+    HERO_REST_DY = 8,      // vertical speed standing on the ground, quarter pixels
+    HERO_JUMP_DY = -18,    // a jump from the ground rises 50 pixels in 18 frames
+    HERO_HOP_DY = -7,      // the hop off a stomped monster, 10 pixels
+    HERO_FALL_DY = 11,     // the fastest fall, 2 pixels a frame...
+    HERO_DROP_DY = 12,     // ...and 3 once this long in the air:
+    HERO_LONG_FALL = 51,
+    HERO_WALL_SPEED = 2,   // half pixels a frame with a wall just ahead
+    HERO_RUN_SPEED = 4,    // after a jump, powered up, or with the speed cheat
+    HERO_DRINK = 3720,     // hunger points of food
+    HERO_DOUGHNUT = 7440,
+    HERO_POWER_TIME = 600,  // frames of a power bonus
+};
+
+// One frame of the hero: the controls held (crawl is down), the view's left edge before the
+// move, and the music and tempo to restore when a power-up runs out.
+void walk(Figure* fig, int32_t left, int32_t right, int32_t up, int32_t jump, int32_t crawl, int32_t step0, void* music,
+          int32_t savedTempo);
+// What the blocks the hero touches do to him and to the map; part of his frame.
+void heroTriggers(Figure* fig);
 
 // 1 if the hero, shifted down by dy pixels, stands in a ladder.
 int32_t onLadder(const Figure* fig, int32_t dy);

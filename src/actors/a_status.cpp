@@ -7,9 +7,9 @@
 #include "misc/m_state.h"
 #include "resources/d_data.h"
 
-namespace {
+int32_t walkingSpeed() { return cheatStruct.word[CHEAT_FAST] ? HERO_RUN_SPEED : 3; }
 
-int32_t walkingSpeed() { return cheatStruct.word[CHEAT_FAST] ? 4 : 3; }
+namespace {
 
 // What every death starts with; the caller sets the kind, the delay and the message.
 void beginDeath(Figure* fig) {

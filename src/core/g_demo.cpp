@@ -199,7 +199,8 @@ int32_t resultOf() {
 uint64_t G_StateHash() {
     Fnv f;
     for (int32_t v : {gamestate, level, paused, workflow, levelTime, lives, score, energyLeft, airLeft, flagInWater, t2go,
-                      pooAction, drawBackground, step, startx, starty, startf, endx, mapLength, pcount, lastKey, escape})
+                      pooAction, drawBackground, step, startx, starty, startf, endx, mapLength, pcount, lastKey, escape,
+                      last_right, last_left})
         f.add32(v);
     f.add(cheatStruct.word, sizeof cheatStruct.word);
     const uint64_t rng = M_RandomState();
@@ -209,6 +210,7 @@ uint64_t G_StateHash() {
     Figure hero = player;
     hero.fallChannel = 0;
     f.add(&hero, sizeof hero);
+    f.add(aos.data(), sizeof aos);
     f.add(monst.data(), sizeof monst);
     f.add(platforms.data(), sizeof(Platform) * size_t(pcount));
     for (int32_t v : {boss_state, bossCircleIndex, bossEnergy}) f.add32(v);

@@ -71,9 +71,16 @@ void applyMeters() {
 
 // The update of a play frame: what moves, in the order the rules need.
 void updatePlay() {
-    // tile animations, monsters, the boss and the platforms join here as they are built
+    const int32_t anims = updateAnims();
+    if (anims & ANIM_POWER_UP) {
+        player.powerTime = HERO_POWER_TIME;
+        player.speed = HERO_RUN_SPEED;
+    } else if (anims & ANIM_LEVEL_WON) {
+        player.madeIt = 2;
+    }
+    // monsters, the boss and the platforms join here as they are built
     if (player.active) {
-        // the hero's walk joins here
+        walk(&player, left, right, up, jump, crawl, step, nullptr, 0);  // the music and its tempo join with the audio
         applyMeters();
     }
 }

@@ -21,6 +21,7 @@ enum : int32_t {
     BLOCK_BLOB = 9,  // markers in a level file: a monster appears where its column scrolls in
     BLOCK_WALKER = 13,
     BLOCK_CHECKPOINT = 17,
+    BLOCK_CHECKPOINT_HALF = 18,  // the flag rising
     BLOCK_CHECKPOINT_UP = 19,
     BLOCK_PLAIN = 20,  // plain solid block: shines when bumped; lethal blocks load as this under the cheat
     BLOCK_CRUMBLING = 22,
@@ -46,6 +47,8 @@ enum : int32_t {
     BLOCK_PLATFORM_LIT = 86,
     BLOCK_SPIKES = 87,
     BLOCK_GATEWAY = 88,
+    BLOCK_GATEWAY_CLOSING = 89,
+    BLOCK_BONUS_FLASH = 101,  // 101..103: bonus blocks 81..83 lit up while they pay out
     BLOCK_EXIT_BLOCK_USED = 104,
     BLOCK_TRAP = 105,
     BLOCK_LADDER = 108,

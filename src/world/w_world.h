@@ -61,6 +61,49 @@ void freeLevel();
 // Looks at the column holding pixel x as it comes into reach; markers there become actors.
 void tileScan(int32_t x, int32_t spawn);
 
+// --- tile animations: timed block sequences written into one map cell, a step a tick
+constexpr int32_t MAX_ANIMS = 16;
+struct TileAnim {
+    int32_t x;  // left edge of the cell, pixels
+    int32_t y;  // top edge of the cell
+    int32_t tick;
+    int32_t type;
+    int32_t active;
+};
+static_assert(sizeof(TileAnim) == 5 * sizeof(int32_t));
+inline std::array<TileAnim, MAX_ANIMS> aos{};
+
+enum : int32_t {
+    ANIM_BRICK = 1,       // a bumped brick crumbles away
+    ANIM_CRUMBLE = 2,     // a crumbling floor stood on
+    ANIM_SHINE = 5,       // a bumped plain block flashes
+    ANIM_GATE = 6,        // a gateway closes behind the hero
+    ANIM_CHECKPOINT = 7,  // the checkpoint flag rises
+    ANIM_PICKUP = 8,      // food or an extra life taken
+    ANIM_BONUS_POWER = 9,  // bonus blocks 81, 82, 83: the type is the block minus this offset
+    ANIM_BONUS_DOUGHNUT = 10,
+    ANIM_BONUS_SURPRISE = 11,
+    ANIM_EXIT_BLOCK = 12,
+    ANIM_BONUS_OFFSET = BLOCK_BONUS_POWER - ANIM_BONUS_POWER,
+};
+// What updateAnims reports, as bits: a power bonus paid out, the exit block reached.
+enum : int32_t { ANIM_POWER_UP = 1, ANIM_LEVEL_WON = 2 };
+
+// The crumble sequences of the brick (first half) and the crumbling floor (second half).
+constexpr std::array<int32_t, 16> krack = {200, 201, 202, 203, 0, 0, 0, 0, 180, 181, 182, 183, 0, 0, 0, 0};
+constexpr std::array<int32_t, 5> shine = {80, 100, 120, BLOCK_PLAIN, BLOCK_PLAIN};
+// What a surprise block lets loose when it holds a monster.
+constexpr std::array<int32_t, 4> newMonsters = {KIND_BLOB, KIND_BAT, KIND_ARMOURED, KIND_WALKER};
+
+// Starts the cell's animation, or restarts the one running there with this type: 1 when a new
+// slot was taken, 0 for a restart or when every slot is busy.
+int32_t startAnim(int32_t x, int32_t y, int32_t type);
+int32_t isAnimStarted(int32_t x, int32_t y, int32_t type);
+void setAnimation(int32_t slot, int32_t x, int32_t y, int32_t type);
+int32_t updateAnimation(int32_t slot);  // one step; the ANIM_ result bits
+int32_t updateAnims();                  // every active slot in order; the OR of their bits
+void clearAnims();                      // a new game: every slot free
+
 // Scrolling: n pixels, one at a time, each scanning the column that comes into reach.
 void moveForward(int32_t n);
 void moveBackward(int32_t n);
