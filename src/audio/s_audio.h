@@ -1,6 +1,19 @@
-// Audio: sound effects on the mixer's channels and the module player.
+// Audio: sound effects on the mixer's channels and the module player that feeds the mixer's
+// music hook. No SDL or libmodplug header here, so the data tools can share the name tables.
 #pragma once
+#include <array>
+#include <atomic>
 #include <cstdint>
+
+struct _ModPlugFile;
+typedef struct _ModPlugFile ModPlugFile;
+struct Mix_Chunk;
+
+// --- start-up
+// Opens the sound device, or SDL's silent one when there is no working device, allocates the
+// effect channels and plugs the players into the rules' sound hooks.
+void S_Init();
+inline constexpr int32_t SFX_CHANNELS = 16;
 
 // Volumes as the player sets them (0..100) and as the mixer takes them (0..128).
 inline int32_t _mus_volume_100_ = 80;
@@ -8,6 +21,90 @@ inline int32_t _sfx_volume_100_ = 60;
 inline int32_t _mus_volume_ = 0;
 inline int32_t _sfx_volume_ = 0;
 
+// --- sound effects, by number; the names are also the file and archive member names
+inline constexpr int32_t SFX_COUNT = 27;
+inline constexpr std::array<const char*, SFX_COUNT> snd_name = {
+    "jump", "klonk", "gluttokills", "doughnout", "drink", "opendoor", "closedoor",
+    "bellynoise", "fart", "injure", "checkpoint", "1up", "footgateway", "foodoverkill",
+    "duvodoescape", "timeup", "selectmenu", "pressstart", "landing", "intowater", "spikedead",
+    "squeezed", "fallintohole", "drained", "killedbyenemy", "ladderclimb", "explode",
+};
+inline std::array<Mix_Chunk*, SFX_COUNT> snd_data{};
+
+// Loads every effect, a loose "sound/NAME.wav" before the archive member; a missing or
+// undecodable effect is fatal.
+void loadSFX();
+// Starts effect id on the first free channel: the channel, or -1 when every channel is busy.
+int32_t S_PlaySFX(int32_t id);
+void freeSFX(int32_t id);
+
+// --- music
+inline constexpr int32_t MUSIC_COUNT = 12;
+inline constexpr int32_t MUSIC_TITLES = 10;
+inline constexpr int32_t MUSIC_LEVEL_COMPLETE = 10;
+inline constexpr int32_t MUSIC_JINGLE = 11;
+inline constexpr std::array<const char*, MUSIC_COUNT> musix = {
+    "0.slasher", "1.bonefired", "2.nohardmood2", "3.woctime", "4.herebehippos", "5.hospitalheat", "6.hitmewithchips",
+    "7.electrochips", "8.memorymassacre", "9.kottbulladdicted", "x.levelcomplete", "y.jingle",
+};
+inline constexpr std::array<const char*, MUSIC_TITLES> musix_titles = {
+    "slasher", "bonefired happyness", "no hard mood 2", "woc time", "here be hippos", "hospital heat",
+    "hit me with chips", "electrochips", "memory massacre", "kottbulladdicted",
+};
+
+// The song that is playing, shared by the flow, the tally and the options page; its owner gives
+// it back with stopMusic.
+inline ModPlugFile* music = nullptr;
+
+// libmodplug's mixer settings, handed over on every load and play (the configuration file fills
+// them): flag bits 1 oversampling, 2 noise reduction, 4 reverb, 8 megabass, 16 surround.
+inline int32_t mpFlags = 3;
+inline int32_t mpResamplingMode = 1;  // 0 nearest, 1 linear, 2 spline, 3 FIR
+inline int32_t mpChannels = 1;        // the device's, set when it opens
+inline int32_t mpFrequency = 0;
+inline int32_t mpReverbDepth = 0;
+inline int32_t mpReverbDelay = 0;
+inline int32_t mpBassAmount = 0;
+inline int32_t mpBassRange = 0;
+inline int32_t mpSurroundDepth = 0;
+inline int32_t mpSurroundDelay = 0;
+
+// The player's state. The mixer's audio thread reads and writes it in MP_HookMusic, hence atomic.
+inline std::atomic<ModPlugFile*> mp_music{nullptr};  // the module hooked into the mixer
+inline std::atomic<int32_t> mp_volume{128};          // target volume 0..128
+inline std::atomic<int32_t> mp_fade{128};            // volume applied; differs while a fade runs
+inline std::atomic<int32_t> mp_delta{0};             // fade step per output buffer
+inline std::atomic<int32_t> mpLoops{0};              // plays left: -1 forever, 0 or 1 once, n > 1 n times
+inline std::atomic<void (*)()> mp_hook{nullptr};     // called when a module has finished
+inline std::atomic<ModPlugFile*> musBuf{nullptr};    // the module playMusicFromBuffer unloads itself
+
 // Opens the mixer (rate, SDL sample format, channels, buffer samples); 0 on success, -1 on failure.
 int32_t MP_OpenAudio(int32_t frequency, uint16_t format, int32_t channels, int32_t samples);
+// Song n with the settings applied and mpLoops = -1, not started; null when the song is neither
+// a loose "music/NAME.mod" nor in the archive (every player call takes null as "no song").
+ModPlugFile* loadMusic(int32_t n);
+void MP_PlayMusic(ModPlugFile* mod, int32_t loops);
+// Starts mod silent and raises the volume by one step per output buffer; does nothing at volume 0.
+void MP_FadeInMusic(ModPlugFile* mod, int32_t loops, int32_t ms);
+// Unhooks whatever plays and unloads mod; a null mod leaves everything as it is.
+void stopMusic(ModPlugFile* mod);
+int32_t MP_PlayingMusic();
 void MP_VolumeMusic(int32_t volume);
+const char* getMusicTitle(int32_t n);
+int32_t MP_GetTempo(ModPlugFile* mod);
+void MP_SetTempo(ModPlugFile* mod, int32_t tempo);
+ModPlugFile* MP_LoadMusic(const void* data, int32_t size, int32_t loops);
+void MP_FreeMusic(ModPlugFile* mod);
+void MP_HaltMusic();
+void MP_HookMusicFinished(void (*fn)());
+int32_t MP_FadeOutMusic();
+void playMusicFromBuffer(const void* data, int32_t size, int32_t volume);
+void musicFinished();
+// The mixer's music hook: fills buffer with the next length bytes of mod, steps a fade, loops
+// and ends the song. Runs on the audio thread.
+void MP_HookMusic(void* mod, uint8_t* buffer, int length);
+// 1 when tempo changes work with this libmodplug (checked when the device opens).
+int32_t MP_TempoChanges();
+// SDL's id of the mixer's device, whose lock the player shares with the audio thread; 0 when
+// none is open.
+uint32_t MP_MixerDevice();

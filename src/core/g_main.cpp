@@ -134,6 +134,8 @@ int exitGame() {
     closePad();
     gfxShutdown();
     freeSurfaces();
+    for (int32_t i = 0; i < SFX_COUNT; i++) freeSFX(i);
+    stopMusic(music);
     freeLevel();
     closeArchives();
     Mix_CloseAudio();
@@ -152,9 +154,7 @@ static void startVideo() {
 
 static void startPadAndAudio() {
     if (SDL_Init(SDL_INIT_JOYSTICK) == 0) openFirstPad();
-    if (SDL_Init(SDL_INIT_AUDIO) == -1) error("SDL_Init", SDL_GetError());
-    if (MP_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) == -1) error("Mix_OpenAudio", SDL_GetError());
-    Mix_AllocateChannels(16);
+    S_Init();
 }
 
 static void applyVolumes() {

@@ -1,0 +1,17 @@
+// Audio: the module tempo, which libmodplug's C interface can read but not set.
+#pragma once
+#include <cstdint>
+
+struct _ModPlugFile;
+typedef struct _ModPlugFile ModPlugFile;
+
+// The tempo the module plays its next rows at, as ModPlug_GetCurrentTempo reports it.
+int32_t S_ModuleTempo(ModPlugFile* mod);
+// Sets it for the following rows (a tempo command in the song or a rewind overrides it).
+void S_SetModuleTempo(ModPlugFile* mod, int32_t tempo);
+// 1 when the two calls above agree with libmodplug's own view of a module, tried on a probe song.
+int32_t S_TempoAdapterAgrees();
+
+// Tempos as a module's own tempo command can set them; below 32 libmodplug reads a slide.
+inline constexpr int32_t MIN_TEMPO = 32;
+inline constexpr int32_t MAX_TEMPO = 255;
