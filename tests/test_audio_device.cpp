@@ -41,7 +41,7 @@ class EnvVar {
 };
 
 void closeSound() {
-    for (int32_t i = 0; i < SFX_COUNT; i++) freeSFX(i);
+    for (int32_t i = 0; i < SOUND_COUNT; i++) freeSFX(i);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
@@ -115,7 +115,7 @@ TEST_F(Effects, LooseEffectComesBeforeTheArchive) {
     loadSFX();
     // the mixer holds them as 16-bit stereo: four bytes a frame
     EXPECT_EQ(snd_data[0]->alen, 400u);
-    for (int32_t i = 1; i < SFX_COUNT; i++) EXPECT_EQ(snd_data[i]->alen, 40u) << snd_name[i];
+    for (int32_t i = 1; i < SOUND_COUNT; i++) EXPECT_EQ(snd_data[i]->alen, 40u) << snd_name[i];
 }
 
 TEST_F(Effects, SixteenBusyChannelsDropTheSeventeenthEffect) {
@@ -131,7 +131,7 @@ TEST_F(Effects, SixteenBusyChannelsDropTheSeventeenthEffect) {
     }
     EXPECT_EQ(playSFX(2), -1);
     EXPECT_EQ(Mix_Playing(-1), SFX_CHANNELS);  // no effect was cut short for it
-    EXPECT_EQ(playSFX(SFX_COUNT), -1);
+    EXPECT_EQ(playSFX(SOUND_COUNT), -1);
     EXPECT_EQ(playSFX(-1), -1);
 }
 

@@ -22,14 +22,14 @@ inline int32_t _mus_volume_ = 0;
 inline int32_t _sfx_volume_ = 0;
 
 // --- sound effects, by number; the names are also the file and archive member names
-inline constexpr int32_t SFX_COUNT = 27;
-inline constexpr std::array<const char*, SFX_COUNT> snd_name = {
+inline constexpr int32_t SOUND_COUNT = 27;
+inline constexpr std::array<const char*, SOUND_COUNT> snd_name = {
     "jump", "klonk", "gluttokills", "doughnout", "drink", "opendoor", "closedoor",
     "bellynoise", "fart", "injure", "checkpoint", "1up", "footgateway", "foodoverkill",
     "duvodoescape", "timeup", "selectmenu", "pressstart", "landing", "intowater", "spikedead",
     "squeezed", "fallintohole", "drained", "killedbyenemy", "ladderclimb", "explode",
 };
-inline std::array<Mix_Chunk*, SFX_COUNT> snd_data{};
+inline std::array<Mix_Chunk*, SOUND_COUNT> snd_data{};
 
 // Loads every effect, a loose "sound/NAME.wav" before the archive member; a missing or
 // undecodable effect is fatal.

@@ -51,7 +51,7 @@ void S_Init() {
 }
 
 void loadSFX() {
-    for (int32_t i = 0; i < SFX_COUNT; i++) {
+    for (int32_t i = 0; i < SOUND_COUNT; i++) {
         char path[64];
         std::snprintf(path, sizeof path, "sound/%s.wav", snd_name[i]);
         int32_t size = 0;
@@ -68,12 +68,12 @@ void loadSFX() {
 }
 
 int32_t S_PlaySFX(int32_t id) {
-    if (id < 0 || id >= SFX_COUNT || !snd_data[id]) return -1;
+    if (id < 0 || id >= SOUND_COUNT || !snd_data[id]) return -1;
     return Mix_PlayChannelTimed(-1, snd_data[id], 0, -1);
 }
 
 void freeSFX(int32_t id) {
-    if (id < 0 || id >= SFX_COUNT || !snd_data[id]) return;
+    if (id < 0 || id >= SOUND_COUNT || !snd_data[id]) return;
     Mix_FreeChunk(snd_data[id]);
     snd_data[id] = nullptr;
 }

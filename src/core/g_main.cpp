@@ -130,11 +130,13 @@ int parseCommandLine(int argc, char** argv, int* exitStatus) {
     return 0;
 }
 
+static_assert(SFX_COUNT == SOUND_COUNT, "the rules' effect numbers and the audio layer's names must agree");
+
 int exitGame() {
     closePad();
     gfxShutdown();
     freeSurfaces();
-    for (int32_t i = 0; i < SFX_COUNT; i++) freeSFX(i);
+    for (int32_t i = 0; i < SOUND_COUNT; i++) freeSFX(i);
     stopMusic(music);
     freeLevel();
     closeArchives();
