@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "actors/a_actors.h"
+#include "audio/s_audio.h"
 #include "core/g_game.h"
 #include "input/i_input.h"
 #include "misc/m_misc.h"
@@ -191,6 +192,7 @@ void initStuff() {
     pooAction = 0;
     t2go = 0;
     loadHiscores();
+    loadSFX();
 }
 
 void run(int32_t test) {
