@@ -168,15 +168,43 @@ int32_t haveMadeit(const Figure* fig);
 // Alive, not dying and not on the toilet.
 int32_t isActive(const Figure* fig);
 
+
 // --- monsters
+// Walking, flying and running pictures, four steps of 6 ticks each.
+inline constexpr std::array<int32_t, 4> blobbas = {9, 10, 11, 10};
+inline constexpr std::array<int32_t, 4> bat = {33, 57, 34, 57};
+inline constexpr std::array<int32_t, 4> chicken = {78, 79, 78, 79};
+
+// The chicken's states, kept in its aux.
+enum : int32_t { CHICKEN_IDLE = 0, CHICKEN_ALERTED = 1, CHICKEN_FLEEING = 3 };
+constexpr int32_t HURT_TIME = 100;         // the hero's blinking after a hit
+constexpr int32_t DAMAGE_LIGHT = 29760;    // a fifth of a full hunger meter
+constexpr int32_t DAMAGE_HEAVY = 74400;    // half of it: bats and armoured walkers
+constexpr int32_t STOMP_POINTS = 20;
+
 void setMonster(MonsterRec* rec, int32_t x, int32_t y, int32_t kind);
 int32_t startMonster(int32_t x, int32_t y, int32_t kind);  // lowest free slot; 0 when all are taken
 void killMonster(MonsterRec* rec);
 void killMonsters();
+// One tick of every monster in slot order, and of one: movement, contact with the hero,
+// timers and removal.
+void updateMonsters(Figure* hero);
+void updateMonster(MonsterRec* rec, Figure* hero);
+// What a chicken decides each shown frame: the idle hop and the alerted one's escape.
+void startleChickens();
 
 // --- platforms
 void clearPlatforms();
 int32_t addPlatform(int32_t x, int32_t y);  // returns the slots still free
+// Moves every platform a pixel and tells the hero which one carries him (-1 for none).
+void updatePlatforms(Figure* hero);
+// Moves one platform; 1 when the hero stands on it. A platform coming down may crush him.
+int32_t updatePlatform(Platform* rec, Figure* hero);
+// Any class but passable stops a platform; so does a number past the class table (the
+// flashing exit block).
+constexpr bool platformObstacle(int32_t block) {
+    return block >= NUM_BLOCKS || (block >= 0 && block_type[size_t(block)] != BT_PASS);
+}
 
 // What the scene changes each frame it is shown, done in the tick so that drawing changes
 // nothing: a frame that is not presented plays the same.
@@ -189,9 +217,25 @@ inline MonsterRec bossMonster{};
 inline int32_t bossCircleIndex = 0;  // next point of the circuit; survives boss_Init
 inline int32_t bossEnergy = 100;
 
+constexpr int32_t BOSS_ENERGY_FULL = 100;
+constexpr int32_t BOSS_STOMP_DAMAGE = 10;
+constexpr int32_t BOSS_SIZE = 32;
+// The circuit the boss flies, in map pixels, ended by (-1, -1).
+struct CirclePoint {
+    int32_t x, y;
+};
+inline constexpr std::array<CirclePoint, 5> KCirclePoints = {{{8, 144}, {8, 80}, {224, 80}, {224, 144}, {-1, -1}}};
+
 void boss_Init();
 void bossSetState(int32_t state);
 void bossSetStartPos(int32_t x, int32_t y);
+// One tick of the boss: waiting, flying its circuit and throwing chicks, chasing the hero;
+// then its blinking or a stomp by the hero.
+void updateBoss(Figure* hero);
+// How many times one shown frame draws the big chicken: each big Duvodo, then the boss.
+int32_t bossPoseDraws();
+// Each drawing of the big chicken moves its picture counter (the boss's pose) on by one.
+void advanceBossPose();
 
 // Hands the world the actors' side of its markers: monsters, the boss's start and platforms.
 void A_PlugIntoWorld();

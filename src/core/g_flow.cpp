@@ -79,7 +79,9 @@ void updatePlay() {
     } else if (anims & ANIM_LEVEL_WON) {
         player.madeIt = 2;
     }
-    // monsters, the boss and the platforms join here as they are built
+    updateMonsters(&player);
+    updateBoss(&player);
+    updatePlatforms(&player);
     if (player.active) {
         walk(&player, left, right, up, jump, crawl, step, nullptr, 0);  // the music and its tempo join with the audio
         applyMeters();

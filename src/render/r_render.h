@@ -4,6 +4,7 @@
 
 struct SDL_Surface;
 struct Figure;
+struct MonsterRec;
 
 // Points `backgrnd` at the background of that level's theme.
 void setBackground(int32_t level);
@@ -16,7 +17,14 @@ void drawWBlock(int32_t x, int32_t y, int32_t pair, int32_t half);
 void drawPlatforms();
 void drawPlatform(int32_t index);
 void drawMonsters();
+void drawMonster(const MonsterRec* rec);
+// The boss, when there is one, in the picture of its state.
 void drawBoss();
+// The big chicken at screen position (x, y): selector 2 stands, 3 beats its wings (4 is the
+// boss's chase). pose is the picture counter this drawing shows.
+void drawBigDuvodo(int32_t selector, int32_t x, int32_t y, int32_t pose);
+// Lets go of the boss's picture set and the boss with it.
+void bossDeinit();
 void drawFigure(const Figure* hero);
 // Background, back plane, platforms, monsters, boss, hero, front plane: one frame's scene.
 void drawScene(int32_t t, const Figure* hero);

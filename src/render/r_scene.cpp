@@ -125,7 +125,3 @@ void drawScene(int32_t t, const Figure* hero) {
     if (t > 80 && hero && hero->active && t2go > 0 && time2go)
         blitImage(time2go, hero->x - step, hero->y - time2go->h, screen);
 }
-
-// Monsters and the boss draw themselves once they exist; until then these layers are empty.
-void drawMonsters() {}
-void drawBoss() {}
