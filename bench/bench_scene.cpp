@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -86,7 +87,49 @@ void fullScene(benchmark::State& state) {
     }
 }
 
+// A busy frame: every monster slot taken by a mix of kinds on the view, 64 platforms and the
+// boss, one update of all of them and the whole scene drawn. The records start each frame
+// from the same set, placed on the view wherever it stands.
+void busyFrame(benchmark::State& state) {
+    makeScene();
+    boss_surface = SDL_CreateRGBSurface(0, 224, 64, 16, 0xf800, 0x07e0, 0x001f, 0);
+    SDL_FillRect(boss_surface, nullptr, 0x1234);
+    SDL_SetColorKey(boss_surface, SDL_TRUE, 0xf81f);
+    const int32_t kinds[] = {KIND_BLOB, KIND_WALKER, KIND_BAT, KIND_SWIMMER, KIND_ARMOURED, KIND_CHICKEN,
+                             KIND_POPPER, KIND_BOBBER, KIND_CHICK, KIND_DUVODO};
+    std::array<MonsterRec, MAX_MONSTERS> start{};
+    for (int i = 0; i < MAX_MONSTERS; ++i) {
+        setMonster(&start[size_t(i)], 10 * i, 16 + 6 * i, kinds[i % 10]);
+        if (i % 10 == 9) start[size_t(i)].pose = 2;  // the big chicken
+    }
+    std::array<Platform, MAX_PLATFORMS> lifts{};
+    for (int i = 0; i < MAX_PLATFORMS; ++i) lifts[size_t(i)] = Platform{5 * i, 16 * (i % 14), 1, i & 15};
+    Figure f = hero();
+    boss_state = BOSS_CIRCUIT;
+    int32_t t = 100;
+    for (auto _ : state) {
+        step = (t * 3) % (mapLength * 16 - 320);
+        monst = start;
+        for (MonsterRec& m : monst) m.x += step;
+        platforms = lifts;
+        pcount = MAX_PLATFORMS;
+        for (int i = 0; i < pcount; ++i) platforms[size_t(i)].x += step;
+        bossMonster.x = step + 120;
+        bossMonster.y = 60;
+        f.x = step + 160;
+        updateMonsters(&f);
+        updateBoss(&f);
+        updatePlatforms(&f);
+        sceneTick();
+        drawScene(t++, &f);
+        benchmark::ClobberMemory();
+    }
+    boss_state = BOSS_NONE;
+    pcount = 8;
+}
+
 }  // namespace
 
 BENCHMARK(baseline)->Name("scene/baseline");
 BENCHMARK(fullScene)->Name("scene/full");
+BENCHMARK(busyFrame)->Name("scene/busy");

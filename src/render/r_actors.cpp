@@ -82,9 +82,8 @@ void drawBigDuvodo(int32_t selector, int32_t x, int32_t y, int32_t pose) {
     const int32_t f = pose & 15;
     int32_t cx = cellX(selector, f);
     if (bossMonster.extra != 0 && f > 8) cx = BOSS_BLINK_CELL;  // blinks while it cannot be hurt
-    SDL_Rect src{cx, bossMonster.dx < 0 ? BOSS_SIZE : 0, BOSS_SIZE, BOSS_SIZE};
-    SDL_Rect dst{x, y, 0, 0};
-    blitSurface(boss_surface, &src, screen, &dst);
+    const SDL_Rect src{cx, bossMonster.dx < 0 ? BOSS_SIZE : 0, BOSS_SIZE, BOSS_SIZE};
+    R_Blit(boss_surface, &src, screen, x, y);
 }
 
 void drawMonster(const MonsterRec* rec) {

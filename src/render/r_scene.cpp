@@ -13,7 +13,7 @@ void setBackground(int32_t lvl) { backgrnd = *backgroundSlots[size_t(levelTheme(
 void drawSprite(int32_t x, int32_t y, int32_t index) {
     if (x < step - 16 || x > step + 320 || y < -15 || y > 240) return;
     if (index < 0 || index >= int32_t(blocks.size()) || !blocks[size_t(index)]) return;
-    blitImage(blocks[size_t(index)], x - step, y, screen);
+    R_Blit(blocks[size_t(index)], nullptr, screen, x - step, y);
 }
 
 void drawLoop(SDL_Surface* image, int32_t, int32_t offset) {
@@ -23,9 +23,8 @@ void drawLoop(SDL_Surface* image, int32_t, int32_t offset) {
     for (int32_t y = 0; y < H; y += h) {
         const int32_t rows = h < H - y ? h : H - y;
         for (int32_t x = 0, sx = first; x < W; sx = 0) {
-            SDL_Rect src{sx, 0, w - sx, rows};
-            SDL_Rect dst{x, y, 0, 0};
-            SDL_UpperBlit(image, &src, screen, &dst);
+            const SDL_Rect src{sx, 0, w - sx, rows};
+            R_Blit(image, &src, screen, x, y);
             x += w - sx;
         }
     }
@@ -70,16 +69,14 @@ void drawTiles(int32_t t, int32_t plane) {
             if (b <= 0 || (b & 511) >= NUM_BLOCKS || block_plan[size_t(b & 511)] != plane) continue;
             SDL_Surface* pic = blockPicture(b, cell[1], t);
             if (!pic) continue;
-            SDL_Rect dst{sx, row * BLOCK_SIZE, 0, 0};
-            SDL_UpperBlit(pic, nullptr, screen, &dst);
+            R_Blit(pic, nullptr, screen, sx, row * BLOCK_SIZE);
         }
     }
 }
 
 static void drawAt(SDL_Surface* pic, int32_t x, int32_t y) {
     if (!pic || x - step < -15 || x - step > 319 || y < -15 || y > 239) return;
-    SDL_Rect dst{x - step, y, 0, 0};
-    SDL_UpperBlit(pic, nullptr, screen, &dst);
+    R_Blit(pic, nullptr, screen, x - step, y);
 }
 
 void drawBlock(int32_t x, int32_t y, int32_t n) {
@@ -113,6 +110,7 @@ static bool heroShows(const Figure* hero, int32_t t) {
 }
 
 void drawScene(int32_t t, const Figure* hero) {
+    R_Pass pass;
     if (!backgrnd || drawBackground == 0) fillRect(screen, 0, 0, 320, 240, DRED);
     else drawLoop(backgrnd, 0, step >> 1);
     drawTiles(t, 0);
@@ -123,5 +121,5 @@ void drawScene(int32_t t, const Figure* hero) {
     if (t > 80 && heroShows(hero, t)) drawFigure(hero);
     drawTiles(t, 1);
     if (t > 80 && hero && hero->active && t2go > 0 && time2go)
-        blitImage(time2go, hero->x - step, hero->y - time2go->h, screen);
+        R_Blit(time2go, nullptr, screen, hero->x - step, hero->y - time2go->h);
 }
