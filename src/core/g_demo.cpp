@@ -89,7 +89,7 @@ int32_t replayPoll(InputEvent* dst, int32_t capacity) {
     const uint32_t begin = nextPoll ? pollEnds[nextPoll - 1] : 0, end = pollEnds[nextPoll++];
     const int32_t n = int32_t(end - begin);
     if (n > capacity) return -1;  // cannot happen: the reader refuses such polls
-    std::memcpy(dst, events.data() + begin, sizeof(InputEvent) * size_t(n));
+    if (n > 0) std::memcpy(dst, events.data() + begin, sizeof(InputEvent) * size_t(n));  // an empty list may have no storage
     return n;
 }
 
