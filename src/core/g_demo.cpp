@@ -2,12 +2,14 @@
 // settings that change play, a hash of the game state every 60 frames and the final state line.
 // A replay feeds the polls back through the same path as the devices, so nothing in the game
 // can tell them apart, and checks the hashes as it goes.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/g_game.h"
+#include "frontend/f_frontend.h"
 #include "input/i_input.h"
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
@@ -20,7 +22,7 @@ constexpr char MAGIC[8] = {'G', 'L', 'U', 'T', 'R', 'E', 'C', 0};
 constexpr uint32_t VERSION = 1;
 constexpr int64_t HASH_EVERY = 60;
 
-enum : uint8_t { TAG_POLL = 'P', TAG_EMPTY_POLL = 'p', TAG_HASH = 'H', TAG_LINE = 'L' };
+enum : uint8_t { TAG_POLL = 'P', TAG_EMPTY_POLL = 'p', TAG_HASH = 'H', TAG_LINE = 'L', TAG_FILES = 'F' };
 
 // Settings that change play, stored in the header as (id, value) pairs.
 enum : uint32_t {
@@ -53,6 +55,14 @@ std::vector<InputEvent> events;     // all polls' events, one after the other
 std::vector<uint32_t> pollEnds;     // end of each poll in `events`
 std::vector<Hash> hashes;
 std::string storedLine;
+// What the recorded run read from the player's files when the game began, and the generator's
+// state right after (reading them draws random names for generated hiscore rows).
+struct FilesRecord {
+    bool present = false;
+    int32_t saved = 0, skipOption = 0;
+    uint64_t rng = 0;
+    std::array<uint8_t, sizeof hiscores> table{};
+} files;
 size_t nextPoll = 0, nextHash = 0;
 int64_t divergedAt = -1;
 
@@ -155,6 +165,14 @@ std::string parse(const uint8_t* data, size_t size) {
             uint64_t value;
             if (!r.get32(frame) || !r.get64(value)) return "damaged recording (hash)";
             hashes.push_back(Hash{frame, value});
+        } else if (tag == TAG_FILES) {
+            uint32_t sv, skip, n;
+            if (!r.get32(sv) || !r.get32(skip) || !r.get64(files.rng) || !r.get32(n) || n != files.table.size() ||
+                !r.get(files.table.data(), n))
+                return "damaged recording (files)";
+            files.saved = int32_t(sv);
+            files.skipOption = int32_t(skip);
+            files.present = true;
         } else if (tag == TAG_LINE) {
             uint32_t n = 0;
             if (!r.get32(n) || n > 1000 || n > r.left) return "damaged recording (state line)";
@@ -300,6 +318,24 @@ void G_DemoSettings() {
         writeHeader();
         inputTap.record = recordPoll;
     }
+}
+
+void G_DemoFiles() {
+    if (demoMode == DEMO_NONE) return;
+    if (demoMode == DEMO_RECORD) {
+        put8(TAG_FILES);
+        put32(uint32_t(saved));
+        put32(uint32_t(cheatStruct.word[CHEAT_SKIP_OPTION]));
+        put64(M_RandomState());
+        put32(uint32_t(sizeof hiscores));
+        put(&hiscores, sizeof hiscores);
+        return;
+    }
+    if (!files.present) return;
+    saved = files.saved;
+    cheatStruct.word[CHEAT_SKIP_OPTION] = files.skipOption;
+    M_SetRandomState(files.rng);
+    std::memcpy(&hiscores, files.table.data(), sizeof hiscores);
 }
 
 void G_DemoFrame() {

@@ -1,9 +1,14 @@
-// The game flow: level starts and the play frame, as states of the one frame loop.
+// The game flow: from one level start to the next. What the spec of a classic game would write
+// as nested loops (the tally, game over and its continue prompt, the name entry, the story, the
+// ending, the waits for a released key) are states of the one frame loop here, each handing on
+// to the next step when it is done.
+#include <cstdio>
 #include <cstring>
 
 #include "actors/a_actors.h"
 #include "audio/s_audio.h"
 #include "core/g_game.h"
+#include "frontend/f_frontend.h"
 #include "input/i_input.h"
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
@@ -14,18 +19,96 @@
 
 namespace {
 
-constexpr int32_t OPENING_FRAMES = 81;  // the level shows, nothing moves, input is ignored
 constexpr int32_t BOSS_LEVEL = 34;
+constexpr int32_t LAST_LEVEL = 34;
+constexpr int32_t SONG_MENU = 0;
 
-int32_t frameTime = 0;  // the level time this frame was updated with: what its drawing shows
+enum : int32_t {
+    MSG_CONTINUE_CHOICE = 68,
+    MSG_BON_APPETIT = 84,
+    MSG_SCORE = 91,
+    MSG_GAME_OVER = 92,
+    MSG_CONTINUE = 93,
+};
 
-bool onPlayLevel() { return level != 0; }
+int32_t restartMusic = 1;  // the next level start loads and fades in its song
+const ScreenDef* runningScreen = nullptr;
+void (*afterScreen)() = nullptr;
+void (*afterRelease)() = nullptr;
+char scoreLine[48];
 
-// Drops the start onto the ground below it; with none, the hero starts where the start is.
+// --- helpers for the steps
+
+void newGameCounters() {
+    lives = cheatStruct.word[CHEAT_SIX_LIVES] ? 6 : 3;
+    score = 0;
+}
+
+// Back to the title menu with a fresh game.
+void toMenu() {
+    newGameCounters();
+    level = 0;
+    workflow = MENU_TITLE;
+    resetScroller();
+    messageString[0] = 0;
+    pooAction = 0;
+    t2go = 0;
+}
+
+// Runs a screen as the loop's state; `then` goes on when it ends.
+void runScreen(const ScreenDef* s, void (*then)()) {
+    runningScreen = s;
+    afterScreen = then;
+    gamestate = GS_SCREEN;
+    lastKeyTyped = 0;
+    s->init();
+    initFPS();
+    drawThisFrame = 0;
+}
+
+// Waits while the latest poll reports a released confirmation, so the press that ended one step
+// cannot act on the next.
+void afterConfirmRelease(void (*then)()) {
+    if (!isSpace()) {
+        then();
+        return;
+    }
+    afterRelease = then;
+    gamestate = GS_WAIT_RELEASE;
+    drawThisFrame = 0;
+}
+
+void beginLevel();
+
+// The end of every pass: a new song is wanted for the next start, the confirmation let go.
+void endOfPass() {
+    if (restartMusic) {
+        stopMusic(music);
+        music = nullptr;
+    }
+    afterConfirmRelease([] {
+        if (escape) gamestate = GS_QUIT;
+        else beginLevel();
+    });
+}
+
 int32_t groundBelowStart() {
     for (int32_t y = starty; y + 16 <= 239; ++y)
         if (isSolidPos(startx, y + 16, 1)) return y;
-    return starty;
+    return starty;  // no ground below the start: the hero starts where the start is
+}
+
+int32_t songOf(int32_t lvl) { return lvl < 1 ? SONG_MENU : (lvl - 1) / 4 + 1; }
+
+void startMusic() {
+    if (restartMusic) {
+        savedTempo = 0;
+        music = loadMusic(songOf(level));
+        MP_FadeInMusic(music, -1, 300);
+        restartMusic = 0;
+    } else if (savedTempo) {
+        MP_SetTempo(music, savedTempo);  // a restart ends any power-up speed
+    }
 }
 
 void beginLevel() {
@@ -37,147 +120,204 @@ void beginLevel() {
     if (level == BOSS_LEVEL) bossSetState(BOSS_WAITING);
     loadLevel(level < 0 ? nullptr : levelNames[size_t(level)]);
     setBackground(level);
-    if (level == 0) {
-        killFigure(&player, CAUSE_REMOVE);  // the menu level has no hero
-    } else {
-        placeFigure(&player, startx, groundBelowStart());
-    }
+    if (level == 0) killFigure(&player, CAUSE_REMOVE);  // the menu level has no hero
+    else placeFigure(&player, startx, groundBelowStart());
     airLeft = AIR_FULL;
+    startMusic();
     paused = 0;
     initFPS();
     levelTime = 0;
     gamestate = GS_LEVEL;
+    drawThisFrame = 0;
 }
 
-// Hunger and breath, right after the hero has moved.
-void applyMeters() {
-    if (energyLeft == 0 && player.dying == 0) {
-        if (player.fallChannel == -1) playSFX(SFX_TIMEUP);
-        killFigure(&player, CAUSE_HUNGER);
-    }
-    if (isWet(&player)) {
-        if (airLeft == 0 || --airLeft == 0) {
-            playSFX(SFX_DRAINED);
-            killFigure(&player, CAUSE_DROWNED);
-        }
-        if (flagInWater == 0 && isActive(&player)) {
-            playSFX(SFX_INTOWATER);
-            flagInWater = 1;
-        }
-    } else {
-        flagInWater = 0;
-        if (airLeft < AIR_FULL - 2) airLeft += 2;
-    }
+// --- the ending, after the last level
+
+void afterEndingEntry() {
+    toMenu();
+    if (hsRank >= 0) workflow = MENU_SHOW_HISCORES;
+    setStart(16, 100, 0);
+    endOfPass();
 }
 
-// The update of a play frame: what moves, in the order the rules need.
-void updatePlay() {
-    const int32_t anims = updateAnims();
-    if (anims & ANIM_POWER_UP) {
-        player.powerTime = HERO_POWER_TIME;
-        player.speed = HERO_RUN_SPEED;
-    } else if (anims & ANIM_LEVEL_WON) {
-        player.madeIt = 2;
-    }
-    updateMonsters(&player);
-    updateBoss(&player);
-    updatePlatforms(&player);
-    if (player.active) {
-        walk(&player, left, right, up, jump, crawl, step, nullptr, 0);  // the music and its tempo join with the audio
-        applyMeters();
-    }
+void beginEnding() {
+    initFPS();
+    lastKeySym = 0;
+    lastMouse = 0;
+    lastJButton = -1;
+    gamestate = GS_ENDING;
 }
 
-// The pause menu: lines 1 "START OVER" (only with a life to spare), 2 "GO ON", 3 "EXIT" and,
-// with the skip cheat, 4 "SKIP LEVEL".
-int32_t pauseLines() { return cheatStruct.word[CHEAT_SKIP_OPTION] ? PAUSE_SKIP_LEVEL : PAUSE_EXIT; }
-
-void confirmPauseLine() {
-    paused = 0;
-    const int32_t line = workflow;
-    workflow = PAUSE_NONE;
-    switch (line) {
-    case PAUSE_START_OVER:
-        killFigure(&player, CAUSE_START_OVER);
-        playSFX(SFX_INJURE);
-        break;
-    case PAUSE_EXIT: escape = 1; break;
-    case PAUSE_SKIP_LEVEL: skipLevel = 1; break;
-    default: break;
-    }
+void endingTicker() {
+    checkKey();
+    if (!lastKeySym && !lastMouse && lastJButton < 1) return;
+    escape = 0;
+    done = 0;
+    lastKeySym = 0;
+    lastMouse = 0;
+    lastJButton = -1;
+    runScreen(&nameEntryScreen, afterEndingEntry);
 }
 
-void pauseMenu() {
-    const int32_t n = pauseLines();
-    int32_t top = 124, line = -1;
-    checkMouseLine(&top, &top, 0, n * 18, 18, &line);
-    if (line >= 1 && line <= n) {
-        if (line == workflow) lastKeyTyped = CTRL_JUMP;  // a click on the chosen line confirms it
-        else if (line != PAUSE_START_OVER || lives > 1) workflow = line;
-    }
-    const int32_t t = lastKeyTyped;
-    const bool jumpIsUp = JUMP_KEY == UP_KEY;
-    if (t == CTRL_RIGHT || t == CTRL_DOWN) {
-        workflow = workflow >= n ? (lives < 2 ? PAUSE_GO_ON : PAUSE_START_OVER) : workflow + 1;
-        playSFX(SFX_SELECTMENU);
-    } else if (t == CTRL_UP || t == CTRL_LEFT || (t == CTRL_JUMP && jumpIsUp)) {
-        workflow = workflow <= 1 ? n : workflow - 1;
-        if (workflow == PAUSE_START_OVER && lives < 2) workflow = n;
-        playSFX(SFX_SELECTMENU);
-    } else if (t == CTRL_START || (t == CTRL_JUMP && !jumpIsUp)) {
-        confirmPauseLine();
-    }
+void endingDrawer() {
+    fillRect(screen, 0, 0, 320, 240, BLACK);
+    blitImage(storyC, 0, 0, screen);
+    drawTextCenterAt(screen, message(MSG_BON_APPETIT), 212, fontbig);
 }
 
-// One frame of a running level: the table of contents of play.
-void playTicker() {
-    if (escape) {  // leaving the game: the game-flow loop decides where to; for now, the program ends
-        gamestate = GS_QUIT;
+// --- a won level
+
+void afterTally();
+
+void levelWon() {
+    if (level == startLevel && level > 0) runFinished = 1;
+    tallyHero = &player;
+    runScreen(&tallyScreen, afterTally);
+}
+
+// From the tally on (and straight here for "CONTINUE"): the next level.
+void nextLevel() {
+    level += 1;
+    restartMusic = 1;
+    if (level > LAST_LEVEL) {
+        beginEnding();
         return;
     }
-    if (levelTime < OPENING_FRAMES && onPlayLevel()) {
-        lastKeyTyped = 0;
-        lastKey = 0;
-    } else {
-        checkKey(level, player.active && !player.dying);
+    setStart(16, 100, 0);  // a new level clears the checkpoint
+    if (level == 1) {
+        runScreen(&introScreen, [] {
+            if (level == 0) restartMusic = 1;  // Escape in the story: back to the title
+            endOfPass();
+        });
+        return;
     }
-    const bool opening = levelTime < OPENING_FRAMES && onPlayLevel();
-    if (paused && onPlayLevel()) pauseMenu();
-    else if (!opening) updatePlay();
-    if (level == 0) moveForward(1);  // the menu's backdrop scrolls on by itself
+    saveGame();
+    endOfPass();
+}
+
+void afterTally() {
+    skipLevel = 0;
+    nextLevel();
+}
+
+// --- a lost life, and the end of a game
+
+int32_t gameOverTime = 0;
+
+void afterContinue(bool yes) {
+    newGameCounters();
+    escape = 0;
+    done = 0;
+    workflow = MENU_TITLE;
+    resetScroller();
+    messageString[0] = 0;
+    pooAction = 0;
+    t2go = 0;
+    if (!yes) {
+        level = 0;
+        if (hsRank >= 0) workflow = MENU_SHOW_HISCORES;
+    }
+    restartMusic = 1;
+    setStart(16, 100, 0);
+    endOfPass();
+}
+
+void beginContinuePrompt() {
+    initFPS();
+    lastMouse = 0;
+    gamestate = GS_CONTINUE;
+}
+
+// The level keeps moving behind game over and the continue prompt.
+void backdropTick() {
+    updateAnims();
+    updateMonsters(&player);
     sceneTick();
-    frameTime = levelTime;
-    levelTime += 1;
-    if (t2go > 0) t2go -= 1;
+    gameOverTime += 1;
+}
+
+void continueTicker() {
+    checkKey(level, 0);
+    if (lastMouse) {
+        lastKeyTyped = lastmx < 160 ? CTRL_LEFT : CTRL_RIGHT;
+        lastMouse = 0;
+    }
+    const int32_t answer = lastKeyTyped;
+    backdropTick();
+    if (answer == CTRL_LEFT || answer == CTRL_RIGHT) afterContinue(answer == CTRL_LEFT);
+}
+
+void continueDrawer() {
+    drawScreen(gameOverTime - 1, &player);
+    drawTextCenterAt(screen, message(MSG_CONTINUE), 96, fontbig);
+    drawTextCenterAt(screen, message(MSG_CONTINUE_CHOICE), 144, font);
+    blitImage(continueyes, 16, 96, screen);
+    blitImage(continueno, 208, 80, screen);
+}
+
+void gameOverTicker() {
+    checkKey(level, 0);
+    const bool over = isSpace() || lastMouse;
+    backdropTick();
+    if (!over) return;
+    afterConfirmRelease([] {
+        messageString[0] = 0;
+        pooAction = 0;
+        runScreen(&nameEntryScreen, beginContinuePrompt);
+    });
+}
+
+void gameOverDrawer() {
+    drawScreen(gameOverTime - 1, &player);
+    drawTextCenterAt(screen, message(MSG_GAME_OVER), 64, fontbig);
+    drawTextCenterAt(screen, scoreLine, 168, fontbig);
+    if (gameOverTime & 32) return;  // the cause of the last death blinks
+    if (messageString[0]) drawTextCenterAt(screen, messageString, 116, fontbig);
+    else if (pooAction && pooAccident)
+        blitImage(pooAccident, (320 - pooAccident->w) / 2, (240 - pooAccident->h) / 2, screen);
+}
+
+void gameOver() {
+    runGameOver = 1;
+    stopMusic(music);
+    music = loadMusic(SONG_MENU);
+    MP_PlayMusic(music, -1);
+    afterConfirmRelease([] {
+        std::snprintf(scoreLine, sizeof scoreLine, "%s: %d", message(MSG_SCORE), score);
+        initFPS();
+        lastMouse = 0;
+        gameOverTime = levelTime;
+        gamestate = GS_GAMEOVER;
+    });
+}
+
+void lifeLost() {
+    lives -= 1;
+    if (lives > 0) {
+        messageString[0] = 0;
+        pooAction = 0;
+        endOfPass();  // the same level again; its music goes on
+        return;
+    }
+    gameOver();
+}
+
+// Leaving a game from the pause menu: back to the menu, no hiscore.
+void gameLeft() {
+    if (level <= 0) {
+        gamestate = GS_QUIT;  // Escape on the menu ends the program
+        return;
+    }
+    hsRank = -1;
+    toMenu();
+    restartMusic = 1;
+    setStart(16, 100, 0);
+    escape = 0;
+    done = 0;
+    endOfPass();
 }
 
 }  // namespace
-
-void checkKey(int32_t lvl, int32_t canPause) {
-    updateControls();
-    const bool mayPause = lvl > 0 && canPause != 0;
-    if (done) {
-        if (mayPause) {
-            if (paused == 0) {
-                paused = 1;
-                workflow = PAUSE_GO_ON;
-            }
-            done = 0;
-        } else {
-            escape = 1;
-        }
-    }
-    // the pause key pauses too: a key bound as "pause" that did nothing would be plainly wrong
-    if (mayPause && (lastKeyTyped == CTRL_START || lastKeyTyped == CTRL_PAUSE) && paused == 0) {
-        paused = 1;
-        workflow = PAUSE_GO_ON;
-        lastKeyTyped = 0;
-    }
-    if (skipLevel) {
-        skipLevel = 0;
-        cheatStruct.word[CHEAT_SKIP_REQUEST] = 1;
-    }
-}
 
 void initStuff() {
     jump = left = right = up = crawl = escape = space = 0;
@@ -185,23 +325,33 @@ void initStuff() {
     paused = 0;
     step = 0;
     std::memset(&cheatStruct, 0, sizeof cheatStruct);
+    for (TileAnim& a : aos) a.active = 0;
     killMonsters();
     score = 0;
     level = 0;
     lives = 3;
     workflow = 0;
+    resetScroller();
+    hsRank = -1;
     messageString[0] = 0;
     pooAction = 0;
     t2go = 0;
     loadHiscores();
     loadSFX();
+    saved = 0;
 }
 
 void run(int32_t test) {
     player = Figure{};
+    restartMusic = 1;
     initStuff();
-    if (test) level = -1;
-    if (startLevel) level = startLevel;
+    if (!test) saved = loadGame();
+    else level = -1;
+    G_DemoFiles();  // a replay puts back what the recorded run read from its files
+    if (startLevel) {
+        level = startLevel;
+        newGameCounters();
+    }
     setStart(16, 100, 0);
     if (escape) {
         gamestate = GS_QUIT;
@@ -210,6 +360,63 @@ void run(int32_t test) {
     beginLevel();
 }
 
-void G_FlowTicker() { playTicker(); }
+void G_LevelOver() {
+    drawThisFrame = 0;
+    if (escape) gameLeft();
+    else if (haveMadeit(&player)) levelWon();
+    else lifeLost();
+}
 
-void G_FlowDrawer() { drawScreen(frameTime, &player); }
+void G_MenuChoice() {
+    drawThisFrame = 0;
+    if (workflow == MENU_EXIT) {
+        escape = 1;
+        gamestate = GS_QUIT;
+        return;
+    }
+    if (workflow == MENU_CONTINUE) {
+        level = saved;
+        nextLevel();
+        return;
+    }
+    level = 1;
+    restartMusic = 1;
+    runScreen(&introScreen, [] {
+        if (level == 0) restartMusic = 1;
+        setStart(16, 100, 0);
+        endOfPass();
+    });
+}
+
+void G_FlowTicker() {
+    switch (gamestate) {
+    case GS_LEVEL: G_PlayTicker(); break;
+    case GS_SCREEN:
+        if (runningScreen->update()) {
+            runningScreen->shutdown();
+            drawThisFrame = 0;
+            afterScreen();
+        }
+        break;
+    case GS_WAIT_RELEASE:
+        checkKey();
+        drawThisFrame = 0;
+        if (!isSpace()) afterRelease();
+        break;
+    case GS_GAMEOVER: gameOverTicker(); break;
+    case GS_CONTINUE: continueTicker(); break;
+    case GS_ENDING: endingTicker(); break;
+    default: break;
+    }
+}
+
+void G_FlowDrawer() {
+    switch (gamestate) {
+    case GS_LEVEL: G_PlayDrawer(); break;
+    case GS_SCREEN: runningScreen->render(screen); break;
+    case GS_GAMEOVER: gameOverDrawer(); break;
+    case GS_CONTINUE: continueDrawer(); break;
+    case GS_ENDING: endingDrawer(); break;
+    default: break;
+    }
+}

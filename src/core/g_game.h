@@ -26,13 +26,19 @@ inline std::string recordPath;        // the recording written, also while one i
 
 // What the one frame loop runs: each state has a ticker and a drawer.
 enum : int32_t {
-    GS_SCREENS,  // the start-up screens of the `screens` table
-    GS_RELEASE,  // waiting until fire and jump are let go
-    GS_LEVEL,    // a level running: the menu backdrop on level 0, play on the others
+    GS_SCREENS,       // the start-up screens of the `screens` table
+    GS_RELEASE,       // waiting until fire and jump are let go
+    GS_LEVEL,         // a level running: the menu backdrop on level 0, play on the others
+    GS_SCREEN,        // a screen of the flow: the tally, the name entry, the story
+    GS_WAIT_RELEASE,  // waiting until a confirmation is let go
+    GS_GAMEOVER,
+    GS_CONTINUE,      // "CONTINUE?"
+    GS_ENDING,        // after the last level
     GS_QUIT,
 };
 inline int32_t gamestate = GS_SCREENS;
-inline int64_t gametic = 0;  // frames run since start-up
+inline int64_t gametic = 0;        // frames run since start-up
+inline int32_t drawThisFrame = 1;  // 0 when the frame's update left nothing new to show
 
 // How a recorded or replayed run ended, for its state line.
 enum : int32_t { RESULT_END = 0, RESULT_QUIT, RESULT_GAMEOVER, RESULT_FINISHED };
@@ -41,7 +47,8 @@ inline int32_t runGameOver = 0;
 
 // The hero: one record for the whole run, passed by address to every actor routine.
 inline Figure player{};
-inline int32_t levelTime = 0;  // frames since the level (re)started
+inline int32_t levelTime = 0;   // frames since the level (re)started
+inline int32_t savedTempo = 0;  // the song's tempo before a power-up sped it up, 0 for none
 
 // The start-up screens in order, ended by a record whose name is null.
 extern const ScreenDef screens[];
@@ -66,6 +73,10 @@ void G_Drawer();
 void G_StartScreens();
 
 // --- the game flow
+void G_PlayTicker();
+void G_PlayDrawer();
+void G_LevelOver();   // a level's frames are over: won, a life lost, or the game left
+void G_MenuChoice();  // the menu chose NEW GAME, CONTINUE or EXIT
 // The controls of a play frame after the loop's poll: a quit request or a released start key
 // pauses play where it may pause (level above 0, canPause), otherwise a quit request is escape;
 // the pause menu's skip becomes the level-skip request.
@@ -79,6 +90,7 @@ void G_FlowDrawer();
 // prints why and returns 0.
 int32_t G_DemoStart();
 void G_DemoSettings();       // after the configuration: the recording's bindings and options hold
+void G_DemoFiles();          // after the game read its files: the recording keeps or restores what they held
 void G_DemoFrame();          // after each frame: state hashes into the record, or checked against it
 int32_t G_DemoFinish();      // prints the state line, stores or checks it; returns the exit status
 uint64_t G_StateHash();

@@ -14,7 +14,6 @@
 namespace {
 
 FramePacer pacer;
-int32_t drawThisFrame = 1;
 
 int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -92,8 +91,8 @@ int32_t G_Ticker() {
     switch (gamestate) {
     case GS_SCREENS: screensTicker(); break;
     case GS_RELEASE: releaseTicker(); break;
-    case GS_LEVEL: G_FlowTicker(); break;
-    default: break;
+    case GS_QUIT: break;
+    default: G_FlowTicker(); break;
     }
     return drawThisFrame && gamestate != GS_QUIT;
 }
@@ -101,8 +100,9 @@ int32_t G_Ticker() {
 void G_Drawer() {
     switch (gamestate) {
     case GS_SCREENS: screenTable[currentScreen].render(screen); break;
-    case GS_LEVEL: G_FlowDrawer(); break;
-    default: break;
+    case GS_RELEASE:
+    case GS_QUIT: break;
+    default: G_FlowDrawer(); break;
     }
 }
 

@@ -8,18 +8,7 @@
 #include <array>
 #include <cstdint>
 
-struct SDL_Surface;
-
-// A screen with frames of its own (the logo, the credits page, the name entry, the story):
-// init, then per frame update (non-zero ends it) and render, then shutdown. The frame loop
-// runs it: render only draws.
-struct ScreenDef {
-    const char* name;
-    int32_t (*init)();
-    int32_t (*shutdown)();
-    int32_t (*update)();
-    int32_t (*render)(SDL_Surface* surface);
-};
+#include "render/r_render.h"  // ScreenDef: the screens here run as the frame loop's states
 
 struct Figure;
 

@@ -21,6 +21,21 @@ struct R_Pass {
     R_Pass(const R_Pass&) = delete;
     R_Pass& operator=(const R_Pass&) = delete;
 };
+// A screen with frames of its own (the level tally, the logo, the credits page, the name entry,
+// the story): init, then per frame update (non-zero ends it) and render, then shutdown. The
+// frame loop runs it; render only draws.
+struct ScreenDef {
+    const char* name;
+    int32_t (*init)();
+    int32_t (*shutdown)();
+    int32_t (*update)();
+    int32_t (*render)(SDL_Surface* surface);
+};
+
+// The level tally, shown after a level is won (before `level` moves on) for the hero it points at.
+inline Figure* tallyHero = nullptr;
+extern const ScreenDef tallyScreen;
+
 // Points `backgrnd` at the background of that level's theme.
 void setBackground(int32_t level);
 // Block picture n at map position (x, y), when it is near the view.

@@ -1,0 +1,176 @@
+// The play frame: one pass of a running level, and the pause menu.
+#include "actors/a_actors.h"
+#include "audio/s_audio.h"
+#include "core/g_game.h"
+#include "frontend/f_frontend.h"
+#include "input/i_input.h"
+#include "misc/m_misc.h"
+#include "misc/m_state.h"
+#include "render/r_render.h"
+#include "world/w_world.h"
+
+namespace {
+
+constexpr int32_t OPENING_FRAMES = 81;  // the level shows, nothing moves, input is ignored
+constexpr int32_t POWER_FRAMES = 600;
+
+int32_t frameTime = 0;  // the level time this frame was updated with: what its drawing shows
+
+bool opening() { return levelTime < OPENING_FRAMES && level != 0; }
+
+// Hunger and breath, right after the hero has moved.
+void applyMeters() {
+    if (energyLeft == 0 && player.dying == 0) {
+        if (player.fallChannel == -1) playSFX(SFX_TIMEUP);
+        killFigure(&player, CAUSE_HUNGER);
+    }
+    if (isWet(&player)) {
+        if (airLeft == 0 || --airLeft == 0) {
+            playSFX(SFX_DRAINED);
+            killFigure(&player, CAUSE_DROWNED);
+        }
+        if (flagInWater == 0 && isActive(&player)) {
+            playSFX(SFX_INTOWATER);
+            flagInWater = 1;
+        }
+    } else {
+        flagInWater = 0;
+        if (airLeft < AIR_FULL - 2) airLeft += 2;
+    }
+}
+
+// A finished power-up block: speed and immunity for 600 frames, and the music half as fast again.
+void powerUp() {
+    player.powerTime = POWER_FRAMES;
+    savedTempo = MP_GetTempo(music);
+    MP_SetTempo(music, (savedTempo * 3) >> 1);
+    player.speed = 4;
+}
+
+// What moves in a play frame, in the order the rules need.
+void updatePlay() {
+    const int32_t r = updateAnims();
+    if (r & ANIM_POWER_UP) powerUp();
+    else if (r & ANIM_EXIT_BLOCK) player.madeIt = MADE_IT_WARP;
+    updateMonsters(&player);
+    updateBoss(&player);
+    updatePlatforms(&player);
+    if (player.active) {
+        walk(&player, left, right, up, jump, crawl, step, music, savedTempo);
+        applyMeters();
+    }
+}
+
+// The pause menu: lines 1 "START OVER" (only with a life to spare), 2 "GO ON", 3 "EXIT" and,
+// with the skip cheat, 4 "SKIP LEVEL".
+int32_t pauseLines() { return cheatStruct.word[CHEAT_SKIP_OPTION] ? PAUSE_SKIP_LEVEL : PAUSE_EXIT; }
+
+void confirmPauseLine() {
+    paused = 0;
+    const int32_t line = workflow;
+    workflow = PAUSE_NONE;
+    switch (line) {
+    case PAUSE_START_OVER:
+        killFigure(&player, CAUSE_START_OVER);
+        playSFX(SFX_INJURE);
+        break;
+    case PAUSE_EXIT: escape = 1; break;
+    case PAUSE_SKIP_LEVEL: skipLevel = 1; break;
+    default: break;
+    }
+}
+
+void pauseMenu() {
+    const int32_t n = pauseLines();
+    int32_t top = 124, line = -1;
+    checkMouseLine(&top, &top, 0, n * 18, 18, &line);
+    if (line >= 1 && line <= n) {
+        if (line == workflow) lastKeyTyped = CTRL_JUMP;  // a click on the chosen line confirms it
+        else if (line != PAUSE_START_OVER || lives > 1) workflow = line;
+    }
+    const int32_t t = lastKeyTyped;
+    const bool jumpIsUp = JUMP_KEY == UP_KEY;
+    if (t == CTRL_RIGHT || t == CTRL_DOWN) {
+        workflow = workflow >= n ? (lives < 2 ? PAUSE_GO_ON : PAUSE_START_OVER) : workflow + 1;
+        playSFX(SFX_SELECTMENU);
+    } else if (t == CTRL_UP || t == CTRL_LEFT || (t == CTRL_JUMP && jumpIsUp)) {
+        workflow = workflow <= 1 ? n : workflow - 1;
+        if (workflow == PAUSE_START_OVER && lives < 2) workflow = n;
+        playSFX(SFX_SELECTMENU);
+    } else if (t == CTRL_START || (t == CTRL_JUMP && !jumpIsUp)) {
+        confirmPauseLine();
+    }
+}
+
+// Whether this frame ends the level's frame loop: a death's wait run out, a won level, a game left.
+bool levelEnds() {
+    if (!player.active) {
+        player.timer -= 1;
+        if (player.timer < 1 && level != 0) return true;
+    }
+    return haveMadeit(&player) || escape;
+}
+
+}  // namespace
+
+void checkKey(int32_t lvl, int32_t canPause) {
+    updateControls();
+    const bool mayPause = lvl > 0 && canPause != 0;
+    if (done) {
+        if (mayPause) {
+            if (paused == 0) {
+                paused = 1;
+                workflow = PAUSE_GO_ON;
+            }
+            done = 0;
+        } else {
+            escape = 1;
+        }
+    }
+    // the pause key pauses too: a key bound as "pause" that did nothing would be plainly wrong
+    if (mayPause && (lastKeyTyped == CTRL_START || lastKeyTyped == CTRL_PAUSE) && paused == 0) {
+        paused = 1;
+        workflow = PAUSE_GO_ON;
+        lastKeyTyped = 0;
+    }
+    if (skipLevel) {
+        skipLevel = 0;
+        cheatStruct.word[CHEAT_SKIP_REQUEST] = 1;
+    }
+}
+
+void G_PlayTicker() {
+    if (levelEnds()) {
+        G_LevelOver();
+        return;
+    }
+    if (opening()) {
+        lastKeyTyped = 0;
+        lastKey = 0;
+    } else {
+        checkKey(level, player.active && !player.dying);
+        if (cheatStruct.word[CHEAT_SKIP_REQUEST]) {
+            cheatStruct.word[CHEAT_SKIP_REQUEST] = 0;
+            player.madeIt = MADE_IT_SKIPPED;
+        }
+    }
+    if (paused && level != 0) {
+        pauseMenu();
+    } else if (!opening()) {
+        updatePlay();
+        if (!player.active && level == 0 && checkMenuKeys(&player, levelTime)) {
+            frameTime = levelTime;
+            G_MenuChoice();
+            return;
+        }
+    }
+    sceneTick();
+    frameTime = levelTime;
+    levelTime += 1;
+    if (t2go > 0) t2go -= 1;
+}
+
+void G_PlayDrawer() {
+    drawScreen(frameTime, &player);
+    if (level == 0) drawMainMenuItems(frameTime);
+}
