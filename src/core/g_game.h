@@ -64,8 +64,14 @@ void initStuff();
 int exitGame();
 int gluttoMain(int argc, char** argv);
 
+// Everything before the first frame: the command line, SDL, the data, the settings. 0 when the
+// program is to end at once with *exitStatus.
+int G_Init(int argc, char** argv, int* exitStatus);
+
 // --- the frame loop
-// Runs frames until the program quits: poll, update, draw, present, pace, count.
+// One frame: poll, update, draw, present, pace, count. 0 once the program is to end.
+int32_t G_Frame();
+// Runs frames until the program quits.
 void G_Loop();
 // One frame's update in the current state; 0 when that frame shows nothing new.
 int32_t G_Ticker();

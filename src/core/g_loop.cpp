@@ -106,21 +106,24 @@ void G_Drawer() {
     }
 }
 
+int32_t G_Frame() {
+    checkInput();
+    if (inputExhausted) return 0;  // a replay whose recording has run out
+    const int32_t draw = G_Ticker();
+    if (gamestate == GS_QUIT) return 0;
+    if (demoMode != DEMO_VALIDATE && draw && !skipFrame) {
+        G_Drawer();
+        flipScreen();
+    }
+    controlFPS();
+    ++gametic;
+    G_DemoFrame();
+    // review and test runs can stop themselves after a given number of frames
+    if (quitAfterFrames >= 0 && gametic >= quitAfterFrames) gamestate = GS_QUIT;
+    return gamestate != GS_QUIT;
+}
+
 void G_Loop() {
-    const bool presenting = demoMode != DEMO_VALIDATE;
-    while (gamestate != GS_QUIT) {
-        checkInput();
-        if (inputExhausted) break;  // a replay whose recording has run out
-        const int32_t draw = G_Ticker();
-        if (gamestate == GS_QUIT) break;
-        if (presenting && draw && !skipFrame) {
-            G_Drawer();
-            flipScreen();
-        }
-        controlFPS();
-        ++gametic;
-        G_DemoFrame();
-        // review and test runs can stop themselves after a given number of frames
-        if (quitAfterFrames >= 0 && gametic >= quitAfterFrames) gamestate = GS_QUIT;
+    while (G_Frame()) {
     }
 }

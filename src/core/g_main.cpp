@@ -166,13 +166,15 @@ static void applyVolumes() {
     MP_VolumeMusic(_mus_volume_);
 }
 
-int gluttoMain(int argc, char** argv) {
+int G_Init(int argc, char** argv, int* exitStatus) {
     getConfigFolder();
-    int status = 0;
-    if (parseCommandLine(argc, argv, &status)) return status;
+    if (parseCommandLine(argc, argv, exitStatus)) return 0;
     // a recording keeps its seed; a replay takes the seed and settings it was made with
     if (fixedSeed < 0 && demoMode == DEMO_RECORD) fixedSeed = int64_t(std::time(nullptr)) & 0xffffffff;
-    if (demoMode != DEMO_NONE && !G_DemoStart()) return 2;
+    if (demoMode != DEMO_NONE && !G_DemoStart()) {
+        *exitStatus = 2;
+        return 0;
+    }
     startVideo();
     startPadAndAudio();
     SDL_ShowCursor(SDL_DISABLE);
@@ -182,10 +184,17 @@ int gluttoMain(int argc, char** argv) {
     setBackground(level);
     A_PlugIntoWorld();
     resetDefaultControls();
+    loadConfig();
     if (demoMode != DEMO_NONE) G_DemoSettings();
     applyVolumes();
     done = 0;
     G_StartScreens();
+    return 1;
+}
+
+int gluttoMain(int argc, char** argv) {
+    int status = 0;
+    if (!G_Init(argc, argv, &status)) return status;
     G_Loop();
     const int result = demoMode != DEMO_NONE ? G_DemoFinish() : 0;
     exitGame();
