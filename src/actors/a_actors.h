@@ -102,6 +102,8 @@ enum : int32_t {
     SPRITE_DROWNED = 272,  // eight
 };
 enum : int32_t { MODE_NORMAL = 0, MODE_BELLY = 1, MODE_TOILET = 2 };
+// How a level was won (`madeIt`): the finish or the exit, a warp through the exit block, a skip.
+enum : int32_t { MADE_IT_EXIT = 1, MADE_IT_WARP = 2, MADE_IT_SKIPPED = 3 };
 enum : int32_t { DEATH_NONE = 0, DEATH_RISING = 1, DEATH_SQUEEZED = 2, DEATH_SPIKED = 3, DEATH_DROWNED = 4 };
 // Causes of killFigure; any other positive cause is a message number shown with a rising death.
 enum : int32_t {

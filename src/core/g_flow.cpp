@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <SDL.h>
+
 #include "actors/a_actors.h"
 #include "audio/s_audio.h"
 #include "core/g_game.h"
@@ -156,6 +158,7 @@ void endingTicker() {
     lastKeySym = 0;
     lastMouse = 0;
     lastJButton = -1;
+    nameEntryHero = &player;
     runScreen(&nameEntryScreen, afterEndingEntry);
 }
 
@@ -263,6 +266,7 @@ void gameOverTicker() {
     afterConfirmRelease([] {
         messageString[0] = 0;
         pooAction = 0;
+        nameEntryHero = &player;
         runScreen(&nameEntryScreen, beginContinuePrompt);
     });
 }
@@ -325,7 +329,7 @@ void initStuff() {
     paused = 0;
     step = 0;
     std::memset(&cheatStruct, 0, sizeof cheatStruct);
-    for (TileAnim& a : aos) a.active = 0;
+    clearAnims();
     killMonsters();
     score = 0;
     level = 0;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int32_t OPENING_FRAMES = 81;  // the level shows, nothing moves, input is ignored
-constexpr int32_t POWER_FRAMES = 600;
 
 int32_t frameTime = 0;  // the level time this frame was updated with: what its drawing shows
 
@@ -41,17 +40,17 @@ void applyMeters() {
 
 // A finished power-up block: speed and immunity for 600 frames, and the music half as fast again.
 void powerUp() {
-    player.powerTime = POWER_FRAMES;
+    player.powerTime = HERO_POWER_TIME;
     savedTempo = MP_GetTempo(music);
     MP_SetTempo(music, (savedTempo * 3) >> 1);
-    player.speed = 4;
+    player.speed = HERO_RUN_SPEED;
 }
 
 // What moves in a play frame, in the order the rules need.
 void updatePlay() {
     const int32_t r = updateAnims();
     if (r & ANIM_POWER_UP) powerUp();
-    else if (r & ANIM_EXIT_BLOCK) player.madeIt = MADE_IT_WARP;
+    else if (r & ANIM_LEVEL_WON) player.madeIt = MADE_IT_WARP;
     updateMonsters(&player);
     updateBoss(&player);
     updatePlatforms(&player);

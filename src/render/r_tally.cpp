@@ -33,7 +33,6 @@ enum : int32_t {
     MSG_YUMMY = 83,
     MSG_ANY_KEY = 104,
 };
-enum : int32_t { MADE_IT_EXIT = 1, MADE_IT_WARP = 2, MADE_IT_SKIPPED = 3 };
 
 int32_t f = 0;  // the frame shown
 int32_t acknowledging = 0;
