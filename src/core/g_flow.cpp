@@ -142,7 +142,7 @@ void playTicker() {
     const bool opening = levelTime < OPENING_FRAMES && onPlayLevel();
     if (paused && onPlayLevel()) pauseMenu();
     else if (!opening) updatePlay();
-    if (level == 0) moveForward(1);  // the menu's backdrop scrolls on by itself
+    if (level == 0) checkMenuKeys(&player, levelTime);  // the menu over its backdrop, which scrolls on by itself
     sceneTick();
     frameTime = levelTime;
     levelTime += 1;
@@ -210,4 +210,7 @@ void run(int32_t test) {
 
 void G_FlowTicker() { playTicker(); }
 
-void G_FlowDrawer() { drawScreen(frameTime, &player); }
+void G_FlowDrawer() {
+    drawScreen(frameTime, &player);
+    if (level == 0) drawMainMenuItems(frameTime);
+}

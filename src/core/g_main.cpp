@@ -182,6 +182,7 @@ int gluttoMain(int argc, char** argv) {
     setBackground(level);
     A_PlugIntoWorld();
     resetDefaultControls();
+    loadConfig();
     if (demoMode != DEMO_NONE) G_DemoSettings();
     applyVolumes();
     done = 0;
