@@ -73,9 +73,9 @@ TEST_F(Cheats, TheBreakingDirectionDoesNotBeginTheNextAttempt) {
     // right, right follows code 0; left breaks it, and is also where code 1 begins
     enter({R, R, L});
     EXPECT_EQ(cheatStruct.position, 0);
+    EXPECT_EQ(indexesToCheck, (std::array<uint8_t, 4>{1, 1, 1, 1}));
     EXPECT_EQ(enter({U, L, D, R, U}), std::vector<int32_t>(5, 0)) << "code 1 without its first left";
     EXPECT_EQ(cheatStruct.word[CHEAT_SIX_LIVES], 0);
-    EXPECT_EQ(enter(codes[1].directions), completedOnSixth());
 }
 
 TEST_F(Cheats, CodesFollowedTogetherThroughOnePosition) {

@@ -78,7 +78,9 @@ TEST_F(Menu, ConfirmingAnItem) {
             EXPECT_EQ(cfgChanged, 0);
             EXPECT_EQ(cfgStatus, 0);
         }
-        if (c.result == 0) EXPECT_EQ(lastMouse, 0);
+        if (c.result == 0) {
+            EXPECT_EQ(lastMouse, 0);
+        }
         TearDown();
     }
 }

@@ -9,10 +9,10 @@ constexpr SDL_Scancode RETURN = SDL_SCANCODE_RETURN, ESC = SDL_SCANCODE_ESCAPE;
 
 class Setup : public MenuTest {
   protected:
-    // Confirms the row and lets the ten ignored frames pass.
+    // Confirms the row with the start key and lets the ten ignored frames pass.
     void start(int32_t row) {
         onOptions(row);
-        tap(RETURN);
+        tap(SDL_Scancode(START_KEY));
         ASSERT_EQ(cfgStatus, 1);
         idle(CFG_DELAY);
     }
