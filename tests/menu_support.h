@@ -77,7 +77,8 @@ class MenuTest : public testing::Test {
         char pattern[] = "/tmp/glutto-menu-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
-        configFolder = folder.c_str();
+        home = std::filesystem::current_path();
+        std::filesystem::current_path(folder);  // the settings files go to the working folder
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         soundHooks = SoundHooks{heard, nullptr};
         sounds.clear();
@@ -104,7 +105,7 @@ class MenuTest : public testing::Test {
     }
     void TearDown() override {
         soundHooks = SoundHooks{};
-        configFolder = nullptr;
+        std::filesystem::current_path(home);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
@@ -137,6 +138,7 @@ class MenuTest : public testing::Test {
     }
 
     std::string folder;
+    std::filesystem::path home;
     Figure hero{};
     int32_t tick = 0;
 };

@@ -33,10 +33,11 @@ class Config : public testing::Test {
         char pattern[] = "/tmp/glutto-cfg-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
-        configFolder = folder.c_str();
+        home = std::filesystem::current_path();
+        std::filesystem::current_path(folder);  // the file goes to the working folder
     }
     void TearDown() override {
-        configFolder = nullptr;
+        std::filesystem::current_path(home);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
@@ -53,6 +54,7 @@ class Config : public testing::Test {
         return s.str();
     }
     std::string folder;
+    std::filesystem::path home;
 };
 
 constexpr int32_t NO_CHANGE = INT32_MIN;
