@@ -7,6 +7,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "render/r_render.h"  // ScreenDef: the screens here run as the frame loop's states
 
@@ -105,3 +106,81 @@ void saveGame();
 int32_t loadGame();  // the completed level 1..34, or 0 when the file is missing or invalid
 // The mask: up to SAVE_MASK_DRAWS draws from `draw` until one is neither 0 nor 0xFFFF.
 int32_t saveMask(int32_t (*draw)());
+
+// --- the main menu over the title level, its hiscore and options pages
+// One frame of the menu's input, after the title level's own update (the flow calls it on level
+// 0). Returns 1 when NEW GAME, CONTINUE or EXIT was chosen: `workflow` then says which.
+int32_t checkMenuKeys(Figure* hero, int32_t frame);
+// The menu layer of frame `frame` over the finished scene: the title and items, the hiscore
+// page or the options page, whichever `workflow` shows.
+void drawMainMenuItems(int32_t frame);
+void drawMainMenu(int32_t frame);
+// Puts the credits line back at its start (the flow does it when it returns to the title).
+void resetScroller();
+
+// The credits line scrolling along the bottom: one character every 16 frames, half a pixel a frame.
+inline const char* scroller = nullptr;
+inline int32_t scrollmax = 0;
+inline int32_t scrollidx = 0;  // first character shown
+inline int32_t scrolldx = 0;   // sub-character phase, 0..15
+
+// --- the options page and the key and pad set-up it runs
+enum : int32_t {
+    OPT_KEYS = 0,  // the rows of the options page
+    OPT_PAD,
+    OPT_MUSIC_VOLUME,
+    OPT_SFX_VOLUME,
+    OPT_UP_TO_JUMP,
+    OPT_SOUNDCHECK,
+    OPT_RESET,
+    OPT_BACK,
+    OPT_ROWS,
+};
+inline constexpr int32_t CFG_DELAY = 10;  // frames a step of the page ignores directions
+inline constexpr int32_t KEY_STEPS = 6;   // start, left, right, up, down, jump
+inline constexpr int32_t PAD_STEPS = 2;   // start/pause, jump
+
+inline int32_t cfgIndex = 0;    // the page's current row
+inline int32_t cfgCount = 0;    // frames left that ignore directions
+inline int32_t cfgChanged = 0;  // a stored setting changed since the page opened
+inline int32_t cfgStatus = 0;   // a set-up runs
+inline int32_t cfgRow = 0;      // the row the running set-up started from: it stays its own
+inline int32_t cfgStep = 0;     // the binding the set-up waits for
+inline int32_t cfgUsed = 0;     // the last offer was refused as already bound
+inline std::array<int32_t, 10> old_inputs{};  // the bindings before the set-up, put back on cancel
+inline int32_t curMusic = 0;    // the song "SOUNDCHECK" plays
+
+// The options page's input and drawing, run by the menu while `workflow` shows the page.
+void openOptions();
+void optionsMouse();
+int32_t optionsPage(int32_t typed);
+void drawOptionsPage();
+// Starts the set-up of the keys (OPT_KEYS) or the pad (OPT_PAD): the bindings it replaces are
+// kept in old_inputs and cleared, so any key or button may be chosen again.
+void startConfig(int32_t row);
+// One frame of the running set-up: Escape or ten idle seconds put the old bindings back.
+void configKeyOrPad();
+
+// A press the menu has acted on must not act again: frames go by without menu input until
+// nothing is held, then the press and its release are forgotten. After Escape, a held Escape
+// key's repeats are the same press, not a new request to leave.
+enum : int32_t { RELEASE_NONE = 0, RELEASE_PLAIN, RELEASE_ESCAPE };
+inline int32_t menuReleaseWait = RELEASE_NONE;
+void menuWaitRelease(int32_t kind);
+inline int32_t menuTitleHeld = 0;  // the title's confirmation waits for a poll that repeats none
+
+// --- cheat codes: six released directions on the title or the items
+inline std::array<uint8_t, 4> indexesToCheck = {1, 1, 1, 1};  // codes the current attempt can still complete
+// Offers a released direction (CTRL_ bit) to the codes; 1 when it completed one (its cheat is now on).
+int32_t checkCheatKey(int32_t direction);
+
+// --- the configuration file, glutto.cfg in the settings folder
+void loadConfig();
+// Writes every setting; a failed write leaves the old file as it was.
+void dumpConfig();
+// One key line: a binding from 97 to 122 is written as its letter, any other as its number.
+void dumpKey(const char* name, int32_t value, std::string& out);
+// Applies the settings in a configuration file's bytes (exactly size of them, no terminator).
+void parseConfig(const uint8_t* data, int32_t size);
+// The whole file as dumpConfig writes it.
+std::string configText();

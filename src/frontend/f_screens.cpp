@@ -122,6 +122,7 @@ void initVars0(int32_t rank) {
     score = 0;
     level = 0;
     workflow = MENU_TITLE;
+    resetScroller();
     hsRank = rank;
     messageString[0] = 0;
     pooAction = 0;

@@ -37,6 +37,7 @@ static void onKeyDown(int32_t scancode, int32_t keycode) {
     else if (scancode == RIGHT_KEY) hold(CTRL_RIGHT, CTRL_LEFT);
     else if (scancode == LEFT_KEY) hold(CTRL_LEFT, CTRL_RIGHT);
     lastKeySym = keycode;
+    lastKeyScan = scancode;
     if (scancode == JUMP_KEY) lastKey |= CTRL_JUMP;
     else if (scancode == PAUSE_KEY) lastKey |= CTRL_PAUSE;
     else if (scancode == START_KEY) lastKey |= CTRL_START;
@@ -215,6 +216,7 @@ int32_t keysHeld() { return heldKeys.any() || heldButtons.any(); }
 void waitKeyUp() {
     lastKey = 0;
     lastKeySym = 0;
+    lastKeyScan = 0;
     lastJButton = -1;
     lastKeyTyped = 0;
 }

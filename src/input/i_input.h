@@ -22,6 +22,7 @@ enum : int32_t {
 inline int32_t lastKey = 0;       // controls held now
 inline int32_t lastKeyTyped = 0;  // control released during the latest poll, or 0
 inline int32_t lastKeySym = 0;    // SDL keycode of the latest key press
+inline int32_t lastKeyScan = 0;   // and its scancode, which is what a key binding holds
 inline int32_t lastJButton = -1;  // latest pad button pressed
 inline int32_t lastMouse = 0;     // SDL button + 1 of a pending press; consumers clear it
 inline int32_t lastmx = -1;       // that press in game-surface pixels

@@ -86,7 +86,7 @@ SDL_Surface* gfxSetVideoMode() {
     dropSurfaces();
     sdl2 = new PresentRecord{};
     Uint32 flags = fs ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    sdl2->window = SDL_CreateWindow("GLUTTO V1.10", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fs ? 1280 : 640,
+    sdl2->window = SDL_CreateWindow(GAME_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fs ? 1280 : 640,
                                     fs ? 720 : 480, flags);
     if (!sdl2->window) return nullptr;
     sdl2->renderer = createRenderer(sdl2->window);

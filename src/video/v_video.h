@@ -18,6 +18,9 @@ enum : int32_t {
     SCALE_SMOOTH = 5,
 };
 
+// The window's title, also the version line of the menu and the options page.
+inline constexpr const char* GAME_TITLE = "GLUTTO V1.10";
+
 inline int32_t ScalingMethod = SCALE_2X;
 inline int32_t bpp = 16;
 inline int32_t fs = 1;

@@ -1,0 +1,308 @@
+// The options page: eight rows of settings under the menu's title, and the key and pad set-up
+// that two of them start. A set-up runs inside the page: its prompt replaces the rows until both
+// buttons or all six keys are chosen, or Escape or ten idle seconds put the old ones back.
+#include <SDL_mixer.h>
+
+#include <cstdio>
+
+#include "actors/a_actors.h"
+#include "audio/s_audio.h"
+#include "frontend/f_frontend.h"
+#include "input/i_input.h"
+#include "misc/m_misc.h"
+#include "misc/m_state.h"
+#include "resources/d_data.h"
+#include "video/v_video.h"
+
+namespace {
+
+constexpr int32_t ROWS_TOP = 110;
+constexpr int32_t ROW_HEIGHT = 10;
+constexpr int32_t MIDDLE_X = 159;  // a press up to here acts as left
+constexpr int32_t SONGS = 10;      // the sound check plays songs 0..9
+
+enum : int32_t {
+    MSG_OPTIONS = 25,
+    MSG_PRESS_START = 26,
+    MSG_NOT_AVAILABLE = 27,
+    MSG_CONFIGURE_KEYS = 28,
+    MSG_PRESS_START_KEY = 29,  // then left, right, up, down, jump: the order of the key steps
+    MSG_CONFIGURE_PAD = 36,
+    MSG_PRESS_START_BUTTON = 37,
+    MSG_PRESS_JUMP_BUTTON = 38,
+    MSG_MUSIC_VOLUME = 40,
+    MSG_SFX_VOLUME = 41,
+    MSG_UP_TO_JUMP = 57,
+    MSG_YES = 58,
+    MSG_NO = 59,
+    MSG_SOUNDCHECK = 60,
+    MSG_RESET = 61,
+    MSG_BACK = 62,
+    MSG_ALREADY_USED = 63,
+    MSG_REVERTING = 105,
+};
+
+// The bindings each set-up chooses, in the order it asks for them.
+int32_t* const keySteps[KEY_STEPS] = {&START_KEY, &LEFT_KEY, &RIGHT_KEY, &UP_KEY, &DOWN_KEY, &JUMP_KEY};
+int32_t* const padSteps[PAD_STEPS] = {&START_BUTTON, &JUMP_BUTTON};
+
+constexpr int32_t DEFAULT_MUS_VOLUME = 80;
+constexpr int32_t DEFAULT_SFX_VOLUME = 60;
+
+int32_t mixerVolume(int32_t percent) { return percent * 128 / 100; }
+int32_t tenSeconds() { return set50HZMode ? 500 : 600; }
+
+void setMusicVolume(int32_t percent) {
+    _mus_volume_100_ = percent;
+    _mus_volume_ = mixerVolume(percent);
+    MP_VolumeMusic(_mus_volume_);
+}
+
+void setSfxVolume(int32_t percent) {
+    _sfx_volume_100_ = percent;
+    _sfx_volume_ = mixerVolume(percent);
+    Mix_Volume(-1, _sfx_volume_);
+}
+
+// Steps of 5; a value off the grid (from the file) goes to the end of the scale it is near.
+int32_t stepVolume(int32_t percent, int32_t direction) {
+    if (direction > 0) return percent > 95 ? 100 : percent + 5;
+    return percent < 5 ? 0 : percent - 5;
+}
+
+void resetToDefaults() {
+    cfgUp2Jump = 0;
+    resetDefaultControls();
+    resetHiscores();
+    setMusicVolume(DEFAULT_MUS_VOLUME);
+    setSfxVolume(DEFAULT_SFX_VOLUME);
+    cfgCount = CFG_DELAY;
+    cfgChanged = 1;
+    playSFX(SFX_PRESSSTART);
+}
+
+void confirmRow() {
+    switch (cfgIndex) {
+    case OPT_KEYS:
+    case OPT_PAD: startConfig(cfgIndex); break;
+    case OPT_RESET: resetToDefaults(); break;
+    case OPT_BACK:
+        workflow = MENU_OPTIONS;
+        if (cfgChanged == 1) dumpConfig();
+        playSFX(SFX_PRESSSTART);
+        break;
+    default: break;
+    }
+}
+
+void playSong(int32_t n) {
+    curMusic = n;
+    stopMusic(music);
+    music = loadMusic(curMusic);
+    MP_PlayMusic(music, -1);
+}
+
+// Left or right on the current row.
+void changeRow(int32_t direction) {
+    switch (cfgIndex) {
+    case OPT_MUSIC_VOLUME:
+        setMusicVolume(stepVolume(_mus_volume_100_, direction));
+        cfgChanged = 1;
+        break;
+    case OPT_SFX_VOLUME:
+        setSfxVolume(stepVolume(_sfx_volume_100_, direction));
+        cfgChanged = 1;
+        playSFX(SFX_KLONK);  // so the new level is heard
+        break;
+    case OPT_UP_TO_JUMP:
+        cfgUp2Jump = cfgUp2Jump ? 0 : 1;
+        cfgChanged = 1;
+        break;
+    case OPT_SOUNDCHECK: playSong((curMusic + direction + SONGS) % SONGS); break;
+    default: return;
+    }
+    cfgCount = CFG_DELAY;
+}
+
+// --- the set-up
+int32_t* binding(int32_t row, int32_t i) { return row == OPT_PAD ? padSteps[i] : keySteps[i]; }
+int32_t steps(int32_t row) { return row == OPT_PAD ? PAD_STEPS : KEY_STEPS; }
+
+void finishConfig() {
+    cfgStatus = 0;
+    lastKeyTyped = 0;
+    menuWaitRelease(RELEASE_PLAIN);  // neither the last press nor its release reaches the page
+}
+
+void cancelConfig() {
+    menuWaitRelease(escape ? RELEASE_ESCAPE : RELEASE_PLAIN);
+    escape = 0;
+    done = 0;
+    cfgStatus = 0;
+    for (int32_t i = 0; i < steps(cfgRow); ++i) *binding(cfgRow, i) = old_inputs[size_t(i)];
+}
+
+// The chosen binding goes in; the time-out starts again for the next.
+void accept(int32_t value) {
+    *binding(cfgRow, cfgStep) = value;
+    ++cfgStep;
+    key_timeout = tenSeconds();
+    if (cfgStep == steps(cfgRow)) finishConfig();
+}
+
+void padStep() {
+    cfgUsed = 0;
+    const int32_t b = lastJButton;
+    if (b != -1) {  // a key is no answer here
+        if (b == START_BUTTON || b == JUMP_BUTTON) cfgUsed = 1;
+        else accept(b);
+    }
+    if (cfgStatus) menuWaitRelease(RELEASE_PLAIN);
+}
+
+// A key that already does something else would do two things at once: the pause and select
+// keys are refused too, as are Escape and the function keys.
+bool keyTaken(int32_t scancode) {
+    for (int32_t* k : keySteps)
+        if (*k == scancode) return true;
+    return scancode == PAUSE_KEY || scancode == SELECT_KEY;
+}
+
+void keyStep() {
+    cfgUsed = 0;
+    const int32_t code = lastKeySym;
+    if (code > 0) {  // a pad button is no answer here
+        if (!keySymIsOk(code) || keyTaken(lastKeyScan)) cfgUsed = 1;
+        else accept(lastKeyScan);
+    }
+    if (cfgStatus) menuWaitRelease(RELEASE_PLAIN);
+}
+
+void drawConfigPrompt() {
+    const int32_t prompt = cfgRow == OPT_PAD ? MSG_PRESS_START_BUTTON + cfgStep : MSG_PRESS_START_KEY + cfgStep;
+    drawTextCenterAt(screen, message(prompt), 124, font);
+    if (cfgUsed == 1) drawTextCenterAt(screen, message(MSG_ALREADY_USED), 140, font);
+    if (cfgRow == OPT_PAD) return;
+    const int32_t fps = set50HZMode ? 50 : 60;
+    char line[64];
+    std::snprintf(line, sizeof line, message(MSG_REVERTING), (key_timeout + fps - 1) / fps);
+    drawTextCenterAt(screen, line, 156, font);
+}
+
+const char* rowValue(int32_t row, char* text, size_t size) {
+    switch (row) {
+    case OPT_KEYS: return message(MSG_PRESS_START);
+    case OPT_PAD: return message(joystick ? MSG_PRESS_START : MSG_NOT_AVAILABLE);
+    case OPT_MUSIC_VOLUME: std::snprintf(text, size, "%d", _mus_volume_100_); return text;
+    case OPT_SFX_VOLUME: std::snprintf(text, size, "%d", _sfx_volume_100_); return text;
+    case OPT_UP_TO_JUMP: return message(cfgUp2Jump == 1 ? MSG_YES : MSG_NO);
+    case OPT_SOUNDCHECK: return getMusicTitle(curMusic);
+    default: return nullptr;
+    }
+}
+
+void drawRows() {
+    constexpr int32_t labels[OPT_ROWS] = {MSG_CONFIGURE_KEYS, MSG_CONFIGURE_PAD, MSG_MUSIC_VOLUME, MSG_SFX_VOLUME,
+                                          MSG_UP_TO_JUMP,     MSG_SOUNDCHECK,    MSG_RESET,        MSG_BACK};
+    drawTextAt(screen, ">", 14, ROWS_TOP + ROW_HEIGHT * cfgIndex, font);
+    for (int32_t row = 0; row < OPT_ROWS; ++row) {
+        const int32_t y = ROWS_TOP + ROW_HEIGHT * row;
+        drawTextAt(screen, message(labels[row]), 24, y, font);
+        char text[16];
+        if (const char* value = rowValue(row, text, sizeof text)) drawTextAt(screen, value, 160, y, font);
+    }
+}
+
+}  // namespace
+
+void openOptions() {
+    cfgIndex = cfgStatus = cfgCount = cfgChanged = 0;
+    lastMouse = 0;
+    workflow = MENU_SHOW_OPTIONS;
+}
+
+// A press picks a row; a second press on it acts: as left or right by the half of the screen it
+// lies in, or as a confirmation on the last two rows.
+void optionsMouse() {
+    const int32_t x = lastmx;
+    int32_t top = ROWS_TOP, line = -1;
+    checkMouseLine(&top, &top, 0, OPT_ROWS * ROW_HEIGHT, ROW_HEIGHT, &line);
+    if (line < 1) return;
+    const int32_t row = line - 1;
+    if (row != cfgIndex) cfgIndex = row;
+    else if (row <= OPT_SOUNDCHECK) lastKeyTyped = x <= MIDDLE_X ? CTRL_LEFT : CTRL_RIGHT;
+    else lastKeyTyped = CTRL_JUMP;
+}
+
+int32_t optionsPage(int32_t t) {
+    if (escape) {  // back to the menu; nothing is written
+        menuWaitRelease(RELEASE_ESCAPE);
+        escape = 0;
+        done = 0;
+        workflow = MENU_OPTIONS;
+        return 0;
+    }
+    // jump confirms here even when it shares up's key
+    if (t == CTRL_JUMP || t == CTRL_START) {
+        menuWaitRelease(RELEASE_PLAIN);
+        confirmRow();
+        return 0;
+    }
+    // a held direction counts as well as a release, so it repeats every CFG_DELAY + 1 frames
+    if (cfgCount) {
+        --cfgCount;
+        return 0;
+    }
+    if (t == CTRL_UP || up) {
+        cfgIndex = cfgIndex == 0 ? OPT_ROWS - 1 : cfgIndex - 1;
+        cfgCount = CFG_DELAY;
+        playSFX(SFX_SELECTMENU);
+    } else if (t == CTRL_DOWN || crawl) {
+        cfgIndex = cfgIndex == OPT_ROWS - 1 ? 0 : cfgIndex + 1;
+        cfgCount = CFG_DELAY;
+        playSFX(SFX_SELECTMENU);
+    } else if (t == CTRL_RIGHT || right) {
+        changeRow(1);
+    } else if (t == CTRL_LEFT || left) {
+        changeRow(-1);
+    }
+    return 0;
+}
+
+void startConfig(int32_t row) {
+    cfgStatus = 1;
+    cfgChanged = 1;
+    cfgUsed = 0;
+    cfgRow = row;
+    for (int32_t i = 0; i < steps(row); ++i) {
+        old_inputs[size_t(i)] = *binding(row, i);
+        *binding(row, i) = -1;
+    }
+    cfgStep = 0;
+    cfgCount = CFG_DELAY;
+    key_timeout = tenSeconds();
+}
+
+void configKeyOrPad() {
+    if (escape || key_timeout == 0) {
+        cancelConfig();
+        return;
+    }
+    if (cfgCount > 0) {  // a press made now waits: it stays pending until these frames are over
+        --cfgCount;
+        return;
+    }
+    if (lastJButton == -1 && lastKeySym == 0) {  // only idle frames count towards the time-out
+        if (key_timeout > 0) --key_timeout;
+        return;
+    }
+    if (cfgRow == OPT_PAD) padStep();
+    else keyStep();
+}
+
+void drawOptionsPage() {
+    drawTextCenterAt(screen, message(MSG_OPTIONS), 64, fontbig);
+    drawTextCenterAt(screen, GAME_TITLE, 208, fontbig);
+    if (cfgStatus) drawConfigPrompt();
+    else drawRows();
+}
