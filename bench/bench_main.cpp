@@ -14,9 +14,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         // with repetitions, the mean stands for the benchmark
         for (const Run& r : runs) {
             if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
-                times_[r.run_name.str()] = r.GetAdjustedRealTime();
+                times_[groupAndName(r.run_name.str())] = r.GetAdjustedRealTime();
             else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean")
-                times_[r.run_name.str()] = r.GetAdjustedRealTime();
+                times_[groupAndName(r.run_name.str())] = r.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -33,6 +33,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
+    // "validate/baseline/iterations:5/manual_time" is "validate/baseline"
+    static std::string groupAndName(const std::string& full) {
+        const size_t first = full.find('/');
+        if (first == std::string::npos) return full;
+        return full.substr(0, full.find('/', first + 1));
+    }
     std::map<std::string, double> times_;
 };
 

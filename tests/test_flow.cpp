@@ -47,6 +47,7 @@ class Flow : public testing::Test {
         quitAfterFrames = -1;
         fixedSeed = -1;
         unpaced = 0;
+        windowless = 0;
         runFinished = runGameOver = 0;
         lastKey = lastKeyTyped = 0;
     }
@@ -59,6 +60,7 @@ class Flow : public testing::Test {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         int status = 0;
+        windowless = 1;
         ASSERT_EQ(G_Init(int(argv.size()), argv.data(), &status), 1);
         started = true;
         frames(2);  // the release wait, then the level starts
@@ -121,9 +123,9 @@ TEST_F(Flow, StartOverCostsALifeAndNeedsOneToSpare) {
     lives = 1;
     openingOver();
     tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(workflow, PAUSE_GO_ON);
     tap(SDL_SCANCODE_UP);
     EXPECT_EQ(workflow, PAUSE_EXIT) << "up from GO ON skips START OVER with one life";
-    tap(SDL_SCANCODE_DOWN);
     tap(SDL_SCANCODE_DOWN);
     EXPECT_EQ(workflow, PAUSE_GO_ON) << "and down wraps past it too";
 }
@@ -152,12 +154,12 @@ TEST_F(Flow, TheLastLifeLostGivesGameOverThenYesRestartsTheLevel) {
     lv.at(2, 13, BLOCK_TRAP);
     lay(3, lv);
     start(3);
-    score = 1234;
+    score = 50;  // below every row of the table: no name entry
     for (int guard = 0; guard < 2000 && gamestate == GS_LEVEL; ++guard) frames(1);
     EXPECT_EQ(gamestate, GS_GAMEOVER);
     EXPECT_EQ(lives, 0);
     EXPECT_EQ(runGameOver, 1);
-    tap(SDL_SCANCODE_RETURN);  // past game over; the score makes no table (it is below row 9)
+    tap(SDL_SCANCODE_RETURN);  // past game over
     frames(3);
     ASSERT_EQ(gamestate, GS_CONTINUE);
     tap(SDL_SCANCODE_LEFT);  // "YES"
@@ -169,9 +171,11 @@ TEST_F(Flow, TheLastLifeLostGivesGameOverThenYesRestartsTheLevel) {
 }
 
 TEST_F(Flow, BreathFallsInWaterAndComesBackOnAir) {
-    // a pool: the start stands in water 160 deep
+    // a pool eight blocks deep; the start at its top, the hero sinks to its floor
     LevelBytes lv = flat(40);
-    for (int r = 0; r < 13; ++r) lv.at(2, r, BLOCK_WATER);
+    for (int c = 1; c <= 4; ++c)
+        for (int r = 5; r < 13; ++r) lv.at(c, r, BLOCK_WATER);
+    lv.at(2, 12, BLOCK_WATER).at(2, 5, BLOCK_HERO_RIGHT);
     lay(4, lv);
     start(4);
     openingOver();
@@ -180,9 +184,61 @@ TEST_F(Flow, BreathFallsInWaterAndComesBackOnAir) {
     const int32_t a = airLeft;
     frames(100);
     EXPECT_EQ(airLeft, a - 100) << "one a frame under water";
+    player.x = 160;  // out on the floor beside the pool
+    player.xHalf = 320;
+    frames(10);
+    EXPECT_EQ(flagInWater, 0);
+    EXPECT_EQ(airLeft, a - 100 + 20) << "two a frame on air";
+    airLeft = 1497;
+    frames(5);
+    EXPECT_EQ(airLeft, 1499) << "refilling stops short of full";
+    player.x = 32;
+    player.xHalf = 64;
     airLeft = 1;
     frames(1);
     EXPECT_EQ(player.dying, DEATH_DROWNED);
+    EXPECT_EQ(airLeft, 0);
+}
+
+TEST_F(Flow, APowerUpSpeedsTheHeroAndTheSongUntilItEnds) {
+    // the power-up bonus block right above the start
+    LevelBytes lv = flat(60);
+    lv.at(2, 9, BLOCK_BONUS_POWER);
+    lay(5, lv);
+    start(5);
+    openingOver();
+    const int32_t tempo = MP_GetTempo(music);
+    ASSERT_GT(tempo, 0) << "the level's song plays";
+    tap(SDL_SCANCODE_SPACE);  // the head bumps the block; it pays out after 16 frames
+    frames(40);
+    EXPECT_GT(player.powerTime, 500);
+    const int32_t x = player.x;
+    key(SDL_SCANCODE_RIGHT, true);
+    frames(20);
+    key(SDL_SCANCODE_RIGHT, false);
+    EXPECT_GE(player.x - x, 38) << "two pixels a frame on the ground, not one and a half";
+    EXPECT_EQ(savedTempo, tempo);
+    EXPECT_EQ(MP_GetTempo(music), (tempo * 3) >> 1);
+    frames(600);
+    EXPECT_EQ(player.powerTime, 0);
+    EXPECT_EQ(MP_GetTempo(music), tempo) << "the song's own tempo comes back";
+}
+
+TEST_F(Flow, ADeathDuringAPowerUpRestoresTheTempoAtTheRestart) {
+    LevelBytes lv = flat(60);
+    lv.at(2, 9, BLOCK_BONUS_POWER);
+    lay(5, lv);
+    start(5);
+    openingOver();
+    const int32_t tempo = MP_GetTempo(music);
+    tap(SDL_SCANCODE_SPACE);
+    frames(40);
+    ASSERT_EQ(MP_GetTempo(music), (tempo * 3) >> 1);
+    killFigure(&player, CAUSE_HUNGER);
+    for (int guard = 0; guard < 400 && lives == 3; ++guard) frames(1);
+    frames(2);
+    EXPECT_EQ(lives, 2);
+    EXPECT_EQ(MP_GetTempo(music), tempo);
 }
 
 TEST_F(Flow, TheBossLevelWakesTheBoss) {
@@ -212,6 +268,55 @@ TEST_F(Flow, AWonLevelIsTalliedThenTheNextOneStarts) {
     EXPECT_EQ(level, 2);
     EXPECT_EQ(gamestate, GS_LEVEL);
     EXPECT_EQ(saved, 1) << "completing level 1 saves the game";
+}
+
+// The tally on its own, in a running game: bonuses from the state at its start.
+class Tally : public Flow {
+  protected:
+    void SetUp() override {
+        Flow::SetUp();
+        lay(1, flat(40));
+        start(1);
+        openingOver();
+    }
+    // Runs the tally for the hero as he is; returns the score at its end.
+    int32_t tally(int32_t lvl, int32_t madeIt) {
+        level = lvl;
+        player.madeIt = madeIt;
+        tallyHero = &player;
+        tallyScreen.init();
+        for (int f = 0; f < 200; ++f) tallyScreen.update();
+        tallyScreen.shutdown();
+        return score;
+    }
+};
+
+TEST_F(Tally, BonusesAreCountedIntoTheScoreWithinItsLimit) {
+    const struct {
+        int32_t energy, lives, madeIt, before, after;
+        const char* what;
+    } cases[] = {
+        {ENERGY_FULL, 3, MADE_IT_EXIT, 100, 100 + 200 + 60, "full hunger and three lives"},
+        {744 * 5 + 743, 9, MADE_IT_EXIT, 0, 5 + 180, "nine lives"},
+        {0, 10, MADE_IT_EXIT, 0, 199, "ten lives or more give 199"},
+        {0, 1, MADE_IT_WARP, 0, 20 + 100, "a warp"},
+        {ENERGY_FULL, 3, MADE_IT_EXIT, 99998, 99999, "the score's limit"},
+        {ENERGY_FULL, 3, MADE_IT_EXIT, 99999, 99999, "nothing at the limit"},
+        {ENERGY_FULL, 3, MADE_IT_SKIPPED, 500, 500, "a skipped level is not tallied"},
+    };
+    for (const auto& c : cases) {
+        energyLeft = c.energy;
+        lives = c.lives;
+        score = c.before;
+        EXPECT_EQ(tally(2, c.madeIt), c.after) << c.what;
+    }
+}
+
+TEST_F(Tally, TheWarpBonusCountsOnlyBelowLevelThirtyThree) {
+    energyLeft = 0;
+    lives = 1;
+    score = 0;
+    EXPECT_EQ(tally(33, MADE_IT_WARP), 20 + 100) << "added, though its line is not shown";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ inline int32_t testMode = 0;
 inline int64_t fixedSeed = -1;        // "-seed N": the generator's seed instead of the clock
 inline int64_t quitAfterFrames = -1;  // "-frames N": quit after N frames
 inline int32_t unpaced = 0;           // "-nopace": no frame pacing
+inline int32_t windowless = 0;        // draw every frame but show none (tests of whole runs)
 inline int32_t startLevel = 0;        // "-level N": a new game straight at level N
 enum : int32_t { DEMO_NONE = 0, DEMO_RECORD, DEMO_REPLAY, DEMO_VALIDATE };
 inline int32_t demoMode = DEMO_NONE;  // where input comes from: DEMO_RECORD means the devices, recorded

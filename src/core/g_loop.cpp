@@ -113,7 +113,7 @@ int32_t G_Frame() {
     if (gamestate == GS_QUIT) return 0;
     if (demoMode != DEMO_VALIDATE && draw && !skipFrame) {
         G_Drawer();
-        flipScreen();
+        if (!windowless) flipScreen();
     }
     controlFPS();
     ++gametic;

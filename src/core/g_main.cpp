@@ -149,7 +149,7 @@ int exitGame() {
 static void startVideo() {
     if (SDL_Init(SDL_INIT_VIDEO) < 0) error("Unable to init SDL", SDL_GetError());
     useVsync = unpaced ? 0 : 1;
-    screen = demoMode == DEMO_VALIDATE ? gfxCreateOffscreen() : gfxSetVideoMode();
+    screen = demoMode == DEMO_VALIDATE || windowless ? gfxCreateOffscreen() : gfxSetVideoMode();
     if (!screen) error("Unable to set video mode", SDL_GetError());
     gfxInitColors();
 }
