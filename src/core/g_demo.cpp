@@ -351,7 +351,9 @@ void G_DemoFrame() {
     while (nextHash < hashes.size() && hashes[nextHash].frame < gametic) ++nextHash;
     if (nextHash < hashes.size() && hashes[nextHash].frame == gametic && hashes[nextHash].value != h) {
         divergedAt = gametic;
-        gamestate = GS_QUIT;  // nothing after a divergence can be compared
+        // nothing after a divergence can be compared; a replay that records goes on, since it is
+        // renewing the recording for the game as it plays now
+        if (!recording()) gamestate = GS_QUIT;
     }
 }
 
