@@ -198,8 +198,8 @@ TEST_F(InFolder, TheLoadCheckTurnsATamperedTableIntoCheaters) {
     } cases[] = {
         {"50000", [](HiscoreRec& r) { r.score = 50000; }, true},
         {"above 50000, which play can reach", [](HiscoreRec& r) { r.score = 50001; }, true},
-        {"the best score play can give", [](HiscoreRec& r) { r.score = HISCORE_MAX_SCORE; }, true},
-        {"above the best play can give", [](HiscoreRec& r) { r.score = HISCORE_MAX_SCORE + 1; }, false},
+        {"the best score play can give", [](HiscoreRec& r) { r.score = MAX_SCORE; }, true},
+        {"above the best play can give", [](HiscoreRec& r) { r.score = MAX_SCORE + 1; }, false},
         {"negative", [](HiscoreRec& r) { r.score = -1; }, false},
         {"most negative", [](HiscoreRec& r) { r.score = INT32_MIN; }, false},
         {"unterminated name", [](HiscoreRec& r) { std::memcpy(r.name, "ABCDEFGHI", 9); }, false},

@@ -19,8 +19,6 @@ constexpr int32_t HISCORE_NAME = 8;          // characters of a name
 constexpr int32_t HISCORE_FILE_SIZE = 160;   // the ten rows, nothing else
 constexpr uint8_t HISCORE_KEY = 0x5D;        // the running XOR starts from this byte
 constexpr int32_t HISCORE_DEFAULT_NAMES = 36;
-// A stored score above the best the game can give was not earned: the table was tampered with.
-constexpr int32_t HISCORE_MAX_SCORE = 99999;
 constexpr int32_t HISCORE_CHEATER_SCORE = 50000;
 
 enum : uint8_t { ORIGIN_PLAYER = 0, ORIGIN_DEFAULT = 1, ORIGIN_CHEATER = 2 };

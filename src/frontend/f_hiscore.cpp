@@ -80,8 +80,10 @@ void generateTable() {
         setRow(hiscores[k], pool.draw(), ORIGIN_DEFAULT, 1000 - 100 * k + M_Random() % 100);
 }
 
+// A stored score above the best that play can give (or below 0) was not earned: the file was
+// tampered with or damaged.
 bool rowPasses(const HiscoreRec& row) {
-    return row.name[HISCORE_NAME] == 0 && uint32_t(row.score) <= uint32_t(HISCORE_MAX_SCORE) &&
+    return row.name[HISCORE_NAME] == 0 && uint32_t(row.score) <= uint32_t(MAX_SCORE) &&
            row.origin <= ORIGIN_CHEATER;
 }
 
