@@ -50,8 +50,9 @@ int64_t parseCount(const char* text) {
 
 void getConfigFolder() {}
 
-// The logo and credits screens join this table when they are built.
 const ScreenDef screens[] = {
+    {"moxo", moxoInit, moxoShutdown, moxoUpdate, moxoRender},
+    {"opensource", opensourceInit, opensourceShutdown, opensourceUpdate, opensourceRender},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
