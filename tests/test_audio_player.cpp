@@ -84,6 +84,7 @@ class Player : public testing::Test {
 
 // 64 rows at one tick each: 64 x 882 frames, 55.1 buffers, and libmodplug's short tail.
 const Song SHORT_TUNE{.title = "short"};
+constexpr int32_t SHORT_TUNE_FRAMES = 64 * 882;
 
 TEST_F(Player, LoopCountDecidesHowOftenASongPlays) {
     struct Case {
@@ -91,6 +92,7 @@ TEST_F(Player, LoopCountDecidesHowOftenASongPlays) {
     };
     const int32_t length = onePlay(SHORT_TUNE);
     EXPECT_NEAR(length, 56, 6);
+    int32_t single = 0;
     for (Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{3, 3}}) {
         SCOPED_TRACE(c.loops);
         ModPlugFile* mod = load(SHORT_TUNE);
@@ -103,8 +105,10 @@ TEST_F(Player, LoopCountDecidesHowOftenASongPlays) {
             buffers++;
             if (mpLoops != counted.back()) counted.push_back(mpLoops);
         }
-        // each play ends in a short read, which rewinds the song or ends it
-        EXPECT_EQ(buffers, c.plays * length);
+        // a play that is followed by another is cut at its last tick, the last one ends in
+        // libmodplug's short read after its fade
+        if (c.plays == 1) single = buffers;
+        EXPECT_NEAR(buffers, single + double((c.plays - 1) * SHORT_TUNE_FRAMES) / FRAMES_PER_BUFFER, 1.0);
         EXPECT_EQ(counted.back(), 0);
         EXPECT_EQ(int32_t(counted.size()), c.loops == 0 ? 1 : c.loops + 1);
         EXPECT_EQ(MP_PlayingMusic(), 0);
@@ -124,6 +128,25 @@ TEST_F(Player, EndlessSongRepeatsWithoutEnd) {
     for (int32_t i = 0; i <= fivePlays; i++) ASSERT_TRUE(pump());  // into the sixth
     EXPECT_EQ(mpLoops, -1);
     EXPECT_GT(lastPeak(), 1000);
+}
+
+// The second play follows the first's last tick at once and sounds exactly as the first began:
+// no fade, no empty stretch at the seam.
+TEST_F(Player, LoopingSongHasNoGapAtTheSeam) {
+    ModPlugFile* mod = load(SHORT_TUNE);
+    MP_PlayMusic(mod, -1);
+    const int32_t buffers = 2 * SHORT_TUNE_FRAMES / FRAMES_PER_BUFFER + 2;
+    for (int32_t i = 0; i < buffers; i++) ASSERT_TRUE(pump());
+    constexpr size_t CHANNELS = 2, SPAN = 2000;  // frames compared after the seam
+    ASSERT_GE(pcm.size(), (size_t(SHORT_TUNE_FRAMES) + SPAN) * CHANNELS);
+    int32_t worst = 0, quietRun = 0, longestQuiet = 0;
+    for (size_t i = 0; i < SPAN * CHANNELS; i++) {
+        worst = std::max(worst, std::abs(pcm[size_t(SHORT_TUNE_FRAMES) * CHANNELS + i] - pcm[i]));
+        quietRun = std::abs(pcm[size_t(SHORT_TUNE_FRAMES) * CHANNELS + i - SPAN * CHANNELS]) < 50 ? quietRun + 1 : 0;
+        longestQuiet = std::max(longestQuiet, quietRun);
+    }
+    EXPECT_LE(worst, 64);
+    EXPECT_LT(longestQuiet, 200);
 }
 
 TEST_F(Player, FadeInRisesOneStepPerBuffer) {

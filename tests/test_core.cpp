@@ -189,7 +189,9 @@ TEST(Pacing, HoldsTheRateWhateverTheDisplayDoes) {
         double fps = r.frames * 1e9 / double(r.elapsed);
         EXPECT_NEAR(fps, c.fps, 0.2) << c.what;
         EXPECT_EQ(r.trusted, c.trusted) << c.what;
-        if (c.trusted) EXPECT_EQ(r.sleepTotal, 0) << c.what;
+        if (c.trusted) {
+            EXPECT_EQ(r.sleepTotal, 0) << c.what;
+        }
     }
 }
 

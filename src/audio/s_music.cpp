@@ -216,6 +216,35 @@ void musicFinished() {
     ModPlug_Unload(mod);
 }
 
+// A song that plays again is cut where its last tick ends and goes on from its start in the
+// same buffer: left to itself, libmodplug fades its voices out for a moment and leaves the
+// rest of the buffer empty, a gap at every loop. The last play runs to libmodplug's own end.
+namespace {
+int readSong(ModPlugFile* mod, uint8_t* buffer, int length) {
+    const int frameBytes = mpChannels * (MP_BITS / 8);
+    int filled = 0;
+    bool rewound = false;  // and not a tick played since: a song of no ticks ends here
+    while (filled < length) {
+        if (mpLoops == 0 || mpLoops == 1) return filled + ModPlug_Read(mod, buffer + filled, length - filled);
+        const int left = S_TickFramesLeft(mod);
+        // at a tick's start one frame tells whether the song goes on
+        const int want = left > 0 ? std::min(left * frameBytes, length - filled) : frameBytes;
+        const int got = ModPlug_Read(mod, buffer + filled, want);
+        if (S_SongRanOut(mod)) {  // what was read is the fade after the last tick
+            if (rewound) return filled;
+            if (mpLoops > 0) mpLoops--;
+            ModPlug_Seek(mod, 0);
+            rewound = true;
+            continue;
+        }
+        if (got <= 0) return filled;
+        rewound = false;
+        filled += got;
+    }
+    return filled;
+}
+}  // namespace
+
 void MP_HookMusic(void* udata, uint8_t* buffer, int length) {
     auto* mod = static_cast<ModPlugFile*>(udata);
     if (!mod) return;
@@ -226,7 +255,7 @@ void MP_HookMusic(void* udata, uint8_t* buffer, int length) {
         mp_fade = fade;
         setMasterVolume(mod, fade);
     }
-    const int rendered = ModPlug_Read(mod, buffer, length);
+    const int rendered = readSong(mod, buffer, length);
     if (fade <= 0) std::memset(buffer, 0, size_t(length));  // the song goes on, unheard
     const bool fadedOut = fade == 0 && volume > 0;
     if (!fadedOut && rendered >= length) return;

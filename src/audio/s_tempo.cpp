@@ -45,6 +45,12 @@ void S_SetModuleTempo(ModPlugFile* mod, int32_t tempo) {
     playerOf(mod)->SetTempo(UINT(std::clamp(tempo, MIN_TEMPO, MAX_TEMPO)));
 }
 
+int32_t S_TickFramesLeft(ModPlugFile* mod) { return int32_t(playerOf(mod)->m_nBufferCount); }
+
+int32_t S_SongRanOut(ModPlugFile* mod) {
+    return (playerOf(mod)->m_dwSongFlags & (SONG_FADINGSONG | SONG_ENDREACHED)) != 0;
+}
+
 int32_t S_TempoAdapterAgrees() {
     std::vector<uint8_t> song = probeSong(140);
     ModPlugFile* mod = ModPlug_Load(song.data(), int(song.size()));

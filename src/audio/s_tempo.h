@@ -1,4 +1,5 @@
-// Audio: the module tempo, which libmodplug's C interface can read but not set.
+// Audio: what libmodplug's C interface does not offer: setting the module tempo, and where
+// the song stands within its tick and its end.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +10,10 @@ typedef struct _ModPlugFile ModPlugFile;
 int32_t S_ModuleTempo(ModPlugFile* mod);
 // Sets it for the following rows (a tempo command in the song or a rewind overrides it).
 void S_SetModuleTempo(ModPlugFile* mod, int32_t tempo);
+// Frames left of the tick being played: 0 when the next read starts a new tick.
+int32_t S_TickFramesLeft(ModPlugFile* mod);
+// 1 once the song has run past its last tick (libmodplug then fades out what still sounds).
+int32_t S_SongRanOut(ModPlugFile* mod);
 // 1 when the two calls above agree with libmodplug's own view of a module, tried on a probe song.
 int32_t S_TempoAdapterAgrees();
 
