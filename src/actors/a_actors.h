@@ -3,7 +3,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "misc/m_state.h"
 #include "world/w_world.h"
 
 // The hero. A local of the game-flow loop, passed by pointer; field order is part of the record.
@@ -167,6 +169,11 @@ void increaseEnergy(int32_t n);
 // One food item eaten: 10 points and the food count's milestones.
 void eatStar(Figure* fig);
 int32_t haveMadeit(const Figure* fig);
+// Hunger and breath right after the hero has moved: an empty meter kills him.
+void applyMeters(Figure* fig);
+// A finished power-up block: speed and immunity to spikes for a while (the music is the
+// caller's).
+void grantPowerUp(Figure* fig);
 // Alive, not dying and not on the toilet.
 int32_t isActive(const Figure* fig);
 
@@ -280,3 +287,30 @@ void heroTriggers(Figure* fig);
 int32_t onLadder(const Figure* fig, int32_t dy);
 // 1 if the centre of the hero's box is in water.
 int32_t isWet(const Figure* fig);
+
+// --- the rules' state between two ticks
+// Everything the world and the actors keep from one tick to the next: the map's blocks (its
+// phases never change once loaded), scroll and start, animations, monsters, platforms, the
+// hero's account, the boss, the random generator and the flow's shared words. The hero's
+// record is the caller's, and so is everything above the rules.
+struct RulesState {
+    std::vector<int32_t> blocks;
+    int32_t mapLength = 0;
+    std::array<int32_t, 5> world{};  // step, startx, starty, startf, endx
+    std::array<TileAnim, MAX_ANIMS> anims{};
+    std::array<MonsterRec, MAX_MONSTERS> monsters{};
+    std::array<Platform, MAX_PLATFORMS> platforms{};
+    int32_t pcount = 0;
+    // lives, score, energyLeft, airLeft, flagInWater, pooAction, t2go, drawBackground,
+    // last_right, last_left
+    std::array<int32_t, 10> account{};
+    std::array<char, sizeof messageString> message{};
+    MonsterRec boss{};
+    std::array<int32_t, 3> bossState{};  // boss_state, bossCircleIndex, bossEnergy
+    uint64_t rng = 0;
+    std::array<int32_t, 4> flow{};  // level, paused, workflow, skipLevel
+    CheatStruct cheats{};
+};
+void A_SaveRules(RulesState* s);
+// Puts a saved state back; 0 (and nothing changed) when it was saved on another map.
+int32_t A_RestoreRules(const RulesState* s);

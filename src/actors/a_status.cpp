@@ -127,6 +127,31 @@ void eatStar(Figure* fig) {
     }
 }
 
+void applyMeters(Figure* fig) {
+    if (energyLeft == 0 && fig->dying == 0) {
+        if (fig->fallChannel == -1) playSFX(SFX_TIMEUP);
+        killFigure(fig, CAUSE_HUNGER);
+    }
+    if (isWet(fig)) {
+        if (airLeft == 0 || --airLeft == 0) {
+            playSFX(SFX_DRAINED);
+            killFigure(fig, CAUSE_DROWNED);
+        }
+        if (flagInWater == 0 && isActive(fig)) {
+            playSFX(SFX_INTOWATER);
+            flagInWater = 1;
+        }
+    } else {
+        flagInWater = 0;
+        if (airLeft < AIR_FULL - 2) airLeft += 2;
+    }
+}
+
+void grantPowerUp(Figure* fig) {
+    fig->powerTime = HERO_POWER_TIME;
+    fig->speed = HERO_RUN_SPEED;
+}
+
 int32_t haveMadeit(const Figure* fig) { return fig->active && fig->madeIt != 0; }
 
 int32_t isActive(const Figure* fig) { return fig->active && fig->dying == 0 && fig->mode != MODE_TOILET; }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr char MAGIC[8] = {'G', 'L', 'U', 'T', 'R', 'E', 'C', 0};
 constexpr uint32_t VERSION = 1;
-constexpr int64_t HASH_EVERY = 60;
 
 enum : uint8_t { TAG_POLL = 'P', TAG_EMPTY_POLL = 'p', TAG_HASH = 'H', TAG_LINE = 'L', TAG_FILES = 'F' };
 
@@ -320,26 +319,38 @@ void G_DemoSettings() {
     }
 }
 
+// A replay puts back what its recording read; whatever records (a replay too, renewing a
+// script of inputs) stores what this run read, so the new recording plays the same in any
+// working folder, whatever hiscore or saved game lies there.
 void G_DemoFiles() {
     if (demoMode == DEMO_NONE) return;
-    if (demoMode == DEMO_RECORD) {
-        put8(TAG_FILES);
-        put32(uint32_t(saved));
-        put32(uint32_t(cheatStruct.word[CHEAT_SKIP_OPTION]));
-        put64(M_RandomState());
-        put32(uint32_t(sizeof hiscores));
-        put(&hiscores, sizeof hiscores);
-        return;
+    if (replaying() && files.present) {
+        saved = files.saved;
+        cheatStruct.word[CHEAT_SKIP_OPTION] = files.skipOption;
+        M_SetRandomState(files.rng);
+        std::memcpy(&hiscores, files.table.data(), sizeof hiscores);
     }
-    if (!files.present) return;
-    saved = files.saved;
-    cheatStruct.word[CHEAT_SKIP_OPTION] = files.skipOption;
-    M_SetRandomState(files.rng);
-    std::memcpy(&hiscores, files.table.data(), sizeof hiscores);
+    if (!recording()) return;
+    put8(TAG_FILES);
+    put32(uint32_t(saved));
+    put32(uint32_t(cheatStruct.word[CHEAT_SKIP_OPTION]));
+    put64(M_RandomState());
+    put32(uint32_t(sizeof hiscores));
+    put(&hiscores, sizeof hiscores);
+}
+
+int32_t G_WriteScript(const char* path, const std::vector<std::vector<InputEvent>>& polls) {
+    out = std::fopen(path, "wb");
+    if (!out) return 0;
+    writeHeader();
+    for (const auto& p : polls) recordPoll(p.data(), int32_t(p.size()));
+    const bool ok = std::fclose(out) == 0;
+    out = nullptr;
+    return ok;
 }
 
 void G_DemoFrame() {
-    if ((!recording() && !replaying()) || gametic % HASH_EVERY) return;
+    if ((!recording() && !replaying()) || gametic % DEMO_HASH_EVERY) return;
     const uint64_t h = G_StateHash();
     if (recording()) {
         put8(TAG_HASH);

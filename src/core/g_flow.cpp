@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t BOSS_LEVEL = 34;
 constexpr int32_t LAST_LEVEL = 34;
 constexpr int32_t SONG_MENU = 0;
 
@@ -94,12 +93,6 @@ void endOfPass() {
     });
 }
 
-int32_t groundBelowStart() {
-    for (int32_t y = starty; y + 16 <= 239; ++y)
-        if (isSolidPos(startx, y + 16, 1)) return y;
-    return starty;  // no ground below the start: the hero starts where the start is
-}
-
 int32_t songOf(int32_t lvl) { return lvl < 1 ? SONG_MENU : (lvl - 1) / 4 + 1; }
 
 void startMusic() {
@@ -123,7 +116,7 @@ void beginLevel() {
     loadLevel(level < 0 ? nullptr : levelNames[size_t(level)]);
     setBackground(level);
     if (level == 0) killFigure(&player, CAUSE_REMOVE);  // the menu level has no hero
-    else placeFigure(&player, startx, groundBelowStart());
+    else placeFigure(&player, startx, groundBelow(startx, starty));
     airLeft = AIR_FULL;
     startMusic();
     paused = 0;

@@ -3,9 +3,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "actors/a_actors.h"
 #include "frontend/f_frontend.h"
+#include "input/i_input.h"
 
 struct SDL_Surface;
 
@@ -24,6 +26,7 @@ enum : int32_t { DEMO_NONE = 0, DEMO_RECORD, DEMO_REPLAY, DEMO_VALIDATE };
 inline int32_t demoMode = DEMO_NONE;  // where input comes from: DEMO_RECORD means the devices, recorded
 inline std::string demoPath;          // the recording played back
 inline std::string recordPath;        // the recording written, also while one is played back
+constexpr int64_t DEMO_HASH_EVERY = 60;  // frames between two state hashes of a recording
 
 // What the one frame loop runs: each state has a ticker and a drawer.
 enum : int32_t {
@@ -49,6 +52,7 @@ inline int32_t runGameOver = 0;
 // The hero: one record for the whole run, passed by address to every actor routine.
 inline Figure player{};
 inline int32_t levelTime = 0;   // frames since the level (re)started
+constexpr int32_t OPENING_FRAMES = 81;  // a level's first frames: it shows, nothing moves, input is ignored
 inline int32_t savedTempo = 0;  // the song's tempo before a power-up sped it up, 0 for none
 
 // The start-up screens in order, ended by a record whose name is null.
@@ -102,3 +106,20 @@ void G_DemoFrame();          // after each frame: state hashes into the record, 
 int32_t G_DemoFinish();      // prints the state line, stores or checks it; returns the exit status
 uint64_t G_StateHash();
 std::string G_StateLine();
+// A script of inputs as a level solver writes it: the header of the current settings (seed,
+// level, bindings...) and one poll a frame, no hashes and no state line. "-validate FILE
+// -record OUT" makes a whole recording of it. 0 when the file cannot be written.
+int32_t G_WriteScript(const char* path, const std::vector<std::vector<InputEvent>>& polls);
+
+// --- a moment of play, saved and put back (tools that search a level over inputs)
+// Only while a level is played (the flow's steps between levels keep state of their own):
+// both return 0 and change nothing otherwise, or when the state belongs to another map.
+struct PlayState {
+    RulesState rules;
+    Figure hero;
+    InputState input;
+    std::array<int32_t, 5> frame;  // levelTime, savedTempo, runFinished, runGameOver, drawThisFrame
+    int64_t gametic;
+};
+int32_t G_SavePlay(PlayState* s);
+int32_t G_RestorePlay(const PlayState* s);

@@ -11,39 +11,15 @@
 
 namespace {
 
-constexpr int32_t OPENING_FRAMES = 81;  // the level shows, nothing moves, input is ignored
-
 int32_t frameTime = 0;  // the level time this frame was updated with: what its drawing shows
 
 bool opening() { return levelTime < OPENING_FRAMES && level != 0; }
 
-// Hunger and breath, right after the hero has moved.
-void applyMeters() {
-    if (energyLeft == 0 && player.dying == 0) {
-        if (player.fallChannel == -1) playSFX(SFX_TIMEUP);
-        killFigure(&player, CAUSE_HUNGER);
-    }
-    if (isWet(&player)) {
-        if (airLeft == 0 || --airLeft == 0) {
-            playSFX(SFX_DRAINED);
-            killFigure(&player, CAUSE_DROWNED);
-        }
-        if (flagInWater == 0 && isActive(&player)) {
-            playSFX(SFX_INTOWATER);
-            flagInWater = 1;
-        }
-    } else {
-        flagInWater = 0;
-        if (airLeft < AIR_FULL - 2) airLeft += 2;
-    }
-}
-
 // A finished power-up block: speed and immunity for 600 frames, and the music half as fast again.
 void powerUp() {
-    player.powerTime = HERO_POWER_TIME;
+    grantPowerUp(&player);
     savedTempo = MP_GetTempo(music);
     MP_SetTempo(music, (savedTempo * 3) >> 1);
-    player.speed = HERO_RUN_SPEED;
 }
 
 // What moves in a play frame, in the order the rules need.
@@ -56,7 +32,7 @@ void updatePlay() {
     updatePlatforms(&player);
     if (player.active) {
         walk(&player, left, right, up, jump, crawl, step, music, savedTempo);
-        applyMeters();
+        applyMeters(&player);
     }
 }
 

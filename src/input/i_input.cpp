@@ -10,7 +10,8 @@
 
 // What is down, from the events: the lock keys stay down as long as their lock is on, so they
 // never count.
-static std::bitset<SDL_NUM_SCANCODES> heldKeys;
+static_assert(SDL_NUM_SCANCODES == INPUT_SCANCODES);
+static std::bitset<INPUT_SCANCODES> heldKeys;
 static std::bitset<64> heldButtons;
 
 static void trackKey(int32_t scancode, bool down) {
@@ -189,7 +190,8 @@ void checkInput() {
     } else {
         n = readDevices(events.data(), MAX_POLL_EVENTS);
     }
-    if (inputTap.record) inputTap.record(events.data(), n);
+    // a recording that ran out had no poll this frame: the frame does not run, and is not recorded
+    if (inputTap.record && !inputExhausted) inputTap.record(events.data(), n);
     for (int32_t i = 0; i < n; ++i) applyInputEvent(events[size_t(i)]);
 }
 
@@ -212,6 +214,8 @@ void checkKey() {
 }
 
 int32_t keysHeld() { return heldKeys.any() || heldButtons.any(); }
+
+int32_t keyIsDown(int32_t scancode) { return scancode >= 0 && scancode < INPUT_SCANCODES && heldKeys[size_t(scancode)]; }
 
 void waitKeyUp() {
     lastKey = 0;
@@ -278,4 +282,20 @@ void openFirstPad() {
 void closePad() {
     if (joystick) SDL_JoystickClose(joystick);
     joystick = nullptr;
+}
+
+void I_SaveInput(InputState* s) {
+    s->words = {lastKey, lastKeyTyped, lastKeySym, lastKeyScan, lastJButton, lastMouse, lastmx, lastmy,
+                left,    right,        up,         jump,        crawl,       space,     escape, done};
+    s->keys = heldKeys;
+    s->buttons = heldButtons;
+}
+
+void I_RestoreInput(const InputState* s) {
+    int32_t* const words[] = {&lastKey, &lastKeyTyped, &lastKeySym, &lastKeyScan, &lastJButton, &lastMouse,
+                              &lastmx,  &lastmy,       &left,       &right,       &up,          &jump,
+                              &crawl,   &space,        &escape,     &done};
+    for (size_t i = 0; i < s->words.size(); ++i) *words[i] = s->words[i];
+    heldKeys = s->keys;
+    heldButtons = s->buttons;
 }

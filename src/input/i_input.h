@@ -2,6 +2,7 @@
 // bindings. Input reports what was pressed; what it means is for the game to decide.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 struct _SDL_Joystick;
@@ -106,6 +107,8 @@ inline int32_t inputExhausted = 0;  // a replay has no polls left
 // 1 while any key (the lock keys aside) or pad button is held, as the events of the polls so far
 // tell it: waits for a release read this, so a replay waits exactly as long as its run did.
 int32_t keysHeld();
+// 1 while that key is down, as the events so far tell it.
+int32_t keyIsDown(int32_t scancode);
 
 // One poll of the devices (or of a recording). Only the frame loop polls, once a frame.
 void checkInput();
@@ -119,6 +122,17 @@ void waitKeyUp();
 int32_t isSpace();
 void checkMouseLine(int32_t* x, int32_t* y, int32_t width, int32_t height, int32_t step, int32_t* line);
 void resetDefaultControls();
+
+// Everything input keeps between polls, for tools that save a moment of play and come back
+// to it: the held controls and keys, the latest events, the per-frame flags.
+constexpr int32_t INPUT_SCANCODES = 512;
+struct InputState {
+    std::array<int32_t, 16> words;  // the globals above, lastKey to done
+    std::bitset<INPUT_SCANCODES> keys;
+    std::bitset<64> buttons;
+};
+void I_SaveInput(InputState* s);
+void I_RestoreInput(const InputState* s);
 int32_t keySymIsOk(int32_t keycode);
 int32_t keyID(int32_t value, int32_t current);
 void openFirstPad();

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t BOSS_LEVEL = 34;
 constexpr int32_t METER_WIDTH = 94;
 constexpr int32_t HINT_FRAMES = 81;  // the opening hint shows while nothing moves yet
 

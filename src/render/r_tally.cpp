@@ -16,7 +16,7 @@ namespace {
 constexpr int32_t FIRST_FRAME = 192;  // the tally's frame count goes on from a level's, past the opening
 constexpr int32_t FRAMES = 200;
 constexpr int32_t FOOD_AT = 242, LIFE_AT = 292, WARP_AT = 342;
-constexpr int32_t BOSS_LEVEL = 34, CHASE_LEVEL = 33;
+constexpr int32_t CHASE_LEVEL = 33;
 constexpr int32_t SONG_LEVEL_COMPLETE = 10;
 
 enum : int32_t {

@@ -106,6 +106,9 @@ constexpr std::array<int32_t, 4> trap = {BLOCK_SPIKES, BLOCK_SPIKES, BLOCK_TRAP,
 enum : int32_t { THEME_MEADOW = 0, THEME_FOREST = 1, THEME_CAVE = 2, THEME_FORTRESS = 3, THEMES = 4 };
 constexpr std::array<const char*, THEMES> themeBackground = {"back", "back2", "back3", "back4"};
 
+// The last level is the boss's arena: won by stomps, with no finish.
+constexpr int32_t BOSS_LEVEL = 34;
+
 constexpr int32_t levelTheme(int32_t lvl) {
     if (lvl == 0 || (lvl >= 7 && lvl <= 10) || (lvl >= 14 && lvl <= 17) || (lvl >= 21 && lvl <= 24) ||
         (lvl >= 29 && lvl <= 31))

@@ -19,6 +19,12 @@ void setStart(int32_t x, int32_t y, int32_t flag) {
     startf = flag;
 }
 
+int32_t groundBelow(int32_t x, int32_t y) {
+    for (int32_t g = y; g + 16 <= 239; ++g)
+        if (isSolidPos(x, g + 16, 1)) return g;
+    return y;  // no ground below: the hero starts where the start is
+}
+
 void freeLevel() {
     std::free(mapData);
     mapData = nullptr;

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int32_t BOSS_LEVEL = 34;
 
 
 struct Marker {

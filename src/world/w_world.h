@@ -56,6 +56,9 @@ inline Spawner spawner{};
 void loadLevel(const char* name);  // null: the test level
 void setBlock(int32_t column, int32_t row, int32_t block);
 void setStart(int32_t x, int32_t y, int32_t flag);
+// Where a hero put at (x, y) comes to stand: the first y below with ground under x, or y
+// itself when the column has none.
+int32_t groundBelow(int32_t x, int32_t y);
 void freeLevel();
 
 // Looks at the column holding pixel x as it comes into reach; markers there become actors.
