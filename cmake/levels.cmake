@@ -37,3 +37,43 @@ foreach(src ${LEVEL_SOURCES})
   endif()
 endforeach()
 add_custom_target(level_pictures DEPENDS ${LEVEL_PICTURES})
+
+# The level checker and solver: they play levels in the game's own code, so they link the game.
+add_executable(leveltool tools/levels/leveltool.cpp tools/levels/sim.cpp tools/levels/search.cpp)
+target_include_directories(leveltool PRIVATE ${CMAKE_SOURCE_DIR}/tools/levels)
+target_link_libraries(leveltool PRIVATE glutto_engine glutto_toolkit)
+set_target_properties(leveltool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_dependencies(leveltool glutto)
+
+# Every numbered level source is checked, and every stored level recording must play its level
+# to the acknowledged tally; both are found by name, so a new level or recording joins by itself.
+file(GLOB LEVEL_NUMBERED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/maps/level[0-9][0-9].txt)
+foreach(src ${LEVEL_NUMBERED})
+  get_filename_component(name ${src} NAME_WE)
+  string(SUBSTRING ${name} 5 2 number)
+  if(NOT number STREQUAL "00")  # the menu's backdrop has no hero
+    add_test(NAME ${name}_checked COMMAND leveltool check ${number} -quiet WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(${name}_checked PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  endif()
+endforeach()
+file(GLOB LEVEL_RECORDINGS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/replays/level[0-9][0-9].rec)
+foreach(rec ${LEVEL_RECORDINGS})
+  get_filename_component(name ${rec} NAME_WE)
+  add_test(NAME ${name}_recording_finishes
+           COMMAND ${CMAKE_COMMAND} -DGLUTTO=$<TARGET_FILE:glutto> -DREC=${rec} -P ${CMAKE_SOURCE_DIR}/tests/levels/finishes.cmake
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(${name}_recording_finishes PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endforeach()
+
+# The search itself on small fixture levels: a hole too wide for any jump has no way across, a
+# ledge too high for a jump is reached by its ladder, and a level of the wrong shape is refused
+# for every fault it has.
+add_test(NAME leveltool_wide_gap_has_no_way COMMAND leveltool check tests/levels/gap.txt -as 1 -quiet
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(leveltool_wide_gap_has_no_way PROPERTIES PASS_REGULAR_EXPRESSION "no way to the finish exists")
+add_test(NAME leveltool_ladder_is_climbed COMMAND leveltool check tests/levels/ladder.txt -as 1 -quiet
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+add_test(NAME leveltool_shape_faults COMMAND leveltool check tests/levels/shape.txt -as 1 -quiet
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(leveltool_shape_faults PROPERTIES
+  PASS_REGULAR_EXPRESSION "2 start markers.*no finish.*unknown block 250.*19 columns")

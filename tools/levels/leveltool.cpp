@@ -1,0 +1,310 @@
+// leveltool: proves levels in the game's own code.
+//
+//   leveltool check LEVEL [options]   the level's shape (one start, a finish, known blocks, at
+//                                      least 20 columns, at most 64 platforms) and a way from its
+//                                      start to its finish with no monster about, on which
+//                                      hunger never runs out
+//   leveltool solve LEVEL [options]   plays the level, monsters and all, from its start to its
+//                                      acknowledged tally and writes the recording of that run
+//
+// LEVEL is a level number (assets/maps/levelNN.txt under the working folder, the top of the
+// checkout) or the path of a level source. Options:
+//   -as N          the level number a source path plays as (default: the digits of its name)
+//   -out FILE      solve: where the recording goes (default assets/replays/levelNN.rec)
+//   -seed N        the run's seed (default 1)
+//   -seconds S     give up after S seconds of search (default 120 for check, 600 for solve)
+//   -expansions N  give up after N moments expanded (default 3000000)
+//   -quiet         no progress lines
+// The level is compiled from its source into a scratch folder and played there, so neither the
+// data archive nor any player file matters. Exit status: 0 proven, 1 not proven, 2 bad usage
+// or a level that cannot be read.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codecs.h"
+#include "levelsrc.h"
+#include "search.h"
+#include "sim.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Args {
+    std::string mode, level, out;
+    int32_t number = -1;
+    uint32_t seed = 1;
+    double seconds = -1;
+    int64_t expansions = 3000000;
+    bool quiet = false;
+};
+
+int usage() {
+    std::puts("usage: leveltool check|solve LEVEL [-as N] [-out FILE] [-seed N] [-seconds S] [-expansions N] [-quiet]");
+    return 2;
+}
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The level's number from a name such as "level07.txt", or -1.
+int32_t numberIn(const std::string& name) {
+    std::string digits;
+    for (char c : name)
+        if (std::isdigit(uint8_t(c))) digits += c;
+    return digits.empty() || digits.size() > 3 ? -1 : std::atoi(digits.c_str());
+}
+
+std::string twoDigits(int32_t n) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", n);
+    return b;
+}
+
+// What is wrong with the level's shape, one line each; empty when nothing is.
+std::vector<std::string> shapeFaults(const lv::LevelMap& m, int32_t number) {
+    std::vector<std::string> f;
+    int32_t starts = 0, finishes = 0, exits = 0, platformsSeen = 0, bossStarts = 0;
+    std::vector<std::string> unknown;
+    for (int32_t c = 0; c < m.columns; ++c)
+        for (int32_t r = 0; r < MAP_ROWS; ++r) {
+            const int32_t b = m.at(c, r);
+            if (isStartMarker(b)) ++starts;
+            if (b == BLOCK_FINISH) ++finishes;
+            if (b == BLOCK_EXIT) ++exits;
+            if (b == BLOCK_PLATFORM) ++platformsSeen;
+            if (b == BLOCK_CHICKEN) ++bossStarts;
+            if (b > LAST_TABLE_BLOCK && unknown.size() < 8)
+                unknown.push_back("block " + std::to_string(b) + " at column " + std::to_string(c) + ", row " +
+                                  std::to_string(r));
+        }
+    if (starts != 1) f.push_back("it has " + std::to_string(starts) + " start markers: exactly one is needed");
+    if (number == BOSS_LEVEL) {
+        if (bossStarts == 0) f.push_back("the boss level has no boss start (block 77)");
+    } else if (finishes == 0 && exits == 0) {
+        f.push_back("it has no finish (block 79) and no exit (block 58)");
+    }
+    for (const std::string& u : unknown) f.push_back("unknown " + u);
+    if (m.columns < 20) f.push_back("it has " + std::to_string(m.columns) + " columns: at least 20 are needed");
+    if (platformsSeen > MAX_PLATFORMS)
+        f.push_back("it has " + std::to_string(platformsSeen) + " platforms: at most " + std::to_string(MAX_PLATFORMS));
+    return f;
+}
+
+std::string place(int32_t x, int32_t y) {
+    return "column " + std::to_string(x / BLOCK_SIZE) + ", row " + std::to_string(y / BLOCK_SIZE) + " (x=" +
+           std::to_string(x) + " y=" + std::to_string(y) + ")";
+}
+
+void reportFailure(const std::string& name, const ls::Result& r) {
+    std::printf("%s: NOT PROVEN: %s after %lld moments expanded in %.1f s\n", name.c_str(),
+                r.gaveUp ? "the search ran out of budget" : "no way to the finish exists under these moves",
+                (long long)r.expansions, r.seconds);
+    std::printf("  farthest reached alive: %s\n", place(r.farX, r.farY).c_str());
+    for (int32_t k = ls::DIED_HUNGER; k < ls::DEATH_KINDS; ++k) {
+        const auto& d = r.deaths[k];
+        if (d.count)
+            std::printf("  the hero %s: %lld times, the farthest at %s\n", ls::deathText(ls::Death(k)),
+                        (long long)d.count, place(d.x, d.y).c_str());
+    }
+}
+
+fs::path selfDir() {
+    std::error_code ec;
+    const fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path(".") : p.parent_path();
+}
+
+// Runs the game on a recording in the scratch folder; its output, and status in *rc.
+std::string runGame(const std::string& args, int* rc) {
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + (selfDir() / "glutto").string() + "' " + args + " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        *rc = -1;
+        return out;
+    }
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    const int st = pclose(p);
+    *rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return out;
+}
+
+std::string lastLine(const std::string& s) {
+    std::string t = s;
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+    const size_t nl = t.rfind('\n');
+    return nl == std::string::npos ? t : t.substr(nl + 1);
+}
+
+int run(const Args& a) {
+    const bool solving = a.mode == "solve";
+    // the level's source and number
+    fs::path src;
+    int32_t number = a.number;
+    if (!a.level.empty() && std::all_of(a.level.begin(), a.level.end(), [](char c) { return std::isdigit(uint8_t(c)); })) {
+        if (number < 0) number = std::atoi(a.level.c_str());
+        src = fs::path("assets/maps") / ("level" + twoDigits(std::atoi(a.level.c_str())) + ".txt");
+    } else {
+        src = a.level;
+        if (number < 0) number = numberIn(src.filename().string());
+    }
+    if (number < 1 || number > 34) {
+        std::printf("leveltool: %s: give the level's number (1 to 34) with -as\n", a.level.c_str());
+        return 2;
+    }
+    const std::string name = "level" + twoDigits(number);
+    if (!fs::exists(src)) {
+        std::printf("leveltool: no level source %s\n", src.string().c_str());
+        return 2;
+    }
+    // the shared legend beside the source, else the game's own
+    fs::path legendPath = src.parent_path().empty() ? fs::path("legend.txt") : src.parent_path() / "legend.txt";
+    if (!fs::exists(legendPath)) legendPath = "assets/maps/legend.txt";
+    const fs::path top = fs::current_path();
+    if (!fs::exists(top / "data")) {
+        std::printf("leveltool: run me from the top of the checkout (no data folder here)\n");
+        return 2;
+    }
+    tk::Bytes bin;
+    lv::LevelMap map;
+    try {
+        const lv::Legend legend = lv::parseLegend(readText(legendPath), legendPath.string());
+        bin = lv::compileLevel(readText(src), legend, src.string());
+        map = lv::readLevelMap(bin);
+    } catch (const std::exception& e) {
+        std::printf("%s: does not compile: %s\n", name.c_str(), e.what());
+        return 1;
+    }
+    const std::vector<std::string> faults = shapeFaults(map, number);
+    if (!faults.empty()) {
+        for (const std::string& f : faults) std::printf("%s: %s\n", name.c_str(), f.c_str());
+        return 1;
+    }
+    const fs::path out = a.out.empty() ? top / "assets/replays" / (name + ".rec") : fs::absolute(a.out);
+
+    // a scratch folder of its own: the level loose, the data linked, no player files
+    char tmpl[] = "/tmp/leveltool.XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        std::printf("leveltool: cannot make a scratch folder\n");
+        return 2;
+    }
+    const fs::path work = tmpl;
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() {
+            if (std::getenv("LEVELTOOL_KEEP")) return;  // for a look at what was played
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } cleanup{work};
+    fs::create_directory_symlink(top / "data", work / "data");
+    tk::writeFile((work / (name + ".bin")).string(), bin);
+    fs::current_path(work);
+
+    ls::GameSim sim;
+    std::string why;
+    ls::SimOptions opt;
+    opt.level = number;
+    opt.seed = a.seed;
+    opt.monsters = solving;
+    if (!sim.start(opt, &why)) {
+        std::printf("%s: %s\n", name.c_str(), why.c_str());
+        return 1;
+    }
+    ls::GameSim::State root;
+    sim.save(root);
+    ls::Settings set;
+    set.maxSeconds = a.seconds > 0 ? a.seconds : solving ? 600 : 120;
+    set.maxExpansions = a.expansions;
+    set.progress = !a.quiet;
+    const ls::Result r = ls::search(sim, set);
+    if (!r.won) {
+        reportFailure(name, r);
+        return 1;
+    }
+    // the way found, played again from the start, taped
+    sim.restore(root);
+    sim.tape(true);
+    int32_t lowest = energyLeft, food = 0;
+    ls::Outcome last = ls::Outcome::PLAYING;
+    for (uint8_t held : r.frames) {
+        last = sim.frame(held);
+        lowest = std::min(lowest, energyLeft);
+        food = std::max(food, player.food);
+    }
+    if (last != ls::Outcome::WON) {
+        std::printf("%s: the way found does not play the same again: the saved moments miss some state\n", name.c_str());
+        return 1;
+    }
+    const double secondsOfPlay = double(r.frames.size()) / 60.0;
+    std::printf("%s: %s in %zu frames (%.1f s of play); hunger never below %d%% of a full meter; found with %lld "
+                "moments expanded in %.1f s\n",
+                name.c_str(), solving ? "finished" : "a way to the finish", r.frames.size(), secondsOfPlay,
+                int(int64_t(lowest) * 100 / ENERGY_FULL), (long long)r.expansions, r.seconds);
+    if (!solving) return 0;
+
+    if (!sim.playTally()) {
+        std::printf("%s: the tally after the win never ended in the next level\n", name.c_str());
+        return 1;
+    }
+    if (!G_WriteScript("script.rec", sim.polls)) {
+        std::printf("%s: cannot write the script of inputs\n", name.c_str());
+        return 1;
+    }
+    int rc = 0;
+    std::string o = runGame("-validate script.rec -record whole.rec", &rc);
+    if (rc != 0 || lastLine(o).find("result=finished") == std::string::npos) {
+        std::printf("%s: the game does not finish the level on the solver's inputs:\n%s", name.c_str(), o.c_str());
+        return 1;
+    }
+    o = runGame("-validate whole.rec", &rc);
+    if (rc != 0 || lastLine(o).find("result=finished") == std::string::npos) {
+        std::printf("%s: the recording does not validate:\n%s", name.c_str(), o.c_str());
+        return 1;
+    }
+    fs::create_directories(out.parent_path());
+    fs::copy_file(work / "whole.rec", out, fs::copy_options::overwrite_existing);
+    std::printf("%s: wrote %s: %s\n", name.c_str(), out.string().c_str(), lastLine(o).c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args a;
+    if (argc < 3) return usage();
+    a.mode = argv[1];
+    a.level = argv[2];
+    if (a.mode != "check" && a.mode != "solve") return usage();
+    for (int i = 3; i < argc; ++i) {
+        const std::string o = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (o == "-quiet") a.quiet = true;
+        else if (!v) return usage();
+        else if (o == "-as") a.number = std::atoi(argv[++i]);
+        else if (o == "-out") a.out = argv[++i];
+        else if (o == "-seed") a.seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        else if (o == "-seconds") a.seconds = std::atof(argv[++i]);
+        else if (o == "-expansions") a.expansions = std::atoll(argv[++i]);
+        else return usage();
+    }
+    const int status = run(a);
+    std::fflush(stdout);
+    std::_Exit(status);  // the game's SDL and audio need no orderly shutdown here
+}

@@ -1,0 +1,258 @@
+#include "sim.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "actors/a_actors.h"
+#include "input/i_input.h"
+#include "misc/m_misc.h"
+#include "misc/m_state.h"
+#include "world/w_world.h"
+
+namespace ls {
+
+namespace {
+
+// The events of the frame being played, handed to the input layer's poll.
+std::vector<InputEvent> pending;
+
+int32_t feed(InputEvent* dst, int32_t capacity) {
+    const int32_t n = int32_t(pending.size()) < capacity ? int32_t(pending.size()) : capacity;
+    for (int32_t i = 0; i < n; ++i) dst[i] = pending[size_t(i)];
+    pending.clear();
+    return n;
+}
+
+void noMonster(int32_t, int32_t, int32_t) {}
+
+struct Hash {
+    uint64_t h = 1469598103934665603ULL;
+    void add(uint64_t v) { h = (h ^ v) * 1099511628211ULL ^ (h >> 29); }
+    void add(const int32_t* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) add(uint64_t(uint32_t(p[i])));
+    }
+};
+
+uint64_t hashBlocks() {
+    Hash h;
+    for (int32_t i = 0; i < mapLength * MAP_ROWS; ++i) h.add(uint64_t(uint32_t(mapData[2 * i])) + uint64_t(i) * 977);
+    return h.h;
+}
+
+int32_t keyOf(uint8_t bit) {
+    switch (bit) {
+    case HELD_LEFT: return LEFT_KEY;
+    case HELD_RIGHT: return RIGHT_KEY;
+    case HELD_UP: return UP_KEY;
+    case HELD_DOWN: return DOWN_KEY;
+    default: return JUMP_KEY;
+    }
+}
+
+bool playing() { return gamestate == GS_LEVEL && level >= 1; }
+
+}  // namespace
+
+bool GameSim::start(const SimOptions& o, std::string* why) {
+    opt = o;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    windowless = 1;
+    const std::string lvl = std::to_string(opt.level), seed = std::to_string(opt.seed);
+    const char* args[] = {"leveltool", "-level", lvl.c_str(), "-seed", seed.c_str(), "-nopace"};
+    int status = 0;
+    if (!G_Init(int(std::size(args)), const_cast<char**>(args), &status)) {
+        *why = "the game did not start";
+        return false;
+    }
+    // The settings a recording of this run will carry: the default bindings, whatever a
+    // configuration file said; no file of the player's is ever written.
+    resetDefaultControls();
+    cfgUp2Jump = 0;
+    filesFrozen = 1;
+    soundHooks.playSFX = nullptr;  // silence: no effect changes play, and the mixer is no state
+    demoMode = DEMO_VALIDATE;      // the frame loop draws nothing
+    inputTap.replay = feed;
+    if (!opt.monsters) spawner.monster = noMonster;
+    tape(true);
+    for (int32_t n = 0; !(playing() && levelTime >= OPENING_FRAMES); ++n) {
+        if (n > 1000 || !G_Frame()) {
+            *why = "the level never starts";
+            return false;
+        }
+        polls.emplace_back();
+    }
+    openingPolls = int32_t(polls.size());
+    tape(false);
+    if (!opt.monsters) killMonsters();
+    // the goal: the finish column, else the exit's column, else the map's end
+    goalX = endx;
+    for (int32_t i = 0; goalX < 0 && i < mapLength * MAP_ROWS; ++i)
+        if (mapData[2 * i] == BLOCK_EXIT) goalX = (i / MAP_ROWS) * BLOCK_SIZE;
+    if (goalX < 0) goalX = mapLength * BLOCK_SIZE;
+    hashDirty = true;
+    return true;
+}
+
+uint64_t GameSim::currentBlocksHash() const {
+    if (hashDirty) {
+        blocksHash = hashBlocks();
+        hashDirty = false;
+    }
+    return blocksHash;
+}
+
+uint32_t GameSim::storeBlocks() {
+    const uint64_t h = currentBlocksHash();
+    auto it = blockIndex.find(h);
+    if (it != blockIndex.end()) return it->second;
+    std::vector<int32_t> b(size_t(mapLength) * MAP_ROWS);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = mapData[2 * i];
+    blockStore.push_back(std::move(b));
+    blockHashes.push_back(h);
+    const uint32_t id = uint32_t(blockStore.size() - 1);
+    blockIndex.emplace(h, id);
+    return id;
+}
+
+void GameSim::save(State& s) {
+    G_SavePlay(&scratch);
+    s.blocks = storeBlocks();
+    std::vector<int32_t> keep = std::move(scratch.rules.blocks);  // its buffer serves the next save
+    scratch.rules.blocks.clear();
+    s.play = scratch;
+    scratch.rules.blocks = std::move(keep);
+}
+
+void GameSim::restore(const State& s) {
+    std::vector<int32_t> keep = std::move(scratch.rules.blocks);
+    scratch = s.play;
+    keep.assign(blockStore[s.blocks].begin(), blockStore[s.blocks].end());
+    scratch.rules.blocks = std::move(keep);
+    G_RestorePlay(&scratch);
+    hits = 0;
+    blocksHash = blockHashes[s.blocks];
+    hashDirty = false;
+}
+
+static InputEvent keyDown(int32_t scancode) {
+    return InputEvent{IE_KEYDOWN, scancode, int32_t(SDL_GetKeyFromScancode(SDL_Scancode(scancode))), 0};
+}
+
+std::vector<InputEvent> GameSim::eventsFor(uint8_t held) const {
+    std::vector<InputEvent> ev;
+    constexpr uint8_t bits[] = {HELD_LEFT, HELD_RIGHT, HELD_UP, HELD_DOWN, HELD_JUMP};
+    for (uint8_t bit : bits)
+        if (keyIsDown(keyOf(bit)) && !(held & bit)) ev.push_back(InputEvent{IE_KEYUP, keyOf(bit), 0, 0});
+    for (uint8_t bit : bits)
+        if (!keyIsDown(keyOf(bit)) && (held & bit)) ev.push_back(keyDown(keyOf(bit)));
+    return ev;
+}
+
+void GameSim::poll(std::vector<InputEvent> events) {
+    pending = std::move(events);
+    if (taping) polls.push_back(pending);
+    energyBefore = energyLeft;
+    G_Frame();
+    hashDirty = true;
+}
+
+Outcome GameSim::frame(uint8_t held) {
+    const int32_t hurtBefore = player.hurtTime;
+    poll(eventsFor(held));
+    if (player.hurtTime > hurtBefore) ++hits;  // a fresh blow starts the blinking again
+    if (haveMadeit(&player) && player.madeIt != MADE_IT_SKIPPED) return Outcome::WON;
+    if (!playing() || player.dying || !player.active) return Outcome::DEAD;
+    return Outcome::PLAYING;
+}
+
+Look GameSim::look() const {
+    Look l{};
+    l.x = player.x;
+    l.y = player.y;
+    l.energy = energyLeft;
+    l.air = airLeft;
+    l.food = player.food;
+    l.airborne = player.airTime > 0 && player.platform < 0 && !onLadder(&player, 0);
+    l.falling = player.dy > 0;
+    l.death = DIED_NOT;
+    l.hits = hits;
+    if (player.dying == DEATH_SPIKED) l.death = DIED_SPIKES;
+    else if (player.dying == DEATH_SQUEEZED) l.death = DIED_SQUEEZED;
+    else if (player.dying == DEATH_DROWNED) l.death = DIED_BREATH;
+    else if (player.dying) {
+        if (pooAction) l.death = DIED_OVEREATEN;
+        else if (player.y > 225) l.death = DIED_FALL;
+        else if (player.hurtTime >= HURT_TIME - 1 && energyBefore > 0) l.death = DIED_MONSTER;
+        else if (energyLeft == 0) l.death = DIED_HUNGER;
+        else l.death = DIED_OTHER;
+    } else if (!playing()) {
+        l.death = DIED_OTHER;
+    }
+    return l;
+}
+
+uint64_t GameSim::key() const {
+    Hash h;
+    const Figure& f = player;
+    // what decides the hero's next frames; his pictures and idle timers do not, nor (but at the
+    // view's left edge, seldom) where the view stands, nor the keys held before the next move
+    for (int32_t v : {f.x, f.y, f.xHalf, f.dy, f.airTime < HERO_LONG_FALL ? 0 : 1, f.jumpHeld, f.bounce, f.onGate,
+                      f.gateX, f.gateY, f.platform, f.powerTime, f.hurtTime, f.seqTime, f.mode, f.speed, startx, starty,
+                      last_left, last_right})
+        h.add(uint64_t(uint32_t(v)));
+    h.add(currentBlocksHash());
+    for (int32_t i = 0; i < pcount; ++i) {
+        h.add(uint64_t(uint32_t(platforms[size_t(i)].y)));
+        h.add(uint64_t(uint32_t(platforms[size_t(i)].dy)));
+    }
+    for (const TileAnim& a : aos)
+        if (a.active) h.add(&a.x, 5);
+    for (const MonsterRec& m : monst)
+        if (m.active) h.add(&m.x, 12);
+    if (boss_state != BOSS_NONE) {
+        h.add(&bossMonster.x, 12);
+        h.add(uint64_t(uint32_t(boss_state)) << 32 | uint32_t(bossEnergy));
+    }
+    return h.h;
+}
+
+int32_t GameSim::remaining() const {
+    if (boss_state != BOSS_NONE) {
+        // every stomp still owed costs a climb and a wait; then the way to the boss
+        const int32_t stomps = (bossEnergy + BOSS_STOMP_DAMAGE - 1) / BOSS_STOMP_DAMAGE;
+        const int32_t dx = std::abs(bossMonster.x - player.x), dy = std::abs(bossMonster.y + BOSS_SIZE - player.y - 16);
+        return stomps * 120 + (dx + dy) / 2;
+    }
+    const int32_t dx = goalX + 1 - player.x;
+    return dx > 0 ? dx * 2 / 3 : 0;  // at a walk, 1.5 pixels a frame
+}
+
+// The tally counts with jump held (presses are ignored while it counts); every half second a
+// try at acknowledging it: right goes down as jump is let go. That release in the very poll of
+// the acknowledgement makes the flow wait for the keys to be let go before the next level, so
+// the run ends there, on this level's last picture: the recording never depends on the next
+// level's map.
+bool GameSim::playTally() {
+    const int32_t from = level;
+    for (int32_t n = 0; n < 3000; ++n) {
+        if (gamestate == GS_WAIT_RELEASE || gamestate == GS_ENDING || (gamestate == GS_LEVEL && level != from))
+            return runFinished != 0;
+        if (gamestate != GS_SCREEN) {
+            frame(0);
+            continue;
+        }
+        // no try on a frame whose end takes a state hash: the next level's first moments stay out
+        const bool hashFrame = (gametic + 1) % DEMO_HASH_EVERY == 0;
+        if (n % 30 == 29 && !hashFrame && keyIsDown(JUMP_KEY))
+            poll({keyDown(RIGHT_KEY), InputEvent{IE_KEYUP, JUMP_KEY, 0, 0}});
+        else
+            frame(HELD_JUMP);
+    }
+    return false;
+}
+
+}  // namespace ls

@@ -1,0 +1,69 @@
+// The game itself as the search plays it: the real frame loop, windowless and silent, fed with
+// key presses made from the controls each frame holds. A moment of play is saved whole and put
+// back; the map's blocks, which change seldom, are kept once for every moment that shares them.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/g_game.h"
+#include "search.h"
+
+namespace ls {
+
+struct SimOptions {
+    int32_t level = 1;
+    uint32_t seed = 1;
+    bool monsters = true;  // false: no monster ever appears (the boss still does)
+};
+
+class GameSim {
+public:
+    struct State {
+        PlayState play;  // its blocks are empty: they live in the shared store
+        uint32_t blocks = 0;
+    };
+
+    // Starts the game straight at the level and plays its opening; false (with why) when the
+    // level does not start.
+    bool start(const SimOptions& opt, std::string* why);
+
+    void save(State& s);
+    void restore(const State& s);
+    Outcome frame(uint8_t held);
+    Look look() const;
+    uint64_t key() const;
+    int32_t remaining() const;
+
+    // Polls of every frame run while taping, from the program's first frame on.
+    void tape(bool on) { taping = on; }
+    std::vector<std::vector<InputEvent>> polls;
+    int32_t openingPolls = 0;  // the empty polls before the level's first frame of play
+
+    // After a won frame: lets every key go, waits through the tally and acknowledges it, up to
+    // the next level's start (or the ending). False when the flow never gets there.
+    bool playTally();
+
+private:
+    std::vector<InputEvent> eventsFor(uint8_t held) const;
+    void poll(std::vector<InputEvent> events);
+    uint32_t storeBlocks();
+    uint64_t currentBlocksHash() const;
+
+    SimOptions opt;
+    bool taping = false;
+    int32_t goalX = 0;  // the finish: its column, or the exit's
+    int32_t energyBefore = 0;
+    int32_t hits = 0;
+    // the map's blocks as moments saw them, by their hash
+    std::vector<std::vector<int32_t>> blockStore;
+    std::vector<uint64_t> blockHashes;
+    std::unordered_map<uint64_t, uint32_t> blockIndex;
+    mutable uint64_t blocksHash = 0;
+    mutable bool hashDirty = true;
+    PlayState scratch;
+};
+
+}  // namespace ls
