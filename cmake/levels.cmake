@@ -47,13 +47,18 @@ add_dependencies(leveltool glutto)
 
 # Every numbered level source is checked, and every stored level recording must play its level
 # to the acknowledged tally; both are found by name, so a new level or recording joins by itself.
+# The check's budget is counted in moments expanded, not seconds, so its verdict is the same on a
+# busy machine as on an idle one. The sanitized build leaves the whole-level checks out: they run
+# the same search code as the fixture checks below, many times slower, and the recordings still
+# play every level there.
 file(GLOB LEVEL_NUMBERED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/maps/level[0-9][0-9].txt)
 foreach(src ${LEVEL_NUMBERED})
   get_filename_component(name ${src} NAME_WE)
   string(SUBSTRING ${name} 5 2 number)
-  if(NOT number STREQUAL "00")  # the menu's backdrop has no hero
-    add_test(NAME ${name}_checked COMMAND leveltool check ${number} -quiet WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-    set_tests_properties(${name}_checked PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  if(NOT number STREQUAL "00" AND NOT GLUTTO_SANITIZE)  # the menu's backdrop has no hero
+    add_test(NAME ${name}_checked COMMAND leveltool check ${number} -quiet -expansions 200000 -seconds 100000
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(${name}_checked PROPERTIES TIMEOUT 1800 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   endif()
 endforeach()
 file(GLOB LEVEL_RECORDINGS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/replays/level[0-9][0-9].rec)
