@@ -160,6 +160,7 @@ Result search(Sim& sim, const Settings& set) {
     open.push(Open{set.weight * sim.remaining(), 0});
     int32_t goal = -1;
     double nextReport = 10;
+    int32_t nearest = sim.remaining();
     while (!open.empty() && goal < 0) {
         if (res.expansions >= set.maxExpansions ||
             (res.expansions % 256 == 0 &&
@@ -170,8 +171,9 @@ Result search(Sim& sim, const Settings& set) {
         if (set.progress && res.expansions % 4096 == 0) {
             const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             if (t >= nextReport) {
-                std::printf("  ... %.0f s: %lld moments expanded, %zu waiting, %zu told apart, farthest column %d\n", t,
-                            (long long)res.expansions, open.size(), seen.size(), res.farX / 16);
+                std::printf("  ... %.0f s: %lld moments expanded, %zu waiting, %zu told apart, farthest column %d, "
+                            "nearest %d frames from the goal\n",
+                            t, (long long)res.expansions, open.size(), seen.size(), res.farX / 16, nearest);
                 std::fflush(stdout);
                 nextReport = t + 10;
             }
@@ -225,7 +227,9 @@ Result search(Sim& sim, const Settings& set) {
             }
             store(child);
             ++res.moments;
-            open.push(Open{g + set.weight * sim.remaining(), child});
+            const int32_t h = sim.remaining();
+            nearest = std::min(nearest, h);
+            open.push(Open{g + set.weight * h, child});
         }
         freeSlots.push_back(slot);
     }

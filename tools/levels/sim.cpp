@@ -222,10 +222,11 @@ uint64_t GameSim::key() const {
 
 int32_t GameSim::remaining() const {
     if (boss_state != BOSS_NONE) {
-        // every stomp still owed costs a climb and a wait; then the way to the boss
+        // every stomp still owed costs a wait for the boss to come low; then the way to a stomp:
+        // the hero's feet onto the middle of the boss's back
         const int32_t stomps = (bossEnergy + BOSS_STOMP_DAMAGE - 1) / BOSS_STOMP_DAMAGE;
-        const int32_t dx = std::abs(bossMonster.x - player.x), dy = std::abs(bossMonster.y + BOSS_SIZE - player.y - 16);
-        return stomps * 120 + (dx + dy) / 2;
+        const int32_t dx = std::abs(bossMonster.x + 8 - player.x), dy = std::abs(bossMonster.y - player.y - 16);
+        return stomps * 300 + (dx + dy) / 2;
     }
     const int32_t dx = goalX + 1 - player.x;
     return dx > 0 ? dx * 2 / 3 : 0;  // at a walk, 1.5 pixels a frame
