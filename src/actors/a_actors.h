@@ -311,6 +311,9 @@ struct RulesState {
     std::array<int32_t, 4> flow{};  // level, paused, workflow, skipLevel
     CheatStruct cheats{};
 };
-void A_SaveRules(RulesState* s);
-// Puts a saved state back; 0 (and nothing changed) when it was saved on another map.
+// Without blocks the saved state's blocks are left empty: the caller keeps the map's blocks
+// itself (they change seldom, and are the bulk of the state).
+void A_SaveRules(RulesState* s, int32_t withBlocks = 1);
+// Puts a saved state back; 0 (and nothing changed) when it was saved on another map. A state
+// with no blocks leaves the map's blocks as they are.
 int32_t A_RestoreRules(const RulesState* s);

@@ -6,8 +6,8 @@
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
 
-void A_SaveRules(RulesState* s) {
-    const size_t cells = size_t(mapLength) * MAP_ROWS;
+void A_SaveRules(RulesState* s, int32_t withBlocks) {
+    const size_t cells = withBlocks ? size_t(mapLength) * MAP_ROWS : 0;
     s->blocks.resize(cells);
     for (size_t i = 0; i < cells; ++i) s->blocks[i] = mapData[2 * i];
     s->mapLength = mapLength;
@@ -28,7 +28,8 @@ void A_SaveRules(RulesState* s) {
 int32_t A_RestoreRules(const RulesState* s) {
     // the map itself (its size and phases) comes from the level file: only a state of the
     // same level can be put back
-    if (s->mapLength != mapLength || !mapData || s->blocks.size() != size_t(mapLength) * MAP_ROWS) return 0;
+    const size_t cells = size_t(mapLength) * MAP_ROWS;
+    if (s->mapLength != mapLength || !mapData || (!s->blocks.empty() && s->blocks.size() != cells)) return 0;
     for (size_t i = 0; i < s->blocks.size(); ++i) mapData[2 * i] = s->blocks[i];
     step = s->world[0];
     startx = s->world[1];

@@ -121,5 +121,5 @@ struct PlayState {
     std::array<int32_t, 5> frame;  // levelTime, savedTempo, runFinished, runGameOver, drawThisFrame
     int64_t gametic;
 };
-int32_t G_SavePlay(PlayState* s);
+int32_t G_SavePlay(PlayState* s, int32_t withBlocks = 1);  // see A_SaveRules
 int32_t G_RestorePlay(const PlayState* s);

@@ -5,9 +5,9 @@
 #include "core/g_game.h"
 #include "input/i_input.h"
 
-int32_t G_SavePlay(PlayState* s) {
+int32_t G_SavePlay(PlayState* s, int32_t withBlocks) {
     if (gamestate != GS_LEVEL) return 0;
-    A_SaveRules(&s->rules);
+    A_SaveRules(&s->rules, withBlocks);
     s->hero = player;
     I_SaveInput(&s->input);
     s->frame = {levelTime, savedTempo, runFinished, runGameOver, drawThisFrame};

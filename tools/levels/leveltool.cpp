@@ -12,7 +12,7 @@
 //   -as N          the level number a source path plays as (default: the digits of its name)
 //   -out FILE      solve: where the recording goes (default assets/replays/levelNN.rec)
 //   -seed N        the run's seed (default 1)
-//   -seconds S     give up after S seconds of search (default 120 for check, 600 for solve)
+//   -seconds S     give up after S seconds of processor time (default 120 for check, 600 for solve)
 //   -expansions N  give up after N moments expanded (default 3000000)
 //   -quiet         no progress lines
 // The level is compiled from its source into a scratch folder and played there, so neither the
@@ -111,9 +111,9 @@ std::string place(int32_t x, int32_t y) {
 }
 
 void reportFailure(const std::string& name, const ls::Result& r) {
-    std::printf("%s: NOT PROVEN: %s after %lld moments expanded in %.1f s\n", name.c_str(),
-                r.gaveUp ? "the search ran out of budget" : "no way to the finish exists under these moves",
-                (long long)r.expansions, r.seconds);
+    std::printf("%s: NOT PROVEN: %s after %lld moments expanded in %.1f s (%.1f s of processor time)\n",
+                name.c_str(), r.gaveUp ? "the search ran out of budget" : "no way to the finish exists under these moves",
+                (long long)r.expansions, r.wallSeconds, r.seconds);
     std::printf("  farthest reached alive: %s\n", place(r.farX, r.farY).c_str());
     for (int32_t k = ls::DIED_HUNGER; k < ls::DEATH_KINDS; ++k) {
         const auto& d = r.deaths[k];
@@ -254,9 +254,9 @@ int run(const Args& a) {
     }
     const double secondsOfPlay = double(r.frames.size()) / 60.0;
     std::printf("%s: %s in %zu frames (%.1f s of play); hunger never below %d%% of a full meter; found with %lld "
-                "moments expanded in %.1f s\n",
+                "moments expanded in %.1f s (%.1f s of processor time)\n",
                 name.c_str(), solving ? "finished" : "a way to the finish", r.frames.size(), secondsOfPlay,
-                int(int64_t(lowest) * 100 / ENERGY_FULL), (long long)r.expansions, r.seconds);
+                int(int64_t(lowest) * 100 / ENERGY_FULL), (long long)r.expansions, r.wallSeconds, r.seconds);
     if (!solving) return 0;
 
     if (!sim.playTally()) {

@@ -21,6 +21,7 @@
 #pragma once
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdint>
 #include <queue>
@@ -61,7 +62,7 @@ struct Settings {
     int32_t changePrice = 3;    // frames a change of held controls must save
     int32_t hitPrice = 120;     // frames a blow from a monster must save
     int64_t maxExpansions = 400000;
-    double maxSeconds = 300;
+    double maxSeconds = 300;  // of processor time: the machine's load does not change the outcome
     // Hunger and breath count in grains when moments are compared: a moment no better than one
     // seen but for a few frames of hunger is not worth a search of its own.
     int32_t energyGrain = 4096;
@@ -75,7 +76,8 @@ struct Result {
     bool gaveUp = false;  // the budget ran out before the search did
     std::vector<uint8_t> frames;
     int64_t expansions = 0, moments = 0;
-    double seconds = 0;
+    double seconds = 0;     // processor time
+    double wallSeconds = 0;
     // the farthest the hero got alive, and the farthest death of each kind
     int32_t farX = 0, farY = 0;
     struct Fall {
@@ -110,6 +112,8 @@ Result search(Sim& sim, const Settings& set) {
         bool operator<(const Open& o) const { return f > o.f || (f == o.f && node < o.node); }
     };
     const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
+    auto cpu = [&] { return double(std::clock() - c0) / CLOCKS_PER_SEC; };
     Result res;
     std::vector<Node> nodes;
     std::vector<State> pool;
@@ -164,7 +168,7 @@ Result search(Sim& sim, const Settings& set) {
     while (!open.empty() && goal < 0) {
         if (res.expansions >= set.maxExpansions ||
             (res.expansions % 256 == 0 &&
-             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > set.maxSeconds)) {
+             cpu() > set.maxSeconds)) {
             res.gaveUp = true;
             break;
         }
@@ -233,7 +237,8 @@ Result search(Sim& sim, const Settings& set) {
         }
         freeSlots.push_back(slot);
     }
-    res.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    res.seconds = cpu();
+    res.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (goal < 0) return res;
     // The held controls frame by frame, from the root: the last move stops where it won.
     res.won = true;

@@ -36,10 +36,19 @@ struct Hash {
     }
 };
 
+// A cell's share of the map's hash: the hash is the exclusive or of all cells' shares, so a
+// change of a few cells changes it by theirs alone.
+uint64_t cellShare(int32_t cell, int32_t block) {
+    uint64_t z = (uint64_t(uint32_t(cell)) << 16 | uint32_t(block)) + 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
 uint64_t hashBlocks() {
-    Hash h;
-    for (int32_t i = 0; i < mapLength * MAP_ROWS; ++i) h.add(uint64_t(uint32_t(mapData[2 * i])) + uint64_t(i) * 977);
-    return h.h;
+    uint64_t h = 0;
+    for (int32_t i = 0; i < mapLength * MAP_ROWS; ++i) h ^= cellShare(i, mapData[2 * i]);
+    return h;
 }
 
 int32_t keyOf(uint8_t bit) {
@@ -53,6 +62,8 @@ int32_t keyOf(uint8_t bit) {
 }
 
 bool playing() { return gamestate == GS_LEVEL && level >= 1; }
+
+constexpr int32_t NEAR = 240;  // pixels: what moves farther from the hero does not tell moments apart
 
 }  // namespace
 
@@ -93,49 +104,74 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
     for (int32_t i = 0; goalX < 0 && i < mapLength * MAP_ROWS; ++i)
         if (mapData[2 * i] == BLOCK_EXIT) goalX = (i / MAP_ROWS) * BLOCK_SIZE;
     if (goalX < 0) goalX = mapLength * BLOCK_SIZE;
-    hashDirty = true;
+    blockStore.clear();
+    blockHashes.clear();
+    blockIndex.clear();
+    mapVersion = refId = -1;
+    scanned = false;
+    std::vector<int32_t> b(size_t(mapLength) * MAP_ROWS);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = mapData[2 * i];
+    blockStore.push_back(std::move(b));
+    blockHashes.push_back(hashBlocks());
+    blockIndex.emplace(blockHashes[0], 0);
+    mapVersion = refId = 0;
+    mapHash = blockHashes[0];
+    scanned = true;
     return true;
 }
 
 uint64_t GameSim::currentBlocksHash() const {
-    if (hashDirty) {
-        blocksHash = hashBlocks();
-        hashDirty = false;
-    }
-    return blocksHash;
+    if (scanned) return mapHash;
+    // the map against the version it was last known to be: most moves change no block
+    const std::vector<int32_t>& ref = blockStore[size_t(refId)];
+    uint64_t h = blockHashes[size_t(refId)];
+    bool changed = false;
+    const int32_t cells = mapLength * MAP_ROWS;
+    for (int32_t i = 0; i < cells; ++i)
+        if (mapData[2 * i] != ref[size_t(i)]) {
+            h ^= cellShare(i, ref[size_t(i)]) ^ cellShare(i, mapData[2 * i]);
+            changed = true;
+        }
+    mapHash = h;
+    mapVersion = changed ? -1 : refId;
+    scanned = true;
+    return mapHash;
 }
 
-uint32_t GameSim::storeBlocks() {
+int32_t GameSim::storeBlocks() {
     const uint64_t h = currentBlocksHash();
-    auto it = blockIndex.find(h);
-    if (it != blockIndex.end()) return it->second;
-    std::vector<int32_t> b(size_t(mapLength) * MAP_ROWS);
-    for (size_t i = 0; i < b.size(); ++i) b[i] = mapData[2 * i];
-    blockStore.push_back(std::move(b));
-    blockHashes.push_back(h);
-    const uint32_t id = uint32_t(blockStore.size() - 1);
-    blockIndex.emplace(h, id);
-    return id;
+    if (mapVersion < 0) {
+        auto it = blockIndex.find(h);
+        if (it != blockIndex.end()) {
+            mapVersion = it->second;
+        } else {
+            std::vector<int32_t> b(size_t(mapLength) * MAP_ROWS);
+            for (size_t i = 0; i < b.size(); ++i) b[i] = mapData[2 * i];
+            blockStore.push_back(std::move(b));
+            blockHashes.push_back(h);
+            mapVersion = int32_t(blockStore.size() - 1);
+            blockIndex.emplace(h, mapVersion);
+        }
+    }
+    refId = mapVersion;
+    return mapVersion;
 }
 
 void GameSim::save(State& s) {
-    G_SavePlay(&scratch);
+    G_SavePlay(&s.play, 0);
     s.blocks = storeBlocks();
-    std::vector<int32_t> keep = std::move(scratch.rules.blocks);  // its buffer serves the next save
-    scratch.rules.blocks.clear();
-    s.play = scratch;
-    scratch.rules.blocks = std::move(keep);
 }
 
 void GameSim::restore(const State& s) {
-    std::vector<int32_t> keep = std::move(scratch.rules.blocks);
-    scratch = s.play;
-    keep.assign(blockStore[s.blocks].begin(), blockStore[s.blocks].end());
-    scratch.rules.blocks = std::move(keep);
-    G_RestorePlay(&scratch);
+    if (mapVersion != s.blocks) {
+        const std::vector<int32_t>& b = blockStore[size_t(s.blocks)];
+        for (size_t i = 0; i < b.size(); ++i) mapData[2 * i] = b[i];
+    }
+    mapVersion = refId = s.blocks;
+    mapHash = blockHashes[size_t(s.blocks)];
+    scanned = true;
+    G_RestorePlay(&s.play);
     hits = 0;
-    blocksHash = blockHashes[s.blocks];
-    hashDirty = false;
 }
 
 static InputEvent keyDown(int32_t scancode) {
@@ -157,7 +193,8 @@ void GameSim::poll(std::vector<InputEvent> events) {
     if (taping) polls.push_back(pending);
     energyBefore = energyLeft;
     G_Frame();
-    hashDirty = true;
+    mapVersion = -1;  // unknown until looked at
+    scanned = false;
 }
 
 Outcome GameSim::frame(uint8_t held) {
@@ -195,27 +232,39 @@ Look GameSim::look() const {
     return l;
 }
 
+// Two moments with the same key are taken for the same by the search. The key holds what
+// decides the next frames near the hero, coarsely where exactness would only tell apart moments
+// that play alike: his pictures and idle timers do not count, nor (but at the view's left edge,
+// seldom) where the view stands, nor the keys held before the next move; timers count in steps;
+// monsters and platforms count only near him, monsters to a few pixels.
 uint64_t GameSim::key() const {
     Hash h;
     const Figure& f = player;
-    // what decides the hero's next frames; his pictures and idle timers do not, nor (but at the
-    // view's left edge, seldom) where the view stands, nor the keys held before the next move
     for (int32_t v : {f.x, f.y, f.xHalf, f.dy, f.airTime < HERO_LONG_FALL ? 0 : 1, f.jumpHeld, f.bounce, f.onGate,
-                      f.gateX, f.gateY, f.platform, f.powerTime, f.hurtTime, f.seqTime, f.mode, f.speed, startx, starty,
-                      last_left, last_right})
+                      f.gateX, f.gateY, f.platform, (f.powerTime + 31) / 32, (f.hurtTime + 15) / 16, f.seqTime, f.mode,
+                      f.speed, startx, starty, last_left, last_right})
         h.add(uint64_t(uint32_t(v)));
     h.add(currentBlocksHash());
+    auto near = [&](int32_t x) { return std::abs(x - f.x) < NEAR; };
     for (int32_t i = 0; i < pcount; ++i) {
-        h.add(uint64_t(uint32_t(platforms[size_t(i)].y)));
-        h.add(uint64_t(uint32_t(platforms[size_t(i)].dy)));
+        const Platform& p = platforms[size_t(i)];
+        if (!near(p.x)) continue;
+        h.add(uint64_t(uint32_t(i)) << 40 | uint64_t(uint32_t(p.y)) << 8 | uint32_t(p.dy + 1));
     }
     for (const TileAnim& a : aos)
         if (a.active) h.add(&a.x, 5);
-    for (const MonsterRec& m : monst)
-        if (m.active) h.add(&m.x, 12);
+    for (size_t i = 0; i < monst.size(); ++i) {
+        const MonsterRec& m = monst[i];
+        if (!m.active || !near(m.x)) continue;
+        h.add(uint64_t(i) << 48 | uint64_t(uint32_t(m.kind)) << 40 | uint64_t(uint32_t(m.x >> 2)) << 20 |
+              uint64_t(uint32_t(m.y >> 2)) << 4 | uint32_t(m.dx > 0 ? 2 : m.dx < 0 ? 1 : 0));
+        h.add(uint64_t(uint32_t(m.stompable)) << 32 | uint32_t(m.aux));
+    }
     if (boss_state != BOSS_NONE) {
-        h.add(&bossMonster.x, 12);
-        h.add(uint64_t(uint32_t(boss_state)) << 32 | uint32_t(bossEnergy));
+        const MonsterRec& b = bossMonster;
+        h.add(uint64_t(uint32_t(b.x >> 2)) << 32 | uint32_t(b.y >> 2));
+        h.add(uint64_t(uint32_t(boss_state)) << 48 | uint64_t(uint32_t(bossEnergy)) << 24 |
+              uint64_t(uint32_t(bossCircleIndex)) << 16 | uint32_t((b.extra + 15) / 16));
     }
     return h.h;
 }

@@ -22,8 +22,8 @@ struct SimOptions {
 class GameSim {
 public:
     struct State {
-        PlayState play;  // its blocks are empty: they live in the shared store
-        uint32_t blocks = 0;
+        PlayState play;  // its blocks are empty: they live in the store of versions
+        int32_t blocks = 0;  // the version of the map's blocks
     };
 
     // Starts the game straight at the level and plays its opening; false (with why) when the
@@ -49,7 +49,7 @@ public:
 private:
     std::vector<InputEvent> eventsFor(uint8_t held) const;
     void poll(std::vector<InputEvent> events);
-    uint32_t storeBlocks();
+    int32_t storeBlocks();
     uint64_t currentBlocksHash() const;
 
     SimOptions opt;
@@ -57,13 +57,14 @@ private:
     int32_t goalX = 0;  // the finish: its column, or the exit's
     int32_t energyBefore = 0;
     int32_t hits = 0;
-    // the map's blocks as moments saw them, by their hash
+    // every version of the map's blocks a saved moment had, with its hash
     std::vector<std::vector<int32_t>> blockStore;
     std::vector<uint64_t> blockHashes;
-    std::unordered_map<uint64_t, uint32_t> blockIndex;
-    mutable uint64_t blocksHash = 0;
-    mutable bool hashDirty = true;
-    PlayState scratch;
+    std::unordered_map<uint64_t, int32_t> blockIndex;
+    int32_t refId = -1;               // the version the map was last known to be
+    mutable int32_t mapVersion = -1;  // the version it is now, -1 when unknown
+    mutable uint64_t mapHash = 0;
+    mutable bool scanned = false;     // mapHash and mapVersion are up to date
 };
 
 }  // namespace ls
