@@ -14,6 +14,7 @@
 //   -seed N        the run's seed (default 1)
 //   -seconds S     give up after S seconds of processor time (default 120 for check, 600 for solve)
 //   -expansions N  give up after N moments expanded (default 3000000)
+//   -weight W      how greedily the search heads for the goal (default 3)
 //   -quiet         no progress lines
 // The level is compiled from its source into a scratch folder and played there, so neither the
 // data archive nor any player file matters. Exit status: 0 proven, 1 not proven, 2 bad usage
@@ -46,6 +47,7 @@ struct Args {
     uint32_t seed = 1;
     double seconds = -1;
     int64_t expansions = 3000000;
+    double weight = -1;
     bool quiet = false;
 };
 
@@ -115,6 +117,10 @@ void reportFailure(const std::string& name, const ls::Result& r) {
                 name.c_str(), r.gaveUp ? "the search ran out of budget" : "no way to the finish exists under these moves",
                 (long long)r.expansions, r.wallSeconds, r.seconds);
     std::printf("  farthest reached alive: %s\n", place(r.farX, r.farY).c_str());
+    if (r.bossLeft >= 0)
+        std::printf("  the boss was brought down to %d of its %d energy (%d stomps of %d)\n", r.bossLeft,
+                    BOSS_ENERGY_FULL, (BOSS_ENERGY_FULL - r.bossLeft) / BOSS_STOMP_DAMAGE,
+                    BOSS_ENERGY_FULL / BOSS_STOMP_DAMAGE);
     for (int32_t k = ls::DIED_HUNGER; k < ls::DEATH_KINDS; ++k) {
         const auto& d = r.deaths[k];
         if (d.count)
@@ -233,6 +239,7 @@ int run(const Args& a) {
     set.maxSeconds = a.seconds > 0 ? a.seconds : solving ? 600 : 120;
     set.maxExpansions = a.expansions;
     set.progress = !a.quiet;
+    if (a.weight > 0) set.weight = a.weight;
     const ls::Result r = ls::search(sim, set);
     if (!r.won) {
         reportFailure(name, r);
@@ -302,6 +309,7 @@ int main(int argc, char** argv) {
         else if (o == "-seed") a.seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
         else if (o == "-seconds") a.seconds = std::atof(argv[++i]);
         else if (o == "-expansions") a.expansions = std::atoll(argv[++i]);
+        else if (o == "-weight") a.weight = std::atof(argv[++i]);
         else return usage();
     }
     const int status = run(a);

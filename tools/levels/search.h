@@ -46,6 +46,7 @@ struct Look {
     bool falling;            // ...but one pressed now goes off on landing
     Death death;             // after a DEAD outcome
     int32_t hits;            // blows taken since the moment was put back
+    int32_t boss;            // the boss's energy left, -1 where there is none
 };
 
 constexpr int32_t MOVE_FRAMES = 4;
@@ -80,6 +81,7 @@ struct Result {
     double wallSeconds = 0;
     // the farthest the hero got alive, and the farthest death of each kind
     int32_t farX = 0, farY = 0;
+    int32_t bossLeft = -1;  // the least energy the boss was left with
     struct Fall {
         int32_t x = -1, y = 0;
         int64_t count = 0;
@@ -148,6 +150,7 @@ Result search(Sim& sim, const Settings& set) {
         return false;
     };
     auto note = [&](const Look& l) {
+        if (l.boss >= 0 && (res.bossLeft < 0 || l.boss < res.bossLeft)) res.bossLeft = l.boss;
         if (l.x > res.farX && l.y < MAP_BOTTOM) {
             res.farX = l.x;
             res.farY = l.y;

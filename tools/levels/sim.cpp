@@ -217,6 +217,7 @@ Look GameSim::look() const {
     l.falling = player.dy > 0;
     l.death = DIED_NOT;
     l.hits = hits;
+    l.boss = boss_state != BOSS_NONE ? bossEnergy : -1;
     if (player.dying == DEATH_SPIKED) l.death = DIED_SPIKES;
     else if (player.dying == DEATH_SQUEEZED) l.death = DIED_SQUEEZED;
     else if (player.dying == DEATH_DROWNED) l.death = DIED_BREATH;
