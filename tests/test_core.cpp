@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -270,4 +271,32 @@ TEST(ScreensDriver, RunsEachScreenUpdateBeforeRenderThenHandsOver) {
     const ScreenDef none[] = {{nullptr, nullptr, nullptr, nullptr, nullptr}};
     EXPECT_EQ(runScreenFrames(none, 1), "");
     EXPECT_EQ(gamestate, GS_RELEASE);
+}
+
+// The archives are taken from the first of ./data, data beside the executable and the
+// installed folder that holds them; a folder without the picture archive does not count.
+TEST(DataSearch, TakesTheFirstFolderThatHoldsTheArchives) {
+    char pattern[] = "/tmp/glutto-data-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string top = pattern;
+    const std::string working = top + "/working", beside = top + "/beside", installed = top + "/installed";
+    const auto fill = [](const std::string& dir, const char* file) {
+        std::filesystem::create_directories(dir);
+        std::FILE* f = std::fopen((dir + "/" + file).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    };
+    const auto find = [&] { return G_FindData(working.c_str(), beside.c_str(), installed.c_str()); };
+    EXPECT_EQ(find(), DATA_WORKING) << "nothing anywhere: the working folder's own error says so";
+    fill(installed, "gfx.mxa");
+    EXPECT_EQ(find(), DATA_INSTALLED);
+    fill(beside, "maps.mxa");
+    EXPECT_EQ(find(), DATA_INSTALLED) << "a folder without gfx.mxa holds no data";
+    fill(beside, "gfx.mxa");
+    EXPECT_EQ(find(), DATA_BESIDE);
+    fill(working, "gfx.mxa");
+    EXPECT_EQ(find(), DATA_WORKING);
+    EXPECT_EQ(G_FindData(working.c_str(), "", ""), DATA_WORKING);
+    EXPECT_EQ(G_FindData((top + "/none").c_str(), "", installed.c_str()), DATA_INSTALLED) << "no base path known";
+    std::filesystem::remove_all(top);
 }

@@ -34,6 +34,11 @@ inline std::array<Mix_Chunk*, SOUND_COUNT> snd_data{};
 // Loads every effect, a loose "sound/NAME.wav" before the archive member; a missing or
 // undecodable effect is fatal.
 void loadSFX();
+// The one effect format the game ships, checked before SDL_mixer sees it: a RIFF WAVE file of
+// 8- or 16-bit PCM, mono or stereo, whose chunks lie inside its bytes.
+bool S_WavPlausible(const uint8_t* data, int32_t size);
+// An effect from a WAV file's bytes, or null when they are no such file or SDL_mixer refuses them.
+Mix_Chunk* S_DecodeSFX(const uint8_t* data, int32_t size);
 // Starts effect id on the first free channel: the channel, or -1 when every channel is busy.
 int32_t S_PlaySFX(int32_t id);
 void freeSFX(int32_t id);
@@ -77,6 +82,7 @@ inline std::atomic<int32_t> mp_delta{0};             // fade step per output buf
 inline std::atomic<int32_t> mpLoops{0};              // plays left: -1 forever, 0 or 1 once, n > 1 n times
 inline std::atomic<void (*)()> mp_hook{nullptr};     // called when a module has finished
 inline std::atomic<ModPlugFile*> musBuf{nullptr};    // the module playMusicFromBuffer unloads itself
+inline std::atomic<int32_t> mp_muted{0};             // the song plays on, unheard
 
 // Opens the mixer (rate, SDL sample format, channels, buffer samples); 0 on success, -1 on failure.
 int32_t MP_OpenAudio(int32_t frequency, uint16_t format, int32_t channels, int32_t samples);
@@ -90,9 +96,16 @@ void MP_FadeInMusic(ModPlugFile* mod, int32_t loops, int32_t ms);
 void stopMusic(ModPlugFile* mod);
 int32_t MP_PlayingMusic();
 void MP_VolumeMusic(int32_t volume);
+// Silences the music (1) or lets it be heard again (0) without touching its volume, its fades or
+// its place: a song started while muted starts as usual, unheard.
+void MP_MuteMusic(int32_t muted);
 const char* getMusicTitle(int32_t n);
 int32_t MP_GetTempo(ModPlugFile* mod);
 void MP_SetTempo(ModPlugFile* mod, int32_t tempo);
+// The one module format the game ships, checked before libmodplug sees it: a four-channel
+// ProTracker module whose patterns and samples all lie inside its bytes.
+bool S_ModPlausible(const uint8_t* data, int32_t size);
+// A module from its bytes with the settings applied, or null when they are no such module.
 ModPlugFile* MP_LoadMusic(const void* data, int32_t size, int32_t loops);
 void MP_FreeMusic(ModPlugFile* mod);
 void MP_HaltMusic();

@@ -102,13 +102,7 @@ ModPlugFile* loadMusic(int32_t n) {
     uint8_t* bytes = loadBINFile(path, &size);
     if (!bytes) bytes = loadMXAFile(ARCH_MUSIC, musix[n], "mod", &size);
     if (!bytes) return nullptr;
-    mpLoops = -1;
-    ModPlugFile* mod = nullptr;
-    {
-        AudioLock lock;
-        applySettings();
-        mod = ModPlug_Load(bytes, size);
-    }
+    ModPlugFile* mod = MP_LoadMusic(bytes, size, -1);
     std::free(bytes);
     return mod;
 }
@@ -149,6 +143,8 @@ void MP_VolumeMusic(int32_t volume) {
     mp_fade = volume;
 }
 
+void MP_MuteMusic(int32_t muted) { mp_muted = muted != 0; }
+
 const char* getMusicTitle(int32_t n) { return n >= 0 && n < MUSIC_TITLES ? musix_titles[n] : ""; }
 
 int32_t MP_GetTempo(ModPlugFile* mod) {
@@ -172,7 +168,7 @@ uint32_t MP_MixerDevice() { return mixerDevice; }
 
 ModPlugFile* MP_LoadMusic(const void* data, int32_t size, int32_t loops) {
     mpLoops = loops;
-    if (!data || size <= 0) return nullptr;
+    if (!S_ModPlausible(static_cast<const uint8_t*>(data), size)) return nullptr;
     AudioLock lock;
     applySettings();
     return ModPlug_Load(data, size);
@@ -256,7 +252,7 @@ void MP_HookMusic(void* udata, uint8_t* buffer, int length) {
         setMasterVolume(mod, fade);
     }
     const int rendered = readSong(mod, buffer, length);
-    if (fade <= 0) std::memset(buffer, 0, size_t(length));  // the song goes on, unheard
+    if (fade <= 0 || mp_muted) std::memset(buffer, 0, size_t(length));  // the song goes on, unheard
     const bool fadedOut = fade == 0 && volume > 0;
     if (!fadedOut && rendered >= length) return;
     if (mpLoops > 0) mpLoops--;

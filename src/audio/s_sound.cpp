@@ -59,12 +59,21 @@ void loadSFX() {
         if (!bytes) bytes = loadMXAFile(ARCH_SOUND, snd_name[i], "wav", &size);
         if (!bytes) error("Can't load sound file", snd_name[i]);
         freeSFX(i);
-        SDL_RWops* stream = SDL_RWFromMem(bytes, size);
-        snd_data[i] = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
-        if (stream) SDL_FreeRW(stream);
+        snd_data[i] = S_DecodeSFX(bytes, size);
         std::free(bytes);
         if (!snd_data[i]) error("Unable to load sound", SDL_GetError());
     }
+}
+
+Mix_Chunk* S_DecodeSFX(const uint8_t* data, int32_t size) {
+    if (!S_WavPlausible(data, size)) {
+        SDL_SetError("not a PCM WAV file");
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(data, size);
+    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+    if (stream) SDL_RWclose(stream);
+    return chunk;
 }
 
 int32_t S_PlaySFX(int32_t id) {

@@ -93,7 +93,9 @@ void recordPoll(const InputEvent* e, int32_t n) {
     }
 }
 
-int32_t replayPoll(InputEvent* dst, int32_t capacity) {
+}  // namespace
+
+int32_t G_DemoReplayPoll(InputEvent* dst, int32_t capacity) {
     if (nextPoll >= pollEnds.size()) return -1;
     const uint32_t begin = nextPoll ? pollEnds[nextPoll - 1] : 0, end = pollEnds[nextPoll++];
     const int32_t n = int32_t(end - begin);
@@ -101,6 +103,8 @@ int32_t replayPoll(InputEvent* dst, int32_t capacity) {
     if (n > 0) std::memcpy(dst, events.data() + begin, sizeof(InputEvent) * size_t(n));  // an empty list may have no storage
     return n;
 }
+
+namespace {
 
 // --- reading, with every length checked against what is left
 struct Reader {
@@ -128,8 +132,17 @@ struct Reader {
     }
 };
 
-// Empty when the bytes are a whole recording; otherwise what is wrong with them.
-std::string parse(const uint8_t* data, size_t size) {
+}  // namespace
+
+std::string G_DemoParse(const uint8_t* data, size_t size) {
+    settings.clear();
+    events.clear();
+    pollEnds.clear();
+    hashes.clear();
+    storedLine.clear();
+    files = FilesRecord{};
+    nextPoll = nextHash = 0;
+    divergedAt = -1;
     Reader r{data, size};
     char magic[8];
     uint32_t version = 0, count = 0;
@@ -184,6 +197,8 @@ std::string parse(const uint8_t* data, size_t size) {
     }
     return "";
 }
+
+namespace {
 
 bool settingOf(uint32_t id, int32_t& value) {
     for (const Setting& s : settings)
@@ -262,7 +277,7 @@ int32_t readReplay() {
         std::printf("glutto: %s: no such recording, or it is empty\n", demoPath.c_str());
         return 0;
     }
-    const std::string why = parse(data, size_t(size));
+    const std::string why = G_DemoParse(data, size_t(size));
     std::free(data);
     if (!why.empty()) {
         std::printf("glutto: %s: %s\n", demoPath.c_str(), why.c_str());
@@ -274,7 +289,7 @@ int32_t readReplay() {
     if (settingOf(SET_FRAMES, v)) quitAfterFrames = v;
     if (settingOf(SET_LEVEL, v)) startLevel = v;
     if (settingOf(SET_TEST, v)) testMode = v;
-    inputTap.replay = replayPoll;
+    inputTap.replay = G_DemoReplayPoll;
     filesFrozen = 1;  // a replay leaves the player's settings, hiscores and saved game alone
     return 1;
 }

@@ -385,6 +385,25 @@ void G_MenuChoice() {
     });
 }
 
+// A new game straight at a level, from where a game may begin anew: the menu, game over, the
+// continue prompt and the ending. Anything else (a request in the middle of play or of a
+// screen) is no place for it.
+int32_t G_NewGameAt(int32_t lvl) {
+    const bool place = (gamestate == GS_LEVEL && level == 0) || gamestate == GS_GAMEOVER ||
+                       gamestate == GS_CONTINUE || gamestate == GS_ENDING;
+    if (!place || lvl < 1 || lvl > LAST_LEVEL || !levelAvailable(lvl)) return 0;
+    toMenu();
+    level = lvl;
+    paused = 0;
+    escape = done = 0;
+    hsRank = -1;
+    restartMusic = 1;
+    setStart(16, 100, 0);
+    drawThisFrame = 0;
+    endOfPass();
+    return 1;
+}
+
 void G_FlowTicker() {
     switch (gamestate) {
     case GS_LEVEL: G_PlayTicker(); break;

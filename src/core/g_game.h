@@ -22,6 +22,7 @@ inline int64_t quitAfterFrames = -1;  // "-frames N": quit after N frames
 inline int32_t unpaced = 0;           // "-nopace": no frame pacing
 inline int32_t windowless = 0;        // draw every frame but show none (tests of whole runs)
 inline int32_t startLevel = 0;        // "-level N": a new game straight at level N
+inline int64_t monkeyFrames = 0;      // "-monkey N": random play for N frames, headless; 0 for none
 enum : int32_t { DEMO_NONE = 0, DEMO_RECORD, DEMO_REPLAY, DEMO_VALIDATE };
 inline int32_t demoMode = DEMO_NONE;  // where input comes from: DEMO_RECORD means the devices, recorded
 inline std::string demoPath;          // the recording played back
@@ -59,7 +60,11 @@ inline int32_t savedTempo = 0;  // the song's tempo before a power-up sped it up
 extern const ScreenDef screens[];
 inline const ScreenDef* screenTable = screens;
 
+// Finds the data and, for an installed game, moves the player's files to the player's data folder.
 void getConfigFolder();
+// Which of the three folders holds the archives, in that order of preference.
+enum : int32_t { DATA_WORKING = 0, DATA_BESIDE, DATA_INSTALLED };
+int32_t G_FindData(const char* working, const char* beside, const char* installed);
 // Parses the command line; returns 1 when the program should end at once with status
 // *exitStatus ("-h", or a bad option value).
 int parseCommandLine(int argc, char** argv, int* exitStatus);
@@ -93,6 +98,18 @@ void G_MenuChoice();  // the menu chose NEW GAME, CONTINUE or EXIT
 // the pause menu's skip becomes the level-skip request.
 void checkKey(int32_t level, int32_t canPause);
 void run(int32_t test);  // sets the flow up; the loop then plays it
+// A new game straight at level lvl, when the flow is where a game may begin (the menu, game
+// over, the continue prompt, the ending) and the level can be loaded: 1 when it started.
+int32_t G_NewGameAt(int32_t lvl);
+// The music follows the window's focus: muted while the window has none.
+void G_DeviceNews();
+
+// --- the monkey player: random input from a generator of its own, through the input path
+// Takes over the input (a recording may still be written); 0 with a message when it cannot run.
+int32_t G_MonkeyStart();
+void G_MonkeyFrame();   // after each frame: the resident memory noted at frame 10,000
+// Prints what it played and the resident memory: 1 when the game ended before its frames ran out.
+int32_t G_MonkeyFinish();
 void G_FlowTicker();
 void G_FlowDrawer();
 
@@ -100,6 +117,11 @@ void G_FlowDrawer();
 // Opens the recording for the mode chosen on the command line; on a damaged or foreign file
 // prints why and returns 0.
 int32_t G_DemoStart();
+// Reads a recording's bytes for playing back: empty when they are a whole recording, otherwise
+// what is wrong with them.
+std::string G_DemoParse(const uint8_t* data, size_t size);
+// The next poll of the recording read: its events' count, -1 once there are no more polls.
+int32_t G_DemoReplayPoll(InputEvent* events, int32_t capacity);
 void G_DemoSettings();       // after the configuration: the recording's bindings and options hold
 void G_DemoFiles();          // after the game read its files: the recording keeps or restores what they held
 void G_DemoFrame();          // after each frame: state hashes into the record, or checked against it

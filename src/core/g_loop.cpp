@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "audio/s_audio.h"
 #include "core/g_game.h"
 #include "core/g_pace.h"
 #include "input/i_input.h"
@@ -88,6 +89,11 @@ void G_StartScreens() {
 
 int32_t G_Ticker() {
     drawThisFrame = 1;
+    if (newGameRequest) {
+        const int32_t lvl = newGameRequest;
+        newGameRequest = 0;
+        if (G_NewGameAt(lvl)) return 0;  // the new game's first frame is the next one
+    }
     switch (gamestate) {
     case GS_SCREENS: screensTicker(); break;
     case GS_RELEASE: releaseTicker(); break;
@@ -109,6 +115,7 @@ void G_Drawer() {
 int32_t G_Frame() {
     checkInput();
     if (inputExhausted) return 0;  // a replay whose recording has run out
+    G_DeviceNews();
     const int32_t draw = G_Ticker();
     if (gamestate == GS_QUIT) return 0;
     if (demoMode != DEMO_VALIDATE && draw && !skipFrame) {
@@ -118,9 +125,18 @@ int32_t G_Frame() {
     controlFPS();
     ++gametic;
     G_DemoFrame();
+    if (monkeyFrames) G_MonkeyFrame();
     // review and test runs can stop themselves after a given number of frames
     if (quitAfterFrames >= 0 && gametic >= quitAfterFrames) gamestate = GS_QUIT;
     return gamestate != GS_QUIT;
+}
+
+void G_DeviceNews() {
+    static int32_t heard = 1;  // the focus the music last followed
+    if (windowFocused != heard) {
+        heard = windowFocused;
+        MP_MuteMusic(!windowFocused);
+    }
 }
 
 void G_Loop() {

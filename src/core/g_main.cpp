@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "audio/s_audio.h"
 #include "input/i_input.h"
@@ -18,6 +19,11 @@
 #include "resources/d_data.h"
 #include "video/v_video.h"
 #include "world/w_world.h"
+
+// The installed data folder seen from the installed executable's folder (set by the build).
+#ifndef GLUTTO_DATA_FROM_BIN
+#define GLUTTO_DATA_FROM_BIN "../share/glutto"
+#endif
 
 namespace {
 
@@ -48,7 +54,41 @@ int64_t parseCount(const char* text) {
 
 }  // namespace
 
-void getConfigFolder() {}
+// The data is looked for in ./data (a checkout, or a folder of the player's own), then in data
+// beside the executable, then where it was installed. An installed game may not write into its
+// own folder: its settings, hiscores and saved game go to the player's data folder instead.
+void getConfigFolder() {
+    char* base = SDL_GetBasePath();
+    const std::string exeDir = base ? base : "";
+    SDL_free(base);
+    const std::string beside = exeDir.empty() ? "" : exeDir + "data";
+    const std::string installed = exeDir.empty() ? "" : exeDir + GLUTTO_DATA_FROM_BIN;
+    const int32_t found = G_FindData(ARCHIVE_FOLDER, beside.c_str(), installed.c_str());
+    if (found == DATA_BESIDE) archiveFolder = beside;
+    if (found != DATA_INSTALLED) return;
+    archiveFolder = installed;
+    static std::string prefs;
+    if (char* pref = SDL_GetPrefPath("", "glutto")) {
+        prefs = pref;
+        SDL_free(pref);
+        while (prefs.size() > 1 && prefs.back() == '/') prefs.pop_back();
+        configFolder = prefs.c_str();
+    }
+}
+
+int32_t G_FindData(const char* working, const char* beside, const char* installed) {
+    auto holdsData = [](const char* folder) {
+        if (!folder || !*folder) return false;
+        const std::string probe = std::string(folder) + "/" + archives[ARCH_GFX] + ".mxa";
+        std::FILE* f = std::fopen(probe.c_str(), "rb");
+        if (f) std::fclose(f);
+        return f != nullptr;
+    };
+    if (holdsData(working)) return DATA_WORKING;
+    if (holdsData(beside)) return DATA_BESIDE;
+    if (holdsData(installed)) return DATA_INSTALLED;
+    return DATA_WORKING;  // none: the archives' own errors tell what is missing
+}
 
 const ScreenDef screens[] = {
     {"moxo", moxoInit, moxoShutdown, moxoUpdate, moxoRender},
@@ -85,13 +125,17 @@ int32_t valueOption(const char* opt, const char* value, int* exitStatus) {
     }
     if (!std::strcmp(opt, "-seed")) fixedSeed = v;
     else if (!std::strcmp(opt, "-frames")) quitAfterFrames = v;
+    else if (!std::strcmp(opt, "-monkey")) {
+        if (v < 1) return fail("expects a number of frames above 0");
+        monkeyFrames = v;
+    }
     else if (v >= 1 && v <= 34) startLevel = int32_t(v);
     else return fail("expects a level from 1 to 34");
     return 0;
 }
 
 bool takesValue(const char* a) {
-    for (const char* opt : {"-seed", "-frames", "-level", "-record", "-replay", "-validate"})
+    for (const char* opt : {"-seed", "-frames", "-level", "-record", "-replay", "-validate", "-monkey"})
         if (!std::strcmp(a, opt)) return true;
     return false;
 }
@@ -156,7 +200,8 @@ static void startVideo() {
 }
 
 static void startPadAndAudio() {
-    if (SDL_Init(SDL_INIT_JOYSTICK) == 0) openFirstPad();
+    // the game-controller layer brings the joystick one with it, and the pads SDL knows
+    if (SDL_Init(SDL_INIT_GAMECONTROLLER) == 0) openFirstPad();
     S_Init();
 }
 
@@ -170,6 +215,10 @@ static void applyVolumes() {
 int G_Init(int argc, char** argv, int* exitStatus) {
     getConfigFolder();
     if (parseCommandLine(argc, argv, exitStatus)) return 0;
+    if (monkeyFrames && !G_MonkeyStart()) {
+        *exitStatus = 2;
+        return 0;
+    }
     // a recording keeps its seed; a replay takes the seed and settings it was made with
     if (fixedSeed < 0 && demoMode == DEMO_RECORD) fixedSeed = int64_t(std::time(nullptr)) & 0xffffffff;
     if (demoMode != DEMO_NONE && !G_DemoStart()) {
@@ -197,7 +246,8 @@ int gluttoMain(int argc, char** argv) {
     int status = 0;
     if (!G_Init(argc, argv, &status)) return status;
     G_Loop();
-    const int result = demoMode != DEMO_NONE ? G_DemoFinish() : 0;
+    const int monkeyResult = monkeyFrames ? G_MonkeyFinish() : 0;
+    const int result = demoMode != DEMO_NONE ? G_DemoFinish() : monkeyResult;
     exitGame();
     return result;
 }

@@ -102,6 +102,16 @@ void checkKey(int32_t lvl, int32_t canPause) {
             escape = 1;
         }
     }
+    // The window losing the focus, or the pad in use going away, pauses play; on the menu the
+    // request lapses, and while the hero cannot pause it waits until he can.
+    if (pauseRequest && lvl <= 0) pauseRequest = 0;
+    if (pauseRequest && mayPause) {
+        pauseRequest = 0;
+        if (paused == 0) {
+            paused = 1;
+            workflow = PAUSE_GO_ON;
+        }
+    }
     // the pause key pauses too: a key bound as "pause" that did nothing would be plainly wrong
     if (mayPause && (lastKeyTyped == CTRL_START || lastKeyTyped == CTRL_PAUSE) && paused == 0) {
         paused = 1;

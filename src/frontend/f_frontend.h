@@ -52,6 +52,8 @@ void decodebuf(uint8_t* buffer, int32_t length, uint8_t key);
 void saveBuffer();     // writes the table; a file that cannot be written is skipped silently
 void resetHiscores();  // generated rows, written at once
 void loadHiscores();   // reads and checks the table; a missing file gets a generated one
+// The check of a hiscore file's bytes (as much as there is of its 160), as loadHiscores reads them.
+void loadHiscoreBytes(const uint8_t* data, int32_t size);
 // Inserts the entry below any equal score and writes the table: its row, or -1 (nothing
 // changes) when the score does not beat row 9's.
 int32_t saveHiscores(int32_t score, const char* name);
@@ -102,6 +104,7 @@ inline int32_t saved = 0;  // as last read or written; 0: nothing to continue
 // Records `level` - 1 (the caller has moved on to the next level) and sets `saved`.
 void saveGame();
 int32_t loadGame();  // the completed level 1..34, or 0 when the file is missing or invalid
+int32_t parseSavedGame(const uint8_t* data, int32_t size);  // the same from the file's bytes
 // The mask: up to SAVE_MASK_DRAWS draws from `draw` until one is neither 0 nor 0xFFFF.
 int32_t saveMask(int32_t (*draw)());
 

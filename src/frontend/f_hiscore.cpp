@@ -91,19 +91,15 @@ void checkSkipName(const char* name) {
     if (std::strcmp(name, SKIP_NAME) == 0) cheatStruct.word[CHEAT_SKIP_OPTION] = 1;
 }
 
-// Reads as much of the file as there is over the table (the rest keeps what it held); 0 when
-// the file cannot be opened.
-int32_t readTable() {
-    std::FILE* f = std::fopen(hiscorePath(), "rb");
-    if (!f) return 0;
+// The file's bytes over the table: as much as there is (the rest keeps what it held).
+void readTable(const uint8_t* data, int32_t n) {
     std::array<uint8_t, HISCORE_FILE_SIZE> image = packTable();
     std::array<uint8_t, HISCORE_FILE_SIZE> stored{};
-    const int32_t n = int32_t(std::fread(stored.data(), 1, stored.size(), f));
-    std::fclose(f);
+    n = n < 0 ? 0 : n > HISCORE_FILE_SIZE ? HISCORE_FILE_SIZE : n;
+    if (n > 0) std::memcpy(stored.data(), data, size_t(n));
     decodebuf(stored.data(), n, HISCORE_KEY);
     std::memcpy(image.data(), stored.data(), size_t(n));
     unpackTable(image);
-    return 1;
 }
 
 }  // namespace
@@ -135,11 +131,8 @@ void resetHiscores() {
     saveBuffer();
 }
 
-void loadHiscores() {
-    if (!readTable()) {
-        resetHiscores();
-        return;
-    }
+void loadHiscoreBytes(const uint8_t* data, int32_t size) {
+    readTable(data, size);
     NamePool pool;
     for (HiscoreRec& row : hiscores) {
         if (!rowPasses(row)) {
@@ -150,6 +143,18 @@ void loadHiscores() {
         if (row.origin == ORIGIN_DEFAULT || row.name[0] == 0) setRow(row, pool.draw(), row.origin, row.score);
         checkSkipName(row.name);
     }
+}
+
+void loadHiscores() {
+    std::FILE* f = std::fopen(hiscorePath(), "rb");
+    if (!f) {
+        resetHiscores();
+        return;
+    }
+    std::array<uint8_t, HISCORE_FILE_SIZE> stored{};
+    const int32_t n = int32_t(std::fread(stored.data(), 1, stored.size(), f));
+    std::fclose(f);
+    loadHiscoreBytes(stored.data(), n);
 }
 
 int32_t saveHiscores(int32_t score, const char* name) {

@@ -39,16 +39,17 @@ void saveGame() {
     saved = completed;
 }
 
+int32_t parseSavedGame(const uint8_t* b, int32_t size) {
+    if (!b || size < SAVE_FILE_SIZE) return 0;
+    const int32_t k = b[0] << 8 | b[2];
+    const int32_t l = b[1] ^ b[2];
+    return usableMask(k) && (b[3] ^ b[0]) == l && l >= FIRST_LEVEL && l <= LAST_LEVEL ? l : 0;
+}
+
 int32_t loadGame() {
     int32_t size = 0;
     uint8_t* b = loadBINFile(savePath(), &size);
-    if (!b) return 0;
-    int32_t result = 0;
-    if (size >= SAVE_FILE_SIZE) {
-        const int32_t k = b[0] << 8 | b[2];
-        const int32_t l = b[1] ^ b[2];
-        if (usableMask(k) && (b[3] ^ b[0]) == l && l >= FIRST_LEVEL && l <= LAST_LEVEL) result = l;
-    }
+    const int32_t result = parseSavedGame(b, size);
     std::free(b);
     return result;
 }

@@ -107,12 +107,108 @@ static void onButtonDown(int32_t b) {
     else if (b == SELECT_BUTTON) lastKey |= CTRL_SELECT;
 }
 
+// A known pad's standard layout: A (south) jumps, Start starts, Back pauses, the d-pad moves;
+// its other buttons only count as "a button was pressed".
+static int32_t padButtonBit(int32_t b) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return CTRL_JUMP;
+    case SDL_CONTROLLER_BUTTON_START: return CTRL_START;
+    case SDL_CONTROLLER_BUTTON_BACK: return CTRL_PAUSE;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return CTRL_UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return CTRL_DOWN;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return CTRL_LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return CTRL_RIGHT;
+    default: return 0;
+    }
+}
+
+static int32_t oppositeOf(int32_t bit) {
+    switch (bit) {
+    case CTRL_UP: return CTRL_DOWN;
+    case CTRL_DOWN: return CTRL_UP;
+    case CTRL_LEFT: return CTRL_RIGHT;
+    case CTRL_RIGHT: return CTRL_LEFT;
+    default: return 0;
+    }
+}
+
+// raw: the pad's own number for the button, which the pad configuration records, so the
+// configuration file keeps meaning raw buttons whichever layer the pad speaks through.
+static void onPadButton(int32_t b, int32_t raw, bool down) {
+    lastKeySym = 0;
+    const int32_t bit = padButtonBit(b);
+    if (down) {
+        lastJButton = raw;
+        if (bit) hold(bit, oppositeOf(bit));
+    } else if (bit) {
+        release(bit);
+    }
+}
+
+// The left stick moves as the raw pad's first two axes do; it never jumps.
+static void onPadAxis(int32_t axis, int32_t value) {
+    if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        if (value < -31000) hold(CTRL_UP, CTRL_DOWN);
+        else if (value > 31000) hold(CTRL_DOWN, CTRL_UP);
+        else centreVertical();
+    } else if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        if (value > 31000) hold(CTRL_RIGHT, CTRL_LEFT);
+        else if (value < -31000) hold(CTRL_LEFT, CTRL_RIGHT);
+        else centreHorizontal();
+    }
+}
+
+// Nothing held on the pad can be let go any more: every control it may hold is dropped.
+static void onPadRemoved() {
+    lastKey = 0;
+    heldButtons.reset();
+    pauseRequest = 1;
+}
+
+// A player back before the game could pause has nothing to come back to.
+static void onFocus(int32_t gained) {
+    windowFocused = gained != 0;
+    pauseRequest = !gained;
+}
+
 static void onButtonUp(int32_t b) {
     lastKeySym = 0;
     if (b == JUMP_BUTTON) release(CTRL_JUMP);
     else if (b == START_BUTTON) release(CTRL_START);
     else if (b == PAUSE_BUTTON) release(CTRL_PAUSE);
     else if (b == SELECT_BUTTON) release(CTRL_SELECT);
+}
+
+static SDL_JoystickID padInstance() { return joystick ? SDL_JoystickInstanceID(joystick) : -1; }
+
+static void openPad(int32_t index) {
+    if (SDL_IsGameController(index)) {
+        gamepad = SDL_GameControllerOpen(index);
+        joystick = gamepad ? SDL_GameControllerGetJoystick(gamepad) : nullptr;
+    }
+    if (!joystick) joystick = SDL_JoystickOpen(index);
+}
+
+static int32_t rawButton(SDL_GameControllerButton b) {
+    const SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(gamepad, b);
+    return bind.bindType == SDL_CONTROLLER_BINDTYPE_BUTTON ? bind.value.button : -1;
+}
+
+// A known pad speaks through its game-controller events; its raw ones would say it twice.
+static bool fromGamepad(SDL_JoystickID which) { return gamepad && which == padInstance(); }
+
+// Pads come and go between polls: one plugged in while none is open is taken at once; the one
+// in use going away is reported to the game, and another pad still there takes over.
+static int32_t padArrivedOrLeft(const SDL_Event& ev, InputEvent& out) {
+    if (ev.type == SDL_JOYDEVICEADDED) {
+        if (!joystick) openPad(ev.jdevice.which);
+        return 0;
+    }
+    if (ev.jdevice.which != padInstance()) return 0;
+    closePad();
+    if (SDL_NumJoysticks() > 0) openPad(0);
+    out = {IE_PADREMOVED, 0, 0, 0};
+    return 1;
 }
 
 // SDL's event as the game's; 0 for events the game does not read. The window's own keys
@@ -128,10 +224,36 @@ static int32_t translate(const SDL_Event& ev, InputEvent& out) {
     // The renderer's logical size already maps a press to game-surface pixels, whatever the
     // window size or full-screen mode.
     case SDL_MOUSEBUTTONDOWN: out = {IE_MOUSEDOWN, ev.button.button, ev.button.x, ev.button.y}; return 1;
-    case SDL_JOYAXISMOTION: out = {IE_JOYAXIS, ev.jaxis.axis, ev.jaxis.value, 0}; return 1;
-    case SDL_JOYHATMOTION: out = {IE_JOYHAT, ev.jhat.value, 0, 0}; return 1;
-    case SDL_JOYBUTTONDOWN: out = {IE_JOYBUTTONDOWN, ev.jbutton.button, 0, 0}; return 1;
-    case SDL_JOYBUTTONUP: out = {IE_JOYBUTTONUP, ev.jbutton.button, 0, 0}; return 1;
+    case SDL_JOYAXISMOTION:
+        if (fromGamepad(ev.jaxis.which)) return 0;
+        out = {IE_JOYAXIS, ev.jaxis.axis, ev.jaxis.value, 0};
+        return 1;
+    case SDL_JOYHATMOTION:
+        if (fromGamepad(ev.jhat.which)) return 0;
+        out = {IE_JOYHAT, ev.jhat.value, 0, 0};
+        return 1;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        if (fromGamepad(ev.jbutton.which)) return 0;
+        out = {ev.type == SDL_JOYBUTTONDOWN ? IE_JOYBUTTONDOWN : IE_JOYBUTTONUP, ev.jbutton.button, 0, 0};
+        return 1;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (!fromGamepad(ev.cbutton.which)) return 0;
+        out = {ev.type == SDL_CONTROLLERBUTTONDOWN ? IE_PADBUTTONDOWN : IE_PADBUTTONUP, ev.cbutton.button,
+               rawButton(SDL_GameControllerButton(ev.cbutton.button)), 0};
+        return 1;
+    case SDL_CONTROLLERAXISMOTION:
+        if (!fromGamepad(ev.caxis.which)) return 0;
+        out = {IE_PADAXIS, ev.caxis.axis, ev.caxis.value, 0};
+        return 1;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED: return padArrivedOrLeft(ev, out);
+    case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out = {IE_FOCUS, 0, 0, 0};
+        else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out = {IE_FOCUS, 1, 0, 0};
+        else return 0;
+        return 1;
     default: return 0;
     }
 }
@@ -170,6 +292,15 @@ void applyInputEvent(const InputEvent& e) {
         trackButton(e.a, false);
         onButtonUp(e.a);
         break;
+    case IE_PADBUTTONDOWN:
+    case IE_PADBUTTONUP:
+        trackButton(e.b, e.type == IE_PADBUTTONDOWN);
+        onPadButton(e.a, e.b, e.type == IE_PADBUTTONDOWN);
+        break;
+    case IE_PADAXIS: onPadAxis(e.a, e.b); break;
+    case IE_PADREMOVED: onPadRemoved(); break;
+    case IE_FOCUS: onFocus(e.a); break;
+    case IE_NEWGAME: newGameRequest = e.a; break;
     default: break;
     }
 }
@@ -211,6 +342,7 @@ void updateControls() {
 void checkKey() {
     updateControls();
     if (done) escape = 1;
+    pauseRequest = 0;  // nothing here can pause
 }
 
 int32_t keysHeld() { return heldKeys.any() || heldButtons.any(); }
@@ -275,12 +407,15 @@ int32_t keyID(int32_t value, int32_t current) { return value == -1 ? current : v
 
 void openFirstPad() {
     closePad();
-    if (SDL_NumJoysticks() > 0) joystick = SDL_JoystickOpen(0);
+    if (SDL_NumJoysticks() > 0) openPad(0);
     SDL_JoystickEventState(SDL_ENABLE);
+    SDL_GameControllerEventState(SDL_ENABLE);
 }
 
 void closePad() {
-    if (joystick) SDL_JoystickClose(joystick);
+    if (gamepad) SDL_GameControllerClose(gamepad);
+    else if (joystick) SDL_JoystickClose(joystick);
+    gamepad = nullptr;
     joystick = nullptr;
 }
 

@@ -7,6 +7,8 @@
 
 struct _SDL_Joystick;
 typedef struct _SDL_Joystick SDL_Joystick;
+struct _SDL_GameController;
+typedef struct _SDL_GameController SDL_GameController;
 
 // Bits of the held-control set `lastKey`; a release reports the same value in `lastKeyTyped`.
 enum : int32_t {
@@ -39,7 +41,18 @@ inline int32_t space = 0;
 inline int32_t escape = 0;
 
 inline int32_t done = 0;  // quit request: the window was closed or Escape pressed
-inline SDL_Joystick* joystick = nullptr;  // the first game pad, when one is open
+// The pad in use, when one is open: a pad SDL knows is opened as a game controller (its standard
+// layout), any other as a raw joystick with the configured buttons; `joystick` is set for both.
+inline SDL_Joystick* joystick = nullptr;
+inline SDL_GameController* gamepad = nullptr;
+
+// What the devices report that the game may want to pause for: the window lost the focus, or
+// the pad in use was unplugged. It stays raised until the game takes it (core's pause rule).
+inline int32_t pauseRequest = 0;
+inline int32_t windowFocused = 1;  // the window has the keyboard focus
+// A new game at this level was asked for (the monkey player's request), 0 for none; the game
+// flow takes it.
+inline int32_t newGameRequest = 0;
 
 inline int32_t cfgUp2Jump = 0;   // "USE UP TO JUMP"
 inline int32_t key_timeout = 0;  // time-out of the pad configuration, frames
@@ -89,7 +102,14 @@ enum : int32_t {
     IE_JOYHAT,          // a value
     IE_JOYBUTTONDOWN,   // a button
     IE_JOYBUTTONUP,     // a button
-    IE_LAST = IE_JOYBUTTONUP,
+    IE_PADBUTTONDOWN,   // a button of a known pad in SDL's game-controller numbering, b the pad's raw
+                        // number for it (-1: none)
+    IE_PADBUTTONUP,     // a button, b its raw number
+    IE_PADAXIS,         // a axis (game-controller numbering), b value
+    IE_PADREMOVED,      // the pad in use was unplugged
+    IE_FOCUS,           // a: 1 the window gained the focus, 0 it lost it
+    IE_NEWGAME,         // a: the level a new game starts at
+    IE_LAST = IE_NEWGAME,
 };
 struct InputEvent {
     int32_t type, a, b, c;
@@ -135,5 +155,7 @@ void I_SaveInput(InputState* s);
 void I_RestoreInput(const InputState* s);
 int32_t keySymIsOk(int32_t keycode);
 int32_t keyID(int32_t value, int32_t current);
+// Opens the first pad there is (closing any open one); a pad plugged in later is opened by
+// the poll that sees it arrive, when none is open.
 void openFirstPad();
 void closePad();

@@ -16,21 +16,25 @@ void error(const char* message, const char* detail) {
 // A 64-bit linear congruential step (Knuth's MMIX constants) with the high bits taken as the
 // result: tiny, fast, and the same everywhere. The low bits of an LCG are weak, and the game
 // masks results with small powers of two, so only the top 31 bits are handed out.
-static uint64_t randomState = 0x853c49e6748fea9bULL;
-
-int32_t M_Random() {
-    randomState = randomState * 6364136223846793005ULL + 1442695040888963407ULL;
-    return int32_t(randomState >> 33);
+int32_t RandomStream::next() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return int32_t(state >> 33);
 }
 
-void M_SeedRandom(uint32_t seed) {
-    randomState = 0x853c49e6748fea9bULL ^ (uint64_t(seed) * 0x9e3779b97f4a7c15ULL);
-    M_Random();
+void RandomStream::seed(uint32_t seed) {
+    state = 0x853c49e6748fea9bULL ^ (uint64_t(seed) * 0x9e3779b97f4a7c15ULL);
+    next();
 }
 
-uint64_t M_RandomState() { return randomState; }
+static RandomStream play{0x853c49e6748fea9bULL};
 
-void M_SetRandomState(uint64_t state) { randomState = state; }
+int32_t M_Random() { return play.next(); }
+
+void M_SeedRandom(uint32_t seed) { play.seed(seed); }
+
+uint64_t M_RandomState() { return play.state; }
+
+void M_SetRandomState(uint64_t state) { play.state = state; }
 
 int32_t binfilesize(std::FILE* file) {
     if (!file || std::fseek(file, 0, SEEK_END) != 0) return 0;
@@ -56,7 +60,7 @@ uint8_t* loadBINFile(const char* path, int32_t* size_out) {
 const char* filename(const char* folder, const char* name, const char* ext) {
     static char fname_buf[1024];
     if (!folder) std::snprintf(fname_buf, sizeof fname_buf, "%s%s.%s", "./", name, ext);
-    else std::snprintf(fname_buf, sizeof fname_buf, "%s%s%c%s.%s", "./", folder, '/', name, ext);
+    else std::snprintf(fname_buf, sizeof fname_buf, "%s%s%c%s.%s", folder[0] == '/' ? "" : "./", folder, '/', name, ext);
     return fname_buf;
 }
 

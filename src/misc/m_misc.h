@@ -14,13 +14,21 @@
 // the only source of chance in play, so the same seed and input give the same game on any
 // machine, whatever else in the process draws from the C library's rand().
 constexpr int32_t M_RANDOM_MAX = 0x7fffffff;
+// A generator of its own for whatever must not disturb play's draws (the monkey player's input):
+// the same numbers from the same seed as the game's.
+struct RandomStream {
+    uint64_t state;
+    int32_t next();
+    void seed(uint32_t seed);
+};
 int32_t M_Random();
 void M_SeedRandom(uint32_t seed);
 uint64_t M_RandomState();  // for the record of a run: two runs agree while their states agree
 void M_SetRandomState(uint64_t state);
 
 // --- files
-// Folder for the settings, hiscore and saved-game files; null: the working directory.
+// Folder for the settings, hiscore and saved-game files; null: the working directory. A
+// relative folder lies under the working directory, an absolute one wherever it says.
 inline const char* configFolder = nullptr;
 
 constexpr uint32_t readLE16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
@@ -31,7 +39,8 @@ int32_t binfilesize(std::FILE* file);
 // The whole file in a fresh heap buffer (free it with free), or null when it is missing,
 // empty or unreadable; its size goes to size_out when that is given.
 uint8_t* loadBINFile(const char* path, int32_t* size_out);
-// "./folder/name.ext", or "./name.ext" without a folder; the result lives until the next call.
+// "./folder/name.ext", or "./name.ext" without a folder, or "/folder/name.ext" for an absolute
+// folder; the result lives until the next call.
 const char* filename(const char* folder, const char* name, const char* ext);
 // While a recording is replayed the player's own files must stay as they are: writes are
 // refused (M_WriteFileAtomic returns 0) as long as this is set.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct SDL_Surface;
 
@@ -21,6 +22,8 @@ struct MXAEntry {
 // Only the first four slots have a file; the rest stay empty.
 inline constexpr std::array<const char*, MAX_ARCHIVES> archives = {"gfx", "maps", "music", "sound", nullptr, nullptr, nullptr};
 inline constexpr const char* ARCHIVE_FOLDER = "./data";
+// The folder the archives are read from: ARCHIVE_FOLDER unless start-up found them elsewhere.
+inline std::string archiveFolder = ARCHIVE_FOLDER;
 
 inline std::array<FILE*, MAX_ARCHIVES> mxa_file{};
 inline std::array<MXAEntry*, MAX_ARCHIVES> mxa_header{};
@@ -32,6 +35,8 @@ void closeArchives();
 // A fresh heap buffer with the member "name.ext" (caller frees it with free), or null.
 // A member whose data lies outside the file or does not inflate to its full size counts as missing.
 uint8_t* loadMXAFile(int32_t archive, const char* name, const char* ext, int32_t* size_out);
+// 1 when the archive's directory names the member "name.ext" (nothing is read but the directory).
+int32_t hasMXAFile(int32_t archive, const char* name, const char* ext);
 void openID(int32_t archive);
 void closeID(int32_t archive);
 int32_t loadMXAHeader(int32_t archive);  // 0 when the directory is loaded, 1 on failure
@@ -92,6 +97,9 @@ inline constexpr int32_t MAX_IMAGE_SIDE = 4096;  // larger claims in a BMP heade
 inline constexpr int32_t WATER_ROW_Y = 128;      // the water strip: tiles 160 and 161
 
 SDL_Surface* loadGFX(const char* name, int32_t use_key, int32_t r, int32_t g, int32_t b);
+// A picture from a BMP file's bytes in the game surface's format, or null (SDL's error says why).
+SDL_Surface* decodeGFX(const uint8_t* data, int32_t size, int32_t use_key, int32_t r, int32_t g, int32_t b);
+// The same, but a picture that cannot be decoded is fatal (its bytes are kept in "fuu.xxx").
 SDL_Surface* loadGFXFromMemory(const uint8_t* data, int32_t size, int32_t use_key, int32_t r, int32_t g, int32_t b);
 void freeSurface(SDL_Surface* surface);
 void loadSurfaces();

@@ -87,7 +87,7 @@ bool bmpHeaderPlausible(const uint8_t* data, int32_t size) {
     return colours <= 256;
 }
 
-SDL_Surface* loadGFXFromMemory(const uint8_t* data, int32_t size, int32_t use_key, int32_t r, int32_t g, int32_t b) {
+SDL_Surface* decodeGFX(const uint8_t* data, int32_t size, int32_t use_key, int32_t r, int32_t g, int32_t b) {
     SDL_Surface* decoded = nullptr;
     if (bmpHeaderPlausible(data, size)) {
         SDL_RWops* rw = SDL_RWFromConstMem(data, size);
@@ -98,19 +98,12 @@ SDL_Surface* loadGFXFromMemory(const uint8_t* data, int32_t size, int32_t use_ke
     } else {
         SDL_SetError("implausible BMP header");
     }
-    if (!decoded) {
-        const char* why = SDL_GetError();
-        if (FILE* dump = std::fopen("fuu.xxx", "wb")) {
-            if (data && size > 0) std::fwrite(data, 1, size_t(size), dump);
-            std::fclose(dump);
-        }
-        error("Unable to load bitmap", why);
-    }
+    if (!decoded) return nullptr;
     SDL_Surface* result = decoded;
     if (screen) {
         result = SDL_ConvertSurface(decoded, screen->format, 0);
         SDL_FreeSurface(decoded);
-        if (!result) error("Unable to load bitmap", SDL_GetError());
+        if (!result) return nullptr;
     }
     // Keyed after conversion, in the game's own format: a picture without a single key pixel
     // then stays unkeyed and blits as a plain copy.
@@ -119,6 +112,17 @@ SDL_Surface* loadGFXFromMemory(const uint8_t* data, int32_t size, int32_t use_ke
     else
         SDL_SetColorKey(result, SDL_FALSE, 0);
     return result;
+}
+
+SDL_Surface* loadGFXFromMemory(const uint8_t* data, int32_t size, int32_t use_key, int32_t r, int32_t g, int32_t b) {
+    SDL_Surface* result = decodeGFX(data, size, use_key, r, g, b);
+    if (result) return result;
+    const char* why = SDL_GetError();
+    if (FILE* dump = std::fopen("fuu.xxx", "wb")) {
+        if (data && size > 0) std::fwrite(data, 1, size_t(size), dump);
+        std::fclose(dump);
+    }
+    error("Unable to load bitmap", why);
 }
 
 SDL_Surface* loadGFX(const char* name, int32_t use_key, int32_t r, int32_t g, int32_t b) {

@@ -39,8 +39,8 @@ bool memberFits(int32_t archive, const MXAEntry& e) {
 
 void openID(int32_t archive) {
     if (!validSlot(archive) || mxa_file[archive]) return;
-    char path[256];
-    std::snprintf(path, sizeof path, "%s%c%s.mxa", ARCHIVE_FOLDER, '/', archives[archive]);
+    char path[1024];
+    std::snprintf(path, sizeof path, "%s%c%s.mxa", archiveFolder.c_str(), '/', archives[archive]);
     mxa_file[archive] = std::fopen(path, "rb");
     mxa_length[archive] = mxa_file[archive] ? fileLength(mxa_file[archive]) : 0;
 }
@@ -145,4 +145,15 @@ uint8_t* loadMXAFile(int32_t archive, const char* name, const char* ext, int32_t
     }
     if (size_out) *size_out = int32_t(outLen);
     return dest;
+}
+
+int32_t hasMXAFile(int32_t archive, const char* name, const char* ext) {
+    if (!validSlot(archive) || !name || !ext) return 0;
+    char wanted[64];
+    const int len = std::snprintf(wanted, sizeof wanted, "%s.%s", name, ext);
+    if (len < 0 || len > 31) return 0;
+    if (!mxa_header[archive] && loadMXAHeader(archive) != 0) return 0;
+    for (int32_t i = 0; i < mxa_count[archive]; i++)
+        if (std::strcmp(mxa_header[archive][i].name, wanted) == 0) return 1;
+    return 0;
 }

@@ -75,25 +75,29 @@ static void takeMarkers(int32_t count) {
     }
 }
 
-void loadLevel(const char* name) {
-    int32_t size = 0;
-    uint8_t* file = readLevelFile(name, &size);
-    if (!file) error("Can't load file", name);
-    const int32_t columns = size >= MAP_HEADER_BYTES ? levelColumns(file) : 0;
-    // A file cut short is refused rather than read past its end.
-    if (size < MAP_HEADER_BYTES || size < levelFileSize(columns)) {
-        std::free(file);
-        error("Can't load file", name);
+int32_t levelAvailable(int32_t n) {
+    if (n < 0 || n >= int32_t(levelNames.size())) return 0;
+    char path[256];
+    std::snprintf(path, sizeof path, "%s.bin", levelNames[size_t(n)]);
+    if (std::FILE* f = std::fopen(path, "rb")) {
+        std::fclose(f);
+        return 1;
     }
+    return hasMXAFile(ARCH_MAPS, levelNames[size_t(n)], "bin");
+}
+
+int32_t loadLevelData(const uint8_t* file, int32_t size) {
+    const int32_t columns = file && size >= MAP_HEADER_BYTES ? levelColumns(file) : 0;
+    // A file cut short is refused rather than read past its end.
+    if (!file || size < MAP_HEADER_BYTES || size < levelFileSize(columns)) return 0;
     step = 0;
     freeLevel();
+    const int32_t count = MAP_ROWS * columns;
+    mapData = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * 2 * size_t(count > 0 ? count : 1)));
+    if (!mapData) return 0;
     mapLength = columns;
-    const int32_t count = MAP_ROWS * mapLength;
-    mapData = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * 2 * size_t(count)));
-    if (!mapData) error("Can't load file", name);
     buildCells(file + MAP_HEADER_BYTES, count);
     takeMarkers(count);
-    std::free(file);
 
     const int32_t s = startx - 16 > 0 ? startx - 16 : 0;
     step = s - VIEW_WIDTH;
@@ -103,4 +107,13 @@ void loadLevel(const char* name) {
     for (int32_t x = s - 160; x <= s + 32; x += BLOCK_SIZE) tileScan(x, 0);
     for (int32_t x = s + 48; x <= s + 320; x += BLOCK_SIZE) tileScan(x, 1);
     moveForward(VIEW_WIDTH);
+    return 1;
+}
+
+void loadLevel(const char* name) {
+    int32_t size = 0;
+    uint8_t* file = readLevelFile(name, &size);
+    const int32_t ok = loadLevelData(file, size);
+    std::free(file);
+    if (!ok) error("Can't load file", name);
 }

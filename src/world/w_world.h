@@ -53,7 +53,12 @@ struct Spawner {
 inline Spawner spawner{};
 
 // --- level loading
-void loadLevel(const char* name);  // null: the test level
+void loadLevel(const char* name);  // null: the test level; a missing or short file is fatal
+// The map from a level file's bytes: 1 when loaded, 0 (the old map kept) when the bytes are
+// too short for the columns they claim.
+int32_t loadLevelData(const uint8_t* file, int32_t size);
+// 1 when level n (0..34) can be loaded: a loose file or a member of the maps archive.
+int32_t levelAvailable(int32_t n);
 void setBlock(int32_t column, int32_t row, int32_t block);
 void setStart(int32_t x, int32_t y, int32_t flag);
 // Where a hero put at (x, y) comes to stand: the first y below with ground under x, or y

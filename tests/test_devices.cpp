@@ -1,0 +1,320 @@
+// The devices around play: pads through SDL's game-controller layer, plugged in and pulled out
+// while the game runs (SDL's virtual joysticks stand in for them), and the window's focus.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/s_audio.h"
+#include "core/g_game.h"
+#include "input/i_input.h"
+#include "misc/m_state.h"
+#include "test_world_support.h"
+#include "world/w_world.h"
+
+namespace {
+
+// A known pad: SDL maps a virtual game controller's buttons in its own numbering.
+int attachKnownPad() { return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0); }
+// A pad SDL has no mapping for: two axes, ten buttons and a hat.
+int attachUnknownPad() { return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 10, 1); }
+
+// The virtual device at index i, as the game opened it.
+SDL_Joystick* device(int index) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    return SDL_JoystickFromInstanceID(id);
+}
+
+void detachAll() {
+    for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+        if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+}
+
+class Pads : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite() { SDL_Quit(); }
+    void SetUp() override {
+        openFirstPad();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        resetDefaultControls();
+        lastKey = lastKeyTyped = lastKeySym = 0;
+        lastJButton = -1;
+        pauseRequest = 0;
+    }
+    void TearDown() override {
+        closePad();
+        detachAll();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        pauseRequest = 0;
+        lastKey = 0;
+    }
+};
+
+struct PadRow {
+    const char* what;
+    enum { BUTTON, AXIS, HAT } kind;
+    int index, value;  // button and 0/1, axis and position, hat value
+    int held, typed;
+};
+
+void act(SDL_Joystick* pad, const PadRow& r) {
+    switch (r.kind) {
+    case PadRow::BUTTON: SDL_JoystickSetVirtualButton(pad, r.index, Uint8(r.value)); break;
+    case PadRow::AXIS: SDL_JoystickSetVirtualAxis(pad, r.index, Sint16(r.value)); break;
+    case PadRow::HAT: SDL_JoystickSetVirtualHat(pad, r.index, Uint8(r.value)); break;
+    }
+    checkInput();
+}
+
+void play(SDL_Joystick* pad, const std::vector<PadRow>& rows) {
+    for (const PadRow& r : rows) {
+        act(pad, r);
+        EXPECT_EQ(lastKey, r.held) << r.what;
+        EXPECT_EQ(lastKeyTyped, r.typed) << r.what;
+    }
+}
+
+TEST_F(Pads, AKnownPadPluggedInWhileTheGameRunsWorksAtOnce) {
+    ASSERT_EQ(joystick, nullptr);
+    const int index = attachKnownPad();
+    ASSERT_GE(index, 0) << SDL_GetError();
+    checkInput();  // the poll that sees it arrive opens it
+    ASSERT_NE(gamepad, nullptr) << "SDL knows the pad: it is opened as a game controller";
+    SDL_Joystick* pad = device(index);
+    ASSERT_NE(pad, nullptr);
+    using R = PadRow;
+    play(pad, {
+        {"A (south) jumps", R::BUTTON, SDL_CONTROLLER_BUTTON_A, 1, CTRL_JUMP, 0},
+        {"and is let go", R::BUTTON, SDL_CONTROLLER_BUTTON_A, 0, 0, CTRL_JUMP},
+        {"Start starts", R::BUTTON, SDL_CONTROLLER_BUTTON_START, 1, CTRL_START, 0},
+        {"", R::BUTTON, SDL_CONTROLLER_BUTTON_START, 0, 0, CTRL_START},
+        {"Back pauses", R::BUTTON, SDL_CONTROLLER_BUTTON_BACK, 1, CTRL_PAUSE, 0},
+        {"", R::BUTTON, SDL_CONTROLLER_BUTTON_BACK, 0, 0, CTRL_PAUSE},
+        {"B is only a button", R::BUTTON, SDL_CONTROLLER_BUTTON_B, 1, 0, 0},
+        {"", R::BUTTON, SDL_CONTROLLER_BUTTON_B, 0, 0, 0},
+        {"the d-pad moves", R::BUTTON, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1, CTRL_LEFT, 0},
+        {"right takes over from left", R::BUTTON, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1, CTRL_RIGHT, 0},
+        {"", R::BUTTON, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0, 0, CTRL_RIGHT},
+        {"", R::BUTTON, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, 0, CTRL_LEFT},
+        {"the left stick moves", R::AXIS, SDL_CONTROLLER_AXIS_LEFTX, 32767, CTRL_RIGHT, 0},
+        {"and centres", R::AXIS, SDL_CONTROLLER_AXIS_LEFTX, 0, 0, CTRL_RIGHT},
+        {"stick up is up, never jump", R::AXIS, SDL_CONTROLLER_AXIS_LEFTY, -32768, CTRL_UP, 0},
+        {"", R::AXIS, SDL_CONTROLLER_AXIS_LEFTY, 0, 0, CTRL_UP},
+        {"the right stick does nothing", R::AXIS, SDL_CONTROLLER_AXIS_RIGHTX, 32767, 0, 0},
+    });
+}
+
+// The pad configuration stores what the file has always meant: the pad's raw button numbers.
+TEST_F(Pads, AKnownPadReportsItsRawButtonToThePadConfiguration) {
+    const int index = attachKnownPad();
+    checkInput();
+    ASSERT_NE(gamepad, nullptr);
+    const SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(gamepad, SDL_CONTROLLER_BUTTON_X);
+    ASSERT_EQ(bind.bindType, SDL_CONTROLLER_BINDTYPE_BUTTON);
+    act(device(index), {"X", PadRow::BUTTON, SDL_CONTROLLER_BUTTON_X, 1, 0, 0});
+    EXPECT_EQ(lastJButton, bind.value.button);
+    EXPECT_TRUE(keysHeld());
+    act(device(index), {"X", PadRow::BUTTON, SDL_CONTROLLER_BUTTON_X, 0, 0, 0});
+    EXPECT_FALSE(keysHeld());
+}
+
+TEST_F(Pads, APadSDLDoesNotKnowKeepsTheConfiguredButtons) {
+    const int index = attachUnknownPad();
+    ASSERT_GE(index, 0) << SDL_GetError();
+    checkInput();
+    ASSERT_NE(joystick, nullptr);
+    ASSERT_EQ(gamepad, nullptr) << "no mapping: a raw joystick";
+    START_BUTTON = 5;  // as the configuration file may set it
+    using R = PadRow;
+    play(device(index), {
+        {"button 2 jumps by default", R::BUTTON, 2, 1, CTRL_JUMP, 0},
+        {"", R::BUTTON, 2, 0, 0, CTRL_JUMP},
+        {"the configured start", R::BUTTON, 5, 1, CTRL_START, 0},
+        {"", R::BUTTON, 5, 0, 0, CTRL_START},
+        {"button 0 is no control", R::BUTTON, 0, 1, 0, 0},
+        {"", R::BUTTON, 0, 0, 0, 0},
+        {"the hat moves", R::HAT, 0, SDL_HAT_LEFT, CTRL_LEFT, 0},
+        {"", R::HAT, 0, SDL_HAT_CENTERED, 0, CTRL_LEFT},
+        {"the first axis too", R::AXIS, 0, 32767, CTRL_RIGHT, 0},
+        {"", R::AXIS, 0, 0, 0, CTRL_RIGHT},
+    });
+}
+
+TEST_F(Pads, UnpluggingThePadInUseDropsItsControlsAndAsksForAPause) {
+    const int first = attachKnownPad();
+    checkInput();
+    act(device(first), {"right held", PadRow::BUTTON, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1, CTRL_RIGHT, 0});
+    const int second = attachUnknownPad();
+    checkInput();
+    ASSERT_NE(gamepad, nullptr) << "the pad in use stays in use";
+    ASSERT_EQ(lastKey, CTRL_RIGHT);
+    SDL_JoystickDetachVirtual(first);
+    checkInput();
+    EXPECT_EQ(lastKey, 0) << "nothing stays held on a pad that is gone";
+    EXPECT_EQ(pauseRequest, 1);
+    ASSERT_NE(joystick, nullptr) << "the pad still there takes over";
+    EXPECT_EQ(gamepad, nullptr);
+    pauseRequest = 0;
+    (void)second;
+    SDL_JoystickDetachVirtual(0);  // the second, now the only one
+    checkInput();
+    EXPECT_EQ(joystick, nullptr);
+    EXPECT_EQ(pauseRequest, 1);
+}
+
+TEST_F(Pads, ASecondPadComingOrGoingLeavesThePadInUseAlone) {
+    attachKnownPad();
+    checkInput();
+    SDL_GameController* inUse = gamepad;
+    attachUnknownPad();
+    checkInput();
+    EXPECT_EQ(gamepad, inUse);
+    SDL_JoystickDetachVirtual(1);
+    checkInput();
+    EXPECT_EQ(gamepad, inUse);
+    EXPECT_EQ(pauseRequest, 0);
+}
+
+// The whole program, headless, straight into a level of its own.
+class Devices : public testing::Test {
+  protected:
+    void SetUp() override {
+        old = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        std::filesystem::create_directory_symlink(std::string(GLUTTO_SOURCE_DIR) + "/data", "data");
+        wtest::LevelBytes lv(40);
+        lv.ground(13).at(2, 12, BLOCK_HERO_RIGHT);
+        tk::writeFile(std::string(levelNames[1]) + ".bin", lv.file());
+    }
+    void TearDown() override {
+        if (started) exitGame();
+        std::filesystem::current_path(old);
+        gamestate = GS_SCREENS;
+        gametic = 0;
+        startLevel = 0;
+        fixedSeed = -1;
+        unpaced = 0;
+        windowless = 0;
+        lastKey = lastKeyTyped = 0;
+        pauseRequest = 0;
+        windowFocused = 1;
+    }
+    void start() {
+        std::vector<std::string> args = {"glutto", "-w", "-nopace", "-seed", "3", "-level", "1"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        int status = 0;
+        windowless = 1;
+        ASSERT_EQ(G_Init(int(argv.size()), argv.data(), &status), 1);
+        started = true;
+        frames(2);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n && gamestate != GS_QUIT; ++i) G_Frame();
+    }
+    void openingOver() { frames(82 - levelTime); }
+    static void focus(bool gained) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&ev);
+    }
+    static void key(SDL_Scancode code, bool down) {
+        SDL_Event ev{};
+        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.keysym.scancode = code;
+        ev.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        SDL_PushEvent(&ev);
+    }
+    void tap(SDL_Scancode code) {
+        key(code, true);
+        frames(1);
+        key(code, false);
+        frames(1);
+    }
+    // Leaves the game through the pause menu's EXIT for the main menu.
+    void toMenu() {
+        tap(SDL_SCANCODE_RETURN);
+        tap(SDL_SCANCODE_DOWN);
+        tap(SDL_SCANCODE_RETURN);
+        frames(5);
+        ASSERT_EQ(level, 0);
+        ASSERT_EQ(workflow, MENU_TITLE);
+    }
+
+    wtest::TempDir dir;
+    std::filesystem::path old;
+    bool started = false;
+};
+
+TEST_F(Devices, LosingTheFocusInPlayPausesAndMutesTheMusicUntilItComesBack) {
+    start();
+    openingOver();
+    ASSERT_EQ(paused, 0);
+    focus(false);
+    frames(1);
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(workflow, PAUSE_GO_ON);
+    EXPECT_EQ(mp_muted.load(), 1);
+    focus(true);
+    frames(10);
+    EXPECT_EQ(mp_muted.load(), 0) << "the music is heard again";
+    EXPECT_EQ(paused, 1) << "play waits for the player";
+    tap(SDL_SCANCODE_RETURN);  // GO ON
+    EXPECT_EQ(paused, 0);
+}
+
+TEST_F(Devices, FocusLostDuringTheOpeningPausesOnceTheHeroCanMove) {
+    start();
+    focus(false);
+    frames(5);
+    EXPECT_EQ(paused, 0);
+    openingOver();
+    frames(1);
+    EXPECT_EQ(paused, 1) << "the player is still away";
+}
+
+TEST_F(Devices, OnTheMenuTheFocusOnlyMutesTheMusic) {
+    start();
+    openingOver();
+    toMenu();
+    focus(false);
+    frames(5);
+    EXPECT_EQ(mp_muted.load(), 1);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(workflow, MENU_TITLE);
+    focus(true);
+    frames(1);
+    EXPECT_EQ(mp_muted.load(), 0);
+    EXPECT_EQ(pauseRequest, 0) << "no pause is left waiting for the next game";
+}
+
+TEST_F(Devices, UnpluggingThePadInPlayPausesButNotOnTheMenu) {
+    start();
+    openingOver();
+    int index = attachKnownPad();
+    frames(1);
+    ASSERT_NE(gamepad, nullptr);
+    SDL_JoystickDetachVirtual(index);
+    frames(1);
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(workflow, PAUSE_GO_ON);
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(paused, 0);
+    toMenu();
+    index = attachKnownPad();
+    frames(1);
+    SDL_JoystickDetachVirtual(index);
+    frames(3);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(workflow, MENU_TITLE);
+    EXPECT_EQ(pauseRequest, 0);
+}
+
+}  // namespace
