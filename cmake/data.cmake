@@ -15,12 +15,21 @@ target_link_libraries(mkdata PRIVATE glutto_toolkit)
 
 set(GLUTTO_DATA_DIR ${CMAKE_SOURCE_DIR}/data)
 set(GLUTTO_REVIEW_DIR ${CMAKE_SOURCE_DIR}/review)
+# the desktop icons, one PNG a size, for the install
+set(GLUTTO_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+set(GLUTTO_ICON_SIZES 16 32 48 64 128 256)
+set(GLUTTO_ICON_FILES)
+foreach(size ${GLUTTO_ICON_SIZES})
+  list(APPEND GLUTTO_ICON_FILES ${GLUTTO_ICON_DIR}/glutto-${size}.png)
+endforeach()
 file(GLOB_RECURSE ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/gfx/*
      ${CMAKE_SOURCE_DIR}/assets/sound/* ${CMAKE_SOURCE_DIR}/assets/music/*)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/mkdata.stamp
   BYPRODUCTS ${GLUTTO_DATA_DIR}/gfx.mxa ${GLUTTO_DATA_DIR}/sound.mxa ${GLUTTO_DATA_DIR}/music.mxa
+             ${GLUTTO_ICON_FILES}
   COMMAND mkdata --assets ${CMAKE_SOURCE_DIR}/assets --out ${GLUTTO_DATA_DIR} --review ${GLUTTO_REVIEW_DIR}
+                 --icons ${GLUTTO_ICON_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/mkdata.stamp
   DEPENDS mkdata ${ART_SOURCES}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}

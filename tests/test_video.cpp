@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "resources/d_data.h"
 #include "video/v_video.h"
 #include "world/w_world.h"
@@ -185,5 +187,79 @@ TEST(Presentation, ChangingTheMethodRemakesTheTextureAtTheRightSize) {
         flipScreen();  // the same method again keeps its texture
         EXPECT_EQ(sdl2->texture, previous);
     }
+    vtest::closeWindow();
+}
+
+namespace {
+
+// Where the picture lies in the window: the first and last column and row that are not black.
+SDL_Rect pictureIn(SDL_Surface* win) {
+    int left = win->w, right = -1, top = win->h, bottom = -1;
+    for (int y = 0; y < win->h; ++y)
+        for (int x = 0; x < win->w; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(pixelAt(win, x, y), win->format, &r, &g, &b);
+            if (r + g + b == 0) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
+
+// Whatever size the player drags the window to (or the screen full screen has), the picture is
+// shown at the largest whole-number scale that fits, centred on black.
+TEST(Presentation, TheWindowShowsTheLargestWholeScaleCentred) {
+    ASSERT_TRUE(vtest::openWindow(SCALE_2X, 16)) << SDL_GetError();
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl2->window) & SDL_WINDOW_RESIZABLE);
+    const struct {
+        int w, h;
+        SDL_Rect picture;
+    } sizes[] = {
+        {640, 480, {0, 0, 640, 480}},
+        {1920, 1080, {320, 60, 1280, 960}},   // 4x: 4.5 would blur
+        {2560, 1440, {320, 0, 1920, 1440}},   // 6x
+        {1000, 700, {180, 110, 640, 480}},    // 3x wide would fit, 3x tall would not
+        {330, 250, {5, 5, 320, 240}},         // never below 1x
+    };
+    for (const auto& s : sizes) {
+        SDL_SetWindowSize(sdl2->window, s.w, s.h);
+        SDL_PumpEvents();
+        fillRect(screen, 0, 0, 320, 240, LGREY);
+        flipScreen();
+        SDL_Surface* win = SDL_GetWindowSurface(sdl2->window);
+        ASSERT_NE(win, nullptr);
+        ASSERT_EQ(win->w, s.w);
+        const SDL_Rect got = pictureIn(win);
+        EXPECT_EQ(got.x, s.picture.x) << s.w << "x" << s.h;
+        EXPECT_EQ(got.y, s.picture.y) << s.w << "x" << s.h;
+        EXPECT_EQ(got.w, s.picture.w) << s.w << "x" << s.h;
+        EXPECT_EQ(got.h, s.picture.h) << s.w << "x" << s.h;
+    }
+    vtest::closeWindow();
+}
+
+TEST(Presentation, FullScreenFillsTheDisplayAtAWholeScale) {
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_DisplayMode desktop{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+    fs = 1;
+    bpp = 16;
+    ScalingMethod = SCALE_2X;
+    screen = gfxSetVideoMode();
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    gfxInitColors();
+    fillRect(screen, 0, 0, 320, 240, LGREY);
+    flipScreen();
+    SDL_Surface* win = SDL_GetWindowSurface(sdl2->window);
+    ASSERT_NE(win, nullptr);
+    const int scale = std::min(desktop.w / 320, desktop.h / 240);
+    const SDL_Rect got = pictureIn(win);
+    EXPECT_EQ(got.w, 320 * scale);
+    EXPECT_EQ(got.h, 240 * scale);
+    EXPECT_EQ(got.x, (win->w - 320 * scale) / 2);
+    EXPECT_EQ(got.y, (win->h - 240 * scale) / 2);
+    fs = 0;
     vtest::closeWindow();
 }

@@ -18,22 +18,22 @@ void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
     put32be(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
 }
 
-}  // namespace
-
-std::vector<uint8_t> encodePNGRGB(const uint8_t* rgb, int32_t width, int32_t height) {
+// channels 3: RGB (colour type 2), 4: RGBA (colour type 6)
+std::vector<uint8_t> encode(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels) {
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<uint8_t> ihdr;
     put32be(ihdr, uint32_t(width));
     put32be(ihdr, uint32_t(height));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    ihdr.insert(ihdr.end(), {8, uint8_t(channels == 4 ? 6 : 2), 0, 0, 0});
     chunk(out, "IHDR", ihdr);
 
     std::vector<uint8_t> raw;
-    raw.reserve(size_t(height) * (size_t(width) * 3 + 1));
+    const size_t rowBytes = size_t(width) * size_t(channels);
+    raw.reserve(size_t(height) * (rowBytes + 1));
     for (int32_t y = 0; y < height; y++) {
         raw.push_back(0);  // no row filter
-        const uint8_t* row = rgb + size_t(y) * size_t(width) * 3;
-        raw.insert(raw.end(), row, row + size_t(width) * 3);
+        const uint8_t* row = pixels + size_t(y) * rowBytes;
+        raw.insert(raw.end(), row, row + rowBytes);
     }
     uLongf len = compressBound(uLong(raw.size()));
     std::vector<uint8_t> packed(len);
@@ -44,3 +44,9 @@ std::vector<uint8_t> encodePNGRGB(const uint8_t* rgb, int32_t width, int32_t hei
     chunk(out, "IEND", {});
     return out;
 }
+
+}  // namespace
+
+std::vector<uint8_t> encodePNGRGB(const uint8_t* rgb, int32_t width, int32_t height) { return encode(rgb, width, height, 3); }
+
+std::vector<uint8_t> encodePNGRGBA(const uint8_t* rgba, int32_t width, int32_t height) { return encode(rgba, width, height, 4); }

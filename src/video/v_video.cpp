@@ -85,13 +85,18 @@ static void dropSurfaces() {
 SDL_Surface* gfxSetVideoMode() {
     dropSurfaces();
     sdl2 = new PresentRecord{};
-    Uint32 flags = fs ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    // a window the player may resize; either way the picture keeps whole-number scales
+    Uint32 flags = fs ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
     sdl2->window = SDL_CreateWindow(GAME_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fs ? 1280 : 640,
                                     fs ? 720 : 480, flags);
     if (!sdl2->window) return nullptr;
     sdl2->renderer = createRenderer(sdl2->window);
     if (!sdl2->renderer) return nullptr;
+    SDL_SetWindowMinimumSize(sdl2->window, GAME_W, GAME_H);
+    // The largest whole-number scale that fits, centred on black: every game pixel the same
+    // size, crisp on any screen (5.33 x 3.2 pixels would shimmer as the view scrolls).
     SDL_RenderSetLogicalSize(sdl2->renderer, GAME_W, GAME_H);
+    SDL_RenderSetIntegerScale(sdl2->renderer, SDL_TRUE);
     return makeSurfaces();
 }
 

@@ -41,6 +41,16 @@ Bytes encodePNG(const Image& img) {
     return encodePNGRGB(rgb.data(), img.w, img.h);
 }
 
+Bytes encodePNGKeyed(const Image& img) {
+    Bytes rgba;
+    rgba.reserve(size_t(img.w) * img.h * 4);
+    for (uint32_t c : img.px) {
+        const bool clear = (c & 0xffffff) == KEY;
+        rgba.insert(rgba.end(), {uint8_t(clear ? 0 : c >> 16), uint8_t(clear ? 0 : c >> 8), uint8_t(clear ? 0 : c), uint8_t(clear ? 0 : 255)});
+    }
+    return encodePNGRGBA(rgba.data(), img.w, img.h);
+}
+
 bool writePNG(const std::string& path, const Image& img) {
     try {
         writeFile(path, encodePNG(img));

@@ -13,6 +13,8 @@ using Bytes = std::vector<uint8_t>;
 // 8-bit RGB PNG; returns false (with errno intact) when the file cannot be written.
 bool writePNG(const std::string& path, const Image& img);
 Bytes encodePNG(const Image& img);
+// 8-bit RGBA PNG: magenta pixels become fully transparent (icons for the desktop).
+Bytes encodePNGKeyed(const Image& img);
 // Uncompressed 24-bit BMP with a 54-byte header, the layout SDL_LoadBMP_RW reads.
 Bytes encodeBMP(const Image& img);
 

@@ -1,11 +1,12 @@
 // mkdata: the data compiler. Turns the readable sources under assets/ into the game's archives.
 //
-//   mkdata --assets <assets dir> --out <data dir> [--review <dir>]
+//   mkdata --assets <assets dir> --out <data dir> [--review <dir>] [--icons <dir>]
 //
 // Each archive is made from the sources listed in kSources; an archive for which no source
 // yields a member is not written, and an archive whose bytes would not change is left alone.
 // To pack something new, write a collector like collectGfx and add a line to kSources.
-// Level maps are made by mklevels.
+// Level maps are made by mklevels. --icons also writes the desktop icons, glutto-N.png for
+// each size N in ICON_SIZES, from the hero's own picture.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/a_actors.h"
 #include "audioset.h"
 #include "codecs.h"
 #include "draw.h"
@@ -24,8 +26,11 @@
 namespace {
 
 struct Options {
-    std::string assets, out, review;
+    std::string assets, out, review, icons;
 };
+
+// The sizes desktops ask for; each a whole multiple of the 16-pixel tile, so pixels stay crisp.
+constexpr int ICON_SIZES[] = {16, 32, 48, 64, 128, 256};
 
 int warnings = 0;
 
@@ -45,6 +50,36 @@ tk::Image framed(const std::string& name, const tk::Image& img, int zoom) {
     return img.w && img.h ? tk::pictureSheet({{name, img}}, zoom) : tk::Image();
 }
 
+bool sameAsFile(const std::string& path, const tk::Bytes& bytes) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    try {
+        return tk::readFile(path) == bytes;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Glutto looking at us, as he does when left alone, with the transparent pixels kept clear.
+void writeIcons(const std::string& dir, const std::map<int, tk::GridEntry>& tiles) {
+    const auto hero = tiles.find(SPRITE_RESTART);
+    if (hero == tiles.end()) {
+        warn("no picture for the icon (tile " + std::to_string(SPRITE_RESTART) + ")");
+        return;
+    }
+    std::filesystem::create_directories(dir);
+    for (int size : ICON_SIZES) {
+        const tk::Image icon = tk::scaleUp(hero->second.img, size / hero->second.img.w);
+        const std::string path = dir + "/glutto-" + std::to_string(size) + ".png";
+        if (icon.w != size || icon.h != size) {
+            warn("the icon picture is not square and 16 pixels wide");
+            return;
+        }
+        const tk::Bytes png = tk::encodePNGKeyed(icon);
+        if (!sameAsFile(path, png)) tk::writeFile(path, png);
+    }
+}
+
 void collectGfx(const Options& opt, std::vector<tk::Member>& members) {
     const std::string gfx = opt.assets + "/gfx";
     if (!std::filesystem::is_directory(gfx)) return;  // no art at all: no gfx archive
@@ -56,6 +91,7 @@ void collectGfx(const Options& opt, std::vector<tk::Member>& members) {
     for (const std::string& n : set.warnings) warn(n);
     members.insert(members.end(), set.members.begin(), set.members.end());
 
+    if (!opt.icons.empty()) writeIcons(opt.icons, tk::book().tiles);
     if (opt.review.empty()) return;
     std::filesystem::create_directories(opt.review);
     std::map<int, tk::Image> tiles;
@@ -86,15 +122,6 @@ constexpr Source kSources[] = {
     {"music", collectMusic},
 };
 
-bool sameAsFile(const std::string& path, const tk::Bytes& bytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    try {
-        return tk::readFile(path) == bytes;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 void writeArchive(const Options& opt, const std::string& archive, const std::vector<tk::Member>& members) {
     const std::string path = opt.out + "/" + archive + ".mxa";
@@ -113,7 +140,7 @@ void writeArchive(const Options& opt, const std::string& archive, const std::vec
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: mkdata --assets <assets dir> --out <data dir> [--review <dir>]\n");
+    std::fprintf(stderr, "usage: mkdata --assets <assets dir> --out <data dir> [--review <dir>] [--icons <dir>]\n");
     return 2;
 }
 
@@ -126,6 +153,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--assets")) into = &opt.assets;
         else if (!std::strcmp(argv[i], "--out")) into = &opt.out;
         else if (!std::strcmp(argv[i], "--review")) into = &opt.review;
+        else if (!std::strcmp(argv[i], "--icons")) into = &opt.icons;
         if (!into || i + 1 >= argc) return usage();
         *into = argv[++i];
     }
