@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "actors/a_actors.h"
 #include "frontend/f_frontend.h"
 #include "misc/m_misc.h"
 
@@ -15,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     M_SeedRandom(1);
     loadHiscoreBytes(data, int32_t(size > 4096 ? 4096 : size));
     for (const HiscoreRec& row : hiscores)
-        if (row.name[HISCORE_NAME] != 0 || row.score < 0 || row.score > HISCORE_MAX_SCORE || row.origin > ORIGIN_CHEATER)
+        if (row.name[HISCORE_NAME] != 0 || row.score < 0 || row.score > MAX_SCORE || row.origin > ORIGIN_CHEATER)
             std::abort();
-    saveHiscores(HISCORE_MAX_SCORE, "FUZZ");
+    saveHiscores(MAX_SCORE, "FUZZ");
     return 0;
 }

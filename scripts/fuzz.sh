@@ -25,7 +25,9 @@ fi
 
 # the seeds come from the data the normal build makes
 scripts/setup.sh build >/dev/null
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DGLUTTO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# -O1 with line tables: the usual fuzzing trade of speed against build time and clear stacks
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DGLUTTO_FUZZ=ON -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" >/dev/null
 if ! cmake --build build-fuzz -j"$(nproc)" >build-fuzz/build.log 2>&1; then
   grep -B2 -A8 'error' build-fuzz/build.log | head -60
   echo "the fuzz build failed (build-fuzz/build.log)"
