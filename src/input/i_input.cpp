@@ -421,7 +421,8 @@ void closePad() {
 
 void I_SaveInput(InputState* s) {
     s->words = {lastKey, lastKeyTyped, lastKeySym, lastKeyScan, lastJButton, lastMouse, lastmx, lastmy,
-                left,    right,        up,         jump,        crawl,       space,     escape, done};
+                left,    right,        up,         jump,        crawl,       space,     escape, done,
+                pauseRequest, newGameRequest};
     s->keys = heldKeys;
     s->buttons = heldButtons;
 }
@@ -429,7 +430,7 @@ void I_SaveInput(InputState* s) {
 void I_RestoreInput(const InputState* s) {
     int32_t* const words[] = {&lastKey, &lastKeyTyped, &lastKeySym, &lastKeyScan, &lastJButton, &lastMouse,
                               &lastmx,  &lastmy,       &left,       &right,       &up,          &jump,
-                              &crawl,   &space,        &escape,     &done};
+                              &crawl,   &space,        &escape,     &done,       &pauseRequest, &newGameRequest};
     for (size_t i = 0; i < s->words.size(); ++i) *words[i] = s->words[i];
     heldKeys = s->keys;
     heldButtons = s->buttons;

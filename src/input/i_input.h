@@ -147,7 +147,7 @@ void resetDefaultControls();
 // to it: the held controls and keys, the latest events, the per-frame flags.
 constexpr int32_t INPUT_SCANCODES = 512;
 struct InputState {
-    std::array<int32_t, 16> words;  // the globals above, lastKey to done
+    std::array<int32_t, 18> words;  // the globals above, lastKey to done, and the two requests
     std::bitset<INPUT_SCANCODES> keys;
     std::bitset<64> buttons;
 };
