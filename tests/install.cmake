@@ -28,7 +28,8 @@ endforeach()
 
 set(ENV{HOME} ${home})
 set(ENV{XDG_DATA_HOME} ${home})
-execute_process(COMMAND ${prefix}/bin/glutto -w -frames 60 -nopace -seed 1 WORKING_DIRECTORY ${elsewhere}
+# straight into level 1: the game then reads its hiscore table, and writes a fresh one
+execute_process(COMMAND ${prefix}/bin/glutto -w -level 1 -frames 60 -nopace -seed 1 WORKING_DIRECTORY ${elsewhere}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the installed game failed (status ${rc}):\n${out}\n${err}")
