@@ -56,7 +56,12 @@ foreach(src ${LEVEL_NUMBERED})
   get_filename_component(name ${src} NAME_WE)
   string(SUBSTRING ${name} 5 2 number)
   if(NOT number STREQUAL "00" AND NOT GLUTTO_SANITIZE)  # the menu's backdrop has no hero
-    add_test(NAME ${name}_checked COMMAND leveltool check ${number} -quiet -expansions 200000 -seconds 100000
+    # The boss fight is won by pressing on: the search must be greedier there to finish in budget.
+    set(greed)
+    if(number STREQUAL "34")
+      set(greed -weight 6)
+    endif()
+    add_test(NAME ${name}_checked COMMAND leveltool check ${number} -quiet -expansions 200000 -seconds 100000 ${greed}
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(${name}_checked PROPERTIES TIMEOUT 1800 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   endif()
