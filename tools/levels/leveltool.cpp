@@ -14,7 +14,7 @@
 //   -seed N        the run's seed (default 1)
 //   -seconds S     give up after S seconds of processor time (default 120 for check, 600 for solve)
 //   -expansions N  give up after N moments expanded (default 3000000)
-//   -weight W      how greedily the search heads for the goal (default 3)
+//   -weight W      how greedily the search heads for the goal (default 3, on the boss level 8)
 //   -quiet         no progress lines
 // The level is compiled from its source into a scratch folder and played there, so neither the
 // data archive nor any player file matters. Exit status: 0 proven, 1 not proven, 2 bad usage
@@ -239,6 +239,8 @@ int run(const Args& a) {
     set.maxSeconds = a.seconds > 0 ? a.seconds : solving ? 600 : 120;
     set.maxExpansions = a.expansions;
     set.progress = !a.quiet;
+    // the boss fight is a long chain of short chances: a greedier search takes them sooner
+    if (number == BOSS_LEVEL) set.weight = 8;
     if (a.weight > 0) set.weight = a.weight;
     const ls::Result r = ls::search(sim, set);
     if (!r.won) {
