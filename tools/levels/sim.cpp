@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -85,16 +87,16 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
     cfgUp2Jump = 0;
     filesFrozen = 1;
     soundHooks.playSFX = nullptr;  // silence: no effect changes play, and the mixer is no state
-    demoMode = DEMO_VALIDATE;      // the frame loop draws nothing
+    demoMode = DEMO_NONE;  // no record, no state hashes: skipFrame below keeps the loop from drawing
     inputTap.replay = feed;
     if (!opt.monsters) spawner.monster = noMonster;
     tape(true);
     for (int32_t n = 0; !(playing() && levelTime >= OPENING_FRAMES); ++n) {
-        if (n > 1000 || !G_Frame()) {
+        if (n > 1000 || gamestate == GS_QUIT) {
             *why = "the level never starts";
             return false;
         }
-        polls.emplace_back();
+        poll({});
     }
     openingPolls = int32_t(polls.size());
     tape(false);
@@ -120,14 +122,20 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
     return true;
 }
 
+// Blocks change only where the view's edges scan for markers and where tile animations run,
+// which is in and around the view: a few frames of play from a known version of the map can
+// have changed no cell outside this window.
+constexpr int32_t CHANGE_MARGIN = 128;  // pixels beyond the view's scan columns
+
 uint64_t GameSim::currentBlocksHash() const {
     if (scanned) return mapHash;
     // the map against the version it was last known to be: most moves change no block
     const std::vector<int32_t>& ref = blockStore[size_t(refId)];
     uint64_t h = blockHashes[size_t(refId)];
     bool changed = false;
-    const int32_t cells = mapLength * MAP_ROWS;
-    for (int32_t i = 0; i < cells; ++i)
+    const int32_t c0 = std::max(0, (step - CHANGE_MARGIN) >> 4);
+    const int32_t c1 = std::min(mapLength, ((step + VIEW_WIDTH + BLOCK_SIZE + CHANGE_MARGIN) >> 4) + 1);
+    for (int32_t i = c0 * MAP_ROWS; i < c1 * MAP_ROWS; ++i)
         if (mapData[2 * i] != ref[size_t(i)]) {
             h ^= cellShare(i, ref[size_t(i)]) ^ cellShare(i, mapData[2 * i]);
             changed = true;
@@ -135,6 +143,13 @@ uint64_t GameSim::currentBlocksHash() const {
     mapHash = h;
     mapVersion = changed ? -1 : refId;
     scanned = true;
+    // LEVELTOOL_VERIFY=1 looks at the whole map as well and stops at a change out of the window
+    static const bool verify = std::getenv("LEVELTOOL_VERIFY") != nullptr;
+    if (verify && hashBlocks() != mapHash) {
+        for (int32_t i = 0; i < mapLength * MAP_ROWS; ++i)
+            if (mapData[2 * i] != ref[size_t(i)]) std::fprintf(stderr, "cell %d (column %d) changed out of the window; step %d\n", i, i / MAP_ROWS, step);
+        std::abort();
+    }
     return mapHash;
 }
 
@@ -163,6 +178,7 @@ void GameSim::save(State& s) {
 }
 
 void GameSim::restore(const State& s) {
+    currentBlocksHash();  // a look costs less than writing the whole map back
     if (mapVersion != s.blocks) {
         const std::vector<int32_t>& b = blockStore[size_t(s.blocks)];
         for (size_t i = 0; i < b.size(); ++i) mapData[2 * i] = b[i];
@@ -191,6 +207,7 @@ std::vector<InputEvent> GameSim::eventsFor(uint8_t held) const {
 void GameSim::poll(std::vector<InputEvent> events) {
     pending = std::move(events);
     if (taping) polls.push_back(pending);
+    skipFrame = 1;  // drawing changes no state: the search draws nothing
     energyBefore = energyLeft;
     G_Frame();
     mapVersion = -1;  // unknown until looked at
