@@ -16,7 +16,11 @@ void defaults() {
     _sfx_volume_100_ = 60;
     mpFlags = 3;
     mpResamplingMode = 1;
-    mpReverbDepth = mpReverbDelay = mpBassAmount = mpBassRange = mpSurroundDepth = mpSurroundDelay = 0;
+    // the lowest values the file may hold: the game's own start-up values (0) lie below them
+    mpReverbDepth = mpBassAmount = mpSurroundDepth = 0;
+    mpReverbDelay = 40;
+    mpBassRange = 10;
+    mpSurroundDelay = 5;
     cfgUp2Jump = 0;
 }
 
@@ -29,8 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string written = configText();
     defaults();
     parseConfig(reinterpret_cast<const uint8_t*>(written.data()), int32_t(written.size()));
-    if (configText() != written) {
-        std::printf("the configuration does not read back as it was written:\n%s", written.c_str());
+    const std::string reread = configText();
+    if (reread != written) {
+        std::printf("the configuration does not read back as it was written:\n%s\n--- read back as:\n%s", written.c_str(),
+                    reread.c_str());
+        std::fflush(stdout);
         std::abort();
     }
     return 0;
