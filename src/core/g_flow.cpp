@@ -1,7 +1,7 @@
-// The game flow: from one level start to the next. What the spec of a classic game would write
-// as nested loops (the tally, game over and its continue prompt, the name entry, the story, the
-// ending, the waits for a released key) are states of the one frame loop here, each handing on
-// to the next step when it is done.
+// The game flow: from one level start to the next. What a classic game would write as nested
+// loops (the tally, game over and its continue prompt, the name entry, the story, the ending,
+// the waits for a released key) are states of the one frame loop here, each handing on to the
+// next step when it is done.
 #include <cstdio>
 #include <cstring>
 
