@@ -87,3 +87,17 @@ add_test(NAME leveltool_shape_faults COMMAND leveltool check tests/levels/shape.
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(leveltool_shape_faults PROPERTIES
   PASS_REGULAR_EXPRESSION "2 start markers.*no finish.*unknown block 250.*19 columns")
+
+# The last levels played in a row, from a game started at level 33 through the ending into the
+# hiscore name entry: the recording is made by gamerun and must still replay exactly, end past the
+# last level (level 35: the ending's name entry) and keep the run's finished result.
+add_executable(gamerun tools/levels/gamerun.cpp tools/levels/sim.cpp tools/levels/search.cpp)
+target_include_directories(gamerun PRIVATE ${CMAKE_SOURCE_DIR}/tools/levels)
+target_link_libraries(gamerun PRIVATE glutto_engine glutto_toolkit)
+set_target_properties(gamerun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_dependencies(gamerun glutto)
+add_test(NAME run33_34_reaches_name_entry
+         COMMAND ${CMAKE_COMMAND} -DGLUTTO=$<TARGET_FILE:glutto> -DREC=${CMAKE_SOURCE_DIR}/assets/replays/run33-34.rec
+                 -P ${CMAKE_SOURCE_DIR}/tests/levels/name_entry.cmake
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(run33_34_reaches_name_entry PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")

@@ -101,7 +101,13 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
     openingPolls = int32_t(polls.size());
     tape(false);
     if (!opt.monsters) killMonsters();
-    // the goal: the finish column, else the exit's column, else the map's end
+    aimAtFinish();
+    return true;
+}
+
+// The goal: the finish column, else the exit's column, else the map's end. The store of block
+// versions starts again from this level's map.
+void GameSim::aimAtFinish() {
     goalX = endx;
     for (int32_t i = 0; goalX < 0 && i < mapLength * MAP_ROWS; ++i)
         if (mapData[2 * i] == BLOCK_EXIT) goalX = (i / MAP_ROWS) * BLOCK_SIZE;
@@ -119,6 +125,35 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
     mapVersion = refId = 0;
     mapHash = blockHashes[0];
     scanned = true;
+}
+
+bool GameSim::enterNextLevel(std::string* why) {
+    // the tally has already moved `level` on: what is left is its start and opening
+    for (int32_t n = 0; !(playing() && levelTime >= OPENING_FRAMES); ++n) {
+        if (n > 3000 || gamestate == GS_ENDING || gamestate == GS_QUIT) {
+            *why = "level " + std::to_string(level) + " never begins after the tally";
+            return false;
+        }
+        frame(0);
+    }
+    aimAtFinish();
+    return true;
+}
+
+bool GameSim::enterNameEntry(std::string* why) {
+    int32_t n = 0;
+    for (; gamestate != GS_ENDING; ++n)  // the tally's confirmation let go first
+        if (n > 600 || !(frame(0), gamestate == GS_WAIT_RELEASE || gamestate == GS_ENDING)) {
+            *why = "the last tally does not lead to the ending";
+            return false;
+        }
+    // the ending shows until a key goes down; then the keys go up for the name entry
+    frame(HELD_JUMP);
+    for (n = 0; n < 60; ++n) frame(0);
+    if (gamestate != GS_SCREEN || level <= BOSS_LEVEL) {
+        *why = "the ending does not lead to the hiscore name entry (the score may be too low for the table)";
+        return false;
+    }
     return true;
 }
 

@@ -46,10 +46,20 @@ public:
     // the next level's start (or the ending). False when the flow never gets there.
     bool playTally();
 
+    // After playTally, for a run through several levels: lets the keys go and plays on to the
+    // next level's first frame of play, whose finish becomes the goal. False when none comes.
+    bool enterNextLevel(std::string* why);
+
+    // After the last level's tally: a key leaves the picture of the ending and play goes on into
+    // the hiscore name entry, which is left waiting for the first letter. False (with why) when
+    // the run ends elsewhere, for a score too low for the table for instance.
+    bool enterNameEntry(std::string* why);
+
 private:
     std::vector<InputEvent> eventsFor(uint8_t held) const;
     void poll(std::vector<InputEvent> events);
     int32_t storeBlocks();
+    void aimAtFinish();
     uint64_t currentBlocksHash() const;
 
     SimOptions opt;
