@@ -5,7 +5,8 @@
 # a target finds a crash, a hang or a leak (the input is left in build-fuzz/crashes/).
 #   scripts/fuzz.sh SECONDS [TARGET...]        e.g. scripts/fuzz.sh 30   or   scripts/fuzz.sh 7200 level
 # Environment: FUZZ_JOBS=N runs N targets at once (default 1); FUZZ_NICE=N runs them at that
-# niceness (default 0).
+# niceness (default 0); FUZZ_RUNS=N also stops a target after N executions, so a long run
+# spends its hours on the slow targets rather than on those that are done in minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}
@@ -14,6 +15,7 @@ targets=("$@")
 ((${#targets[@]})) || targets=(mxa level image config hiscore save replay sfx module)
 jobs=${FUZZ_JOBS:-1}
 niceness=${FUZZ_NICE:-0}
+max_runs=${FUZZ_RUNS:--1}
 
 if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
   sudo=""
@@ -48,7 +50,7 @@ fuzz_one() {
   [ -d "build-fuzz/seeds/$t" ] && dirs+=("build-fuzz/seeds/$t")
   [ -d "fuzz/regress/$t" ] && dirs+=("fuzz/regress/$t")
   local status=0
-  nice -n "$niceness" "build-fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  nice -n "$niceness" "build-fuzz/fuzz_$t" -max_total_time="$seconds" -runs="$max_runs" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$t-" "${dirs[@]}" >"$log" 2>&1 || status=$?
   local runs cov ft corp
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
@@ -56,7 +58,8 @@ fuzz_one() {
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   corp=$(grep -o 'corp: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   if [ "$status" -eq 0 ]; then
-    echo "fuzz_$t: ${runs:-0} runs in ${seconds}s, coverage ${cov:-?} edges, ${ft:-?} features, corpus ${corp:-?}: no crash"
+    local took=$(sed -n 's/.*Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+    echo "fuzz_$t: ${runs:-0} runs in ${took:-$seconds}s, coverage ${cov:-?} edges, ${ft:-?} features, corpus ${corp:-?}: no crash"
   else
     echo "fuzz_$t: FAILED after ${runs:-?} runs (status $status); see $log:"
     grep -m1 -A12 'ERROR:\|runtime error\|==ERROR\|deadly signal\|timeout' "$log" || tail -20 "$log"
