@@ -39,7 +39,7 @@ endforeach()
 add_custom_target(level_pictures DEPENDS ${LEVEL_PICTURES})
 
 # The level checker and solver: they play levels in the game's own code, so they link the game.
-add_executable(leveltool tools/levels/leveltool.cpp tools/levels/sim.cpp tools/levels/search.cpp)
+add_executable(leveltool tools/levels/leveltool.cpp tools/levels/sim.cpp tools/levels/search.cpp tools/levels/scratch.cpp)
 target_include_directories(leveltool PRIVATE ${CMAKE_SOURCE_DIR}/tools/levels)
 target_link_libraries(leveltool PRIVATE glutto_engine glutto_toolkit)
 set_target_properties(leveltool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -89,15 +89,18 @@ set_tests_properties(leveltool_shape_faults PROPERTIES
   PASS_REGULAR_EXPRESSION "2 start markers.*no finish.*unknown block 250.*19 columns")
 
 # The last levels played in a row, from a game started at level 33 through the ending into the
-# hiscore name entry: the recording is made by gamerun and must still replay exactly, end past the
-# last level (level 35: the ending's name entry) and keep the run's finished result.
-add_executable(gamerun tools/levels/gamerun.cpp tools/levels/sim.cpp tools/levels/search.cpp)
+# hiscore name entry: the recording is made by gamerun and must still replay exactly and end past
+# the last level with all three lives and a score (level 35 lasts only through the ending and its
+# name entry: a score the table does not take leaves the entry at once, back to the menu's level 0).
+add_executable(gamerun tools/levels/gamerun.cpp tools/levels/sim.cpp tools/levels/search.cpp tools/levels/scratch.cpp)
 target_include_directories(gamerun PRIVATE ${CMAKE_SOURCE_DIR}/tools/levels)
 target_link_libraries(gamerun PRIVATE glutto_engine glutto_toolkit)
 set_target_properties(gamerun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_dependencies(gamerun glutto)
 add_test(NAME run33_34_reaches_name_entry
          COMMAND ${CMAKE_COMMAND} -DGLUTTO=$<TARGET_FILE:glutto> -DREC=${CMAKE_SOURCE_DIR}/assets/replays/run33-34.rec
-                 -P ${CMAKE_SOURCE_DIR}/tests/levels/name_entry.cmake
+                 "-DEXPECT= level=35 score=[1-9][0-9]* lives=3 .*result=finished$"
+                 "-DWHAT=the run does not end in the name entry after the last level"
+                 -P ${CMAKE_SOURCE_DIR}/tests/levels/finishes.cmake
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(run33_34_reaches_name_entry PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")

@@ -12,17 +12,14 @@
 // made again when one of them, or play, changes. Run it from the top of the checkout.
 // Exit status: 0 written, 1 a level not finished or the run not ending in the name entry,
 // 2 bad usage.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "codecs.h"
 #include "levelsrc.h"
+#include "scratch.h"
 #include "search.h"
 #include "sim.h"
 
@@ -45,53 +42,16 @@ int usage() {
     return 2;
 }
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::string levelName(int32_t n) {
     char b[24];
     std::snprintf(b, sizeof b, "level%02d", int(n));
     return b;
 }
 
-fs::path selfDir() {
-    std::error_code ec;
-    const fs::path p = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path(".") : p.parent_path();
-}
-
-// Plays a recording with the game built beside this tool; its output, and status in *rc.
-std::string runGame(const std::string& args, int* rc) {
-    const std::string cmd =
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + (selfDir() / "glutto").string() + "' " + args + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        *rc = -1;
-        return out;
-    }
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    const int st = pclose(p);
-    *rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
-}
-
-std::string lastLine(const std::string& s) {
-    std::string t = s;
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
-    const size_t nl = t.rfind('\n');
-    return nl == std::string::npos ? t : t.substr(nl + 1);
-}
-
 // The levels FIRST..34 compiled as loose files into the scratch folder, where the game looks
 // first; false (said why) when one is missing or does not compile.
 bool compileLevels(int32_t first, const fs::path& top, const fs::path& work) {
-    const lv::Legend legend = lv::parseLegend(readText(top / "assets/maps/legend.txt"), "legend.txt");
+    const lv::Legend legend = lv::parseLegend(ls::readText(top / "assets/maps/legend.txt"), "legend.txt");
     for (int32_t n = first; n <= BOSS_LEVEL; ++n) {
         const fs::path src = top / "assets/maps" / (levelName(n) + ".txt");
         if (!fs::exists(src)) {
@@ -99,7 +59,7 @@ bool compileLevels(int32_t first, const fs::path& top, const fs::path& work) {
             return false;
         }
         try {
-            tk::writeFile((work / (levelName(n) + ".bin")).string(), lv::compileLevel(readText(src), legend, src.string()));
+            tk::writeFile((work / (levelName(n) + ".bin")).string(), lv::compileLevel(ls::readText(src), legend, src.string()));
         } catch (const std::exception& e) {
             std::printf("gamerun: %s does not compile: %s\n", src.string().c_str(), e.what());
             return false;
@@ -152,20 +112,12 @@ int run(const Args& a) {
     }
     const fs::path out = a.out.empty() ? top / "assets/replays" / ("run" + levelName(a.first).substr(5) + "-34.rec")
                                        : fs::absolute(a.out);
-    char tmpl[] = "/tmp/gamerun.XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    const ls::Scratch scratch("gamerun", top);
+    if (!scratch.made) {
         std::printf("gamerun: cannot make a scratch folder\n");
         return 2;
     }
-    const fs::path work = tmpl;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{work};
-    fs::create_directory_symlink(top / "data", work / "data");
+    const fs::path& work = scratch.dir;
     if (!compileLevels(a.first, top, work)) return 1;
     fs::current_path(work);
 
@@ -191,24 +143,12 @@ int run(const Args& a) {
         std::printf("gamerun: %s\n", why.c_str());
         return 1;
     }
-    if (!G_WriteScript("script.rec", sim.polls)) {
-        std::printf("gamerun: cannot write the script of inputs\n");
+    std::string state;
+    if (!ls::writeRecording(sim, out, &state, &why)) {
+        std::printf("gamerun: %s\n", why.c_str());
         return 1;
     }
-    int rc = 0;
-    std::string o = runGame("-validate script.rec -record whole.rec", &rc);
-    if (rc != 0) {
-        std::printf("gamerun: the game does not play the solver's inputs the same:\n%s", o.c_str());
-        return 1;
-    }
-    o = runGame("-validate whole.rec", &rc);
-    if (rc != 0) {
-        std::printf("gamerun: the recording does not validate:\n%s", o.c_str());
-        return 1;
-    }
-    fs::create_directories(out.parent_path());
-    fs::copy_file(work / "whole.rec", out, fs::copy_options::overwrite_existing);
-    std::printf("gamerun: wrote %s: %s\n", out.string().c_str(), lastLine(o).c_str());
+    std::printf("gamerun: wrote %s: %s\n", out.string().c_str(), state.c_str());
     return 0;
 }
 

@@ -19,7 +19,6 @@
 // The level is compiled from its source into a scratch folder and played there, so neither the
 // data archive nor any player file matters. Exit status: 0 proven, 1 not proven, 2 bad usage
 // or a level that cannot be read.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -27,13 +26,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "codecs.h"
 #include "levelsrc.h"
+#include "scratch.h"
 #include "search.h"
 #include "sim.h"
 
@@ -54,13 +52,6 @@ struct Args {
 int usage() {
     std::puts("usage: leveltool check|solve LEVEL [-as N] [-out FILE] [-seed N] [-seconds S] [-expansions N] [-quiet]");
     return 2;
-}
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 // The level's number from a name such as "level07.txt", or -1.
@@ -129,35 +120,6 @@ void reportFailure(const std::string& name, const ls::Result& r) {
     }
 }
 
-fs::path selfDir() {
-    std::error_code ec;
-    const fs::path p = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path(".") : p.parent_path();
-}
-
-// Runs the game on a recording in the scratch folder; its output, and status in *rc.
-std::string runGame(const std::string& args, int* rc) {
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + (selfDir() / "glutto").string() + "' " + args + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        *rc = -1;
-        return out;
-    }
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    const int st = pclose(p);
-    *rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
-}
-
-std::string lastLine(const std::string& s) {
-    std::string t = s;
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
-    const size_t nl = t.rfind('\n');
-    return nl == std::string::npos ? t : t.substr(nl + 1);
-}
-
 int run(const Args& a) {
     const bool solving = a.mode == "solve";
     // the level's source and number
@@ -190,8 +152,8 @@ int run(const Args& a) {
     tk::Bytes bin;
     lv::LevelMap map;
     try {
-        const lv::Legend legend = lv::parseLegend(readText(legendPath), legendPath.string());
-        bin = lv::compileLevel(readText(src), legend, src.string());
+        const lv::Legend legend = lv::parseLegend(ls::readText(legendPath), legendPath.string());
+        bin = lv::compileLevel(ls::readText(src), legend, src.string());
         map = lv::readLevelMap(bin);
     } catch (const std::exception& e) {
         std::printf("%s: does not compile: %s\n", name.c_str(), e.what());
@@ -205,23 +167,13 @@ int run(const Args& a) {
     const fs::path out = a.out.empty() ? top / "assets/replays" / (name + ".rec") : fs::absolute(a.out);
 
     // a scratch folder of its own: the level loose, the data linked, no player files
-    char tmpl[] = "/tmp/leveltool.XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    const ls::Scratch scratch("leveltool", top);
+    if (!scratch.made) {
         std::printf("leveltool: cannot make a scratch folder\n");
         return 2;
     }
-    const fs::path work = tmpl;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            if (std::getenv("LEVELTOOL_KEEP")) return;  // for a look at what was played
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{work};
-    fs::create_directory_symlink(top / "data", work / "data");
-    tk::writeFile((work / (name + ".bin")).string(), bin);
-    fs::current_path(work);
+    tk::writeFile((scratch.dir / (name + ".bin")).string(), bin);
+    fs::current_path(scratch.dir);
 
     ls::GameSim sim;
     std::string why;
@@ -272,24 +224,12 @@ int run(const Args& a) {
         std::printf("%s: the tally after the win never ended in the next level\n", name.c_str());
         return 1;
     }
-    if (!G_WriteScript("script.rec", sim.polls)) {
-        std::printf("%s: cannot write the script of inputs\n", name.c_str());
+    std::string state;
+    if (!ls::writeRecording(sim, out, &state, &why)) {
+        std::printf("%s: %s\n", name.c_str(), why.c_str());
         return 1;
     }
-    int rc = 0;
-    std::string o = runGame("-validate script.rec -record whole.rec", &rc);
-    if (rc != 0 || lastLine(o).find("result=finished") == std::string::npos) {
-        std::printf("%s: the game does not finish the level on the solver's inputs:\n%s", name.c_str(), o.c_str());
-        return 1;
-    }
-    o = runGame("-validate whole.rec", &rc);
-    if (rc != 0 || lastLine(o).find("result=finished") == std::string::npos) {
-        std::printf("%s: the recording does not validate:\n%s", name.c_str(), o.c_str());
-        return 1;
-    }
-    fs::create_directories(out.parent_path());
-    fs::copy_file(work / "whole.rec", out, fs::copy_options::overwrite_existing);
-    std::printf("%s: wrote %s: %s\n", name.c_str(), out.string().c_str(), lastLine(o).c_str());
+    std::printf("%s: wrote %s: %s\n", name.c_str(), out.string().c_str(), state.c_str());
     return 0;
 }
 
