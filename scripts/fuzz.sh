@@ -17,13 +17,8 @@ jobs=${FUZZ_JOBS:-1}
 niceness=${FUZZ_NICE:-0}
 max_runs=${FUZZ_RUNS:--1}
 
-if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: clang"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq clang
-fi
+. scripts/packages.sh
+need_packages clang libclang-rt-14-dev  # the fuzzer runtime is only a recommendation of clang
 
 # the seeds come from the data the normal build makes
 scripts/setup.sh build >/dev/null

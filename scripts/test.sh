@@ -7,18 +7,9 @@ cd "$(dirname "$0")/.."
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-# the validators of the desktop entry and the metainfo, and clang for the fuzz targets
-missing=()
-for p in desktop-file-utils appstream clang; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+# the validators of the desktop entry and the metainfo (the fuzz script installs clang itself)
+. scripts/packages.sh
+need_packages desktop-file-utils appstream
 
 scripts/setup.sh build
 (cd build && ctest --output-on-failure -j2)
