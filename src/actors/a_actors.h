@@ -118,7 +118,6 @@ enum : int32_t {
     CAUSE_HUNGER = 65,  // "GOODBYE"
     CAUSE_REMOVE = 65535,  // no death: the hero leaves (the menu level has none)
 };
-enum : int32_t { MSG_OUCH = 2 };
 // The food count's milestones: the warning, the belly sequence, and one too many.
 enum : int32_t { FOOD_FAT = 16, FOOD_BELLY = 18, FOOD_TOO_MUCH = 20 };
 

@@ -24,14 +24,6 @@ namespace {
 constexpr int32_t LAST_LEVEL = 34;
 constexpr int32_t SONG_MENU = 0;
 
-enum : int32_t {
-    MSG_CONTINUE_CHOICE = 68,
-    MSG_BON_APPETIT = 84,
-    MSG_SCORE = 91,
-    MSG_GAME_OVER = 92,
-    MSG_CONTINUE = 93,
-};
-
 int32_t restartMusic = 1;  // the next level start loads and fades in its song
 const ScreenDef* runningScreen = nullptr;
 void (*afterScreen)() = nullptr;
@@ -245,7 +237,7 @@ void continueTicker() {
 
 void continueDrawer() {
     drawScreen(gameOverTime - 1, &player);
-    drawTextCenterAt(screen, message(MSG_CONTINUE), 96, fontbig);
+    drawTextCenterAt(screen, message(MSG_CONTINUE_QUESTION), 96, fontbig);
     drawTextCenterAt(screen, message(MSG_CONTINUE_CHOICE), 144, font);
     blitImage(continueyes, 16, 96, screen);
     blitImage(continueno, 208, 80, screen);

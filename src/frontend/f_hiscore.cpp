@@ -172,7 +172,6 @@ int32_t saveHiscores(int32_t score, const char* name) {
 // --- the name entry
 namespace {
 
-enum : int32_t { MSG_ENTER_NAME = 64 };
 constexpr int32_t ENTRY_DELAY = 10;  // frames after each change; a held direction repeats
 constexpr int32_t BIG_GLYPH = 16;
 constexpr int32_t ENTRY_NAME_X = 160 - HISCORE_NAME * BIG_GLYPH / 2;  // the name is centred

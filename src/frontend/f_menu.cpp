@@ -23,15 +23,6 @@ constexpr int32_t ITEM_HEIGHT = 18;
 constexpr int32_t ITEMS = MENU_EXIT;
 constexpr int32_t SCROLLER_CHARS = 41;  // a character more than the screen is wide: it slides in
 
-enum : int32_t {
-    MSG_EXIT = 16,
-    MSG_PRESS_START = 21,
-    MSG_NEW_GAME = 22,
-    MSG_CONTINUE = 23,
-    MSG_HISCORES = 24,
-    MSG_OPTIONS = 25,
-};
-
 bool isDirection(int32_t t) { return t == CTRL_UP || t == CTRL_DOWN || t == CTRL_LEFT || t == CTRL_RIGHT; }
 
 // Jump confirms only while it has a key of its own: released from up's key it means up.

@@ -21,27 +21,6 @@ constexpr int32_t ROW_HEIGHT = 10;
 constexpr int32_t MIDDLE_X = 159;  // a press up to here acts as left
 constexpr int32_t SONGS = 10;      // the sound check plays songs 0..9
 
-enum : int32_t {
-    MSG_OPTIONS = 25,
-    MSG_PRESS_START = 26,
-    MSG_NOT_AVAILABLE = 27,
-    MSG_CONFIGURE_KEYS = 28,
-    MSG_PRESS_START_KEY = 29,  // then left, right, up, down, jump: the order of the key steps
-    MSG_CONFIGURE_PAD = 36,
-    MSG_PRESS_START_BUTTON = 37,
-    MSG_PRESS_JUMP_BUTTON = 38,
-    MSG_MUSIC_VOLUME = 40,
-    MSG_SFX_VOLUME = 41,
-    MSG_UP_TO_JUMP = 57,
-    MSG_YES = 58,
-    MSG_NO = 59,
-    MSG_SOUNDCHECK = 60,
-    MSG_RESET = 61,
-    MSG_BACK = 62,
-    MSG_ALREADY_USED = 63,
-    MSG_REVERTING = 105,
-};
-
 // The bindings each set-up chooses, in the order it asks for them.
 int32_t* const keySteps[KEY_STEPS] = {&START_KEY, &LEFT_KEY, &RIGHT_KEY, &UP_KEY, &DOWN_KEY, &JUMP_KEY};
 int32_t* const padSteps[PAD_STEPS] = {&START_BUTTON, &JUMP_BUTTON};
@@ -191,8 +170,8 @@ void drawConfigPrompt() {
 
 const char* rowValue(int32_t row, char* text, size_t size) {
     switch (row) {
-    case OPT_KEYS: return message(MSG_PRESS_START);
-    case OPT_PAD: return message(joystick ? MSG_PRESS_START : MSG_NOT_AVAILABLE);
+    case OPT_KEYS: return message(MSG_OPTION_PRESS_START);
+    case OPT_PAD: return message(joystick ? MSG_OPTION_PRESS_START : MSG_NOT_AVAILABLE);
     case OPT_MUSIC_VOLUME: std::snprintf(text, size, "%d", _mus_volume_100_); return text;
     case OPT_SFX_VOLUME: std::snprintf(text, size, "%d", _sfx_volume_100_); return text;
     case OPT_UP_TO_JUMP: return message(cfgUp2Jump == 1 ? MSG_YES : MSG_NO);

@@ -11,7 +11,6 @@
 // --- the library credits
 namespace {
 
-enum : int32_t { MSG_CREDITS_FIRST = 94 };
 struct CreditLine {
     int32_t y;
     bool big;
@@ -46,7 +45,6 @@ int32_t opensourceShutdown() { return 0; }
 // --- the story before level 1
 namespace {
 
-enum : int32_t { MSG_STORY_FIRST = 88 };  // 88 with the first page, 89 with the second
 constexpr int32_t STORY_PAGES = 2;
 constexpr int32_t STORY_TEXT_Y = 212;
 

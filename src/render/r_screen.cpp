@@ -18,19 +18,6 @@ namespace {
 constexpr int32_t METER_WIDTH = 94;
 constexpr int32_t HINT_FRAMES = 81;  // the opening hint shows while nothing moves yet
 
-enum : int32_t {
-    MSG_HUNGER = 9,
-    MSG_BREATH = 10,
-    MSG_GLUTTO = 11,
-    MSG_DUVODO = 12,
-    MSG_PAUSE_TITLE = 13,
-    MSG_START_OVER = 14,
-    MSG_GO_ON = 15,
-    MSG_EXIT = 16,
-    MSG_SKIP_LEVEL = 17,
-    MSG_CATCH_THE_CHICKEN = 18,
-};
-
 int32_t blink = 0;  // the overlays' own blink: 26 frames shown, 6 hidden
 
 void meter(int32_t x, int32_t value, int32_t full, uint32_t filled, uint32_t empty) {

@@ -19,21 +19,6 @@ constexpr int32_t FOOD_AT = 242, LIFE_AT = 292, WARP_AT = 342;
 constexpr int32_t CHASE_LEVEL = 33;
 constexpr int32_t SONG_LEVEL_COMPLETE = 10;
 
-enum : int32_t {
-    MSG_FOOD_BONUS = 71,
-    MSG_LIFE_BONUS = 72,
-    MSG_WARPED = 73,
-    MSG_WARP_BONUS = 75,
-    MSG_NO_MEAT = 77,
-    MSG_GOTCHA = 78,
-    MSG_VICTORY = 79,
-    MSG_TOO_FAST = 80,
-    MSG_TRY_LEVEL = 81,
-    MSG_FRESH_MEAT = 82,
-    MSG_YUMMY = 83,
-    MSG_ANY_KEY = 104,
-};
-
 int32_t f = 0;  // the frame shown
 int32_t acknowledging = 0;
 int32_t bonus[3];

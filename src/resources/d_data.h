@@ -113,7 +113,63 @@ extern const std::array<uint8_t, 246> checkeredData;
 
 // --- texts: one language; a message is entry lang_id * MESSAGES + number
 constexpr int32_t MESSAGES = 107;
-enum : int32_t { MSG_CREDITS_LINE = 106 };
+// The texts the game shows by number, named once for every area that shows them.
+enum : int32_t {
+    MSG_OUCH = 2,  // the first of the hurt shouts
+    MSG_HUNGER = 9,
+    MSG_BREATH = 10,
+    MSG_GLUTTO = 11,
+    MSG_DUVODO = 12,
+    MSG_PAUSE_TITLE = 13,
+    MSG_START_OVER = 14,
+    MSG_GO_ON = 15,
+    MSG_EXIT = 16,
+    MSG_SKIP_LEVEL = 17,
+    MSG_CATCH_THE_CHICKEN = 18,
+    MSG_PRESS_START = 21,  // the title's
+    MSG_NEW_GAME = 22,
+    MSG_CONTINUE = 23,
+    MSG_HISCORES = 24,
+    MSG_OPTIONS = 25,
+    MSG_OPTION_PRESS_START = 26,  // an options row's
+    MSG_NOT_AVAILABLE = 27,
+    MSG_CONFIGURE_KEYS = 28,
+    MSG_PRESS_START_KEY = 29,  // then left, right, up, down, jump: the order of the key steps
+    MSG_CONFIGURE_PAD = 36,
+    MSG_PRESS_START_BUTTON = 37,
+    MSG_PRESS_JUMP_BUTTON = 38,
+    MSG_MUSIC_VOLUME = 40,
+    MSG_SFX_VOLUME = 41,
+    MSG_UP_TO_JUMP = 57,
+    MSG_YES = 58,
+    MSG_NO = 59,
+    MSG_SOUNDCHECK = 60,
+    MSG_RESET = 61,
+    MSG_BACK = 62,
+    MSG_ALREADY_USED = 63,
+    MSG_ENTER_NAME = 64,
+    MSG_CONTINUE_CHOICE = 68,
+    MSG_FOOD_BONUS = 71,
+    MSG_LIFE_BONUS = 72,
+    MSG_WARPED = 73,
+    MSG_WARP_BONUS = 75,
+    MSG_NO_MEAT = 77,
+    MSG_GOTCHA = 78,
+    MSG_VICTORY = 79,
+    MSG_TOO_FAST = 80,
+    MSG_TRY_LEVEL = 81,
+    MSG_FRESH_MEAT = 82,
+    MSG_YUMMY = 83,
+    MSG_BON_APPETIT = 84,
+    MSG_STORY_FIRST = 88,  // 88 with the first page, 89 with the second
+    MSG_SCORE = 91,
+    MSG_GAME_OVER = 92,
+    MSG_CONTINUE_QUESTION = 93,
+    MSG_CREDITS_FIRST = 94,
+    MSG_ANY_KEY = 104,
+    MSG_REVERTING = 105,
+    MSG_CREDITS_LINE = 106,
+};
 inline int32_t lang_id = 0;
 extern const std::array<const char*, MESSAGES> translation;
 inline const char* message(int32_t number) { return translation[size_t(lang_id * MESSAGES + number)]; }
