@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <libmodplug/modplug.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -83,6 +84,12 @@ class Flow : public testing::Test {
         frames(1);
     }
     void openingOver() { frames(82 - levelTime); }
+    // The song sets its own tempo in its first row, which the audio thread plays in real time,
+    // while unpaced frames race ahead: a busy machine can finish the opening before that row.
+    static int32_t songTempo() {
+        for (int waited = 0; waited < 5000 && ModPlug_GetCurrentRow(music) < 1; waited += 5) SDL_Delay(5);
+        return MP_GetTempo(music);
+    }
 
     wtest::TempDir dir;
     std::filesystem::path old;
@@ -207,7 +214,7 @@ TEST_F(Flow, APowerUpSpeedsTheHeroAndTheSongUntilItEnds) {
     lay(5, lv);
     start(5);
     openingOver();
-    const int32_t tempo = MP_GetTempo(music);
+    const int32_t tempo = songTempo();
     ASSERT_GT(tempo, 0) << "the level's song plays";
     tap(SDL_SCANCODE_SPACE);  // the head bumps the block; it pays out after 16 frames
     frames(40);
@@ -230,7 +237,7 @@ TEST_F(Flow, ADeathDuringAPowerUpRestoresTheTempoAtTheRestart) {
     lay(5, lv);
     start(5);
     openingOver();
-    const int32_t tempo = MP_GetTempo(music);
+    const int32_t tempo = songTempo();
     tap(SDL_SCANCODE_SPACE);
     frames(40);
     ASSERT_EQ(MP_GetTempo(music), (tempo * 3) >> 1);
