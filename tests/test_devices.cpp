@@ -4,15 +4,13 @@
 
 #include <SDL.h>
 
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "audio/s_audio.h"
 #include "core/g_game.h"
 #include "input/i_input.h"
 #include "misc/m_state.h"
-#include "test_world_support.h"
+#include "game_support.h"
 #include "world/w_world.h"
 
 namespace {
@@ -182,61 +180,20 @@ TEST_F(Pads, ASecondPadComingOrGoingLeavesThePadInUseAlone) {
 }
 
 // The whole program, headless, straight into a level of its own.
-class Devices : public testing::Test {
+class Devices : public gametest::GameRun {
   protected:
     void SetUp() override {
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        std::filesystem::create_directory_symlink(std::string(GLUTTO_SOURCE_DIR) + "/data", "data");
+        GameRun::SetUp();
         wtest::LevelBytes lv(40);
         lv.ground(13).at(2, 12, BLOCK_HERO_RIGHT);
-        tk::writeFile(std::string(levelNames[1]) + ".bin", lv.file());
+        lay(1, lv);
     }
-    void TearDown() override {
-        if (started) exitGame();
-        std::filesystem::current_path(old);
-        gamestate = GS_SCREENS;
-        gametic = 0;
-        startLevel = 0;
-        fixedSeed = -1;
-        unpaced = 0;
-        windowless = 0;
-        lastKey = lastKeyTyped = 0;
-        pauseRequest = 0;
-        windowFocused = 1;
-    }
-    void start() {
-        std::vector<std::string> args = {"glutto", "-w", "-nopace", "-seed", "3", "-level", "1"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        int status = 0;
-        windowless = 1;
-        ASSERT_EQ(G_Init(int(argv.size()), argv.data(), &status), 1);
-        started = true;
-        frames(2);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n && gamestate != GS_QUIT; ++i) G_Frame();
-    }
-    void openingOver() { frames(82 - levelTime); }
+    void start() { GameRun::start(1, 3); }
     static void focus(bool gained) {
         SDL_Event ev{};
         ev.type = SDL_WINDOWEVENT;
         ev.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
         SDL_PushEvent(&ev);
-    }
-    static void key(SDL_Scancode code, bool down) {
-        SDL_Event ev{};
-        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        ev.key.keysym.scancode = code;
-        ev.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        SDL_PushEvent(&ev);
-    }
-    void tap(SDL_Scancode code) {
-        key(code, true);
-        frames(1);
-        key(code, false);
-        frames(1);
     }
     // Leaves the game through the pause menu's EXIT for the main menu.
     void toMenu() {
@@ -247,10 +204,6 @@ class Devices : public testing::Test {
         ASSERT_EQ(level, 0);
         ASSERT_EQ(workflow, MENU_TITLE);
     }
-
-    wtest::TempDir dir;
-    std::filesystem::path old;
-    bool started = false;
 };
 
 TEST_F(Devices, LosingTheFocusInPlayPausesAndMutesTheMusicUntilItComesBack) {

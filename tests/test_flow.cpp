@@ -4,11 +4,6 @@
 
 #include <SDL.h>
 #include <libmodplug/modplug.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
 
 #include "actors/a_actors.h"
 #include "audio/s_audio.h"
@@ -17,11 +12,12 @@
 #include "input/i_input.h"
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
-#include "test_world_support.h"
+#include "game_support.h"
 #include "world/w_world.h"
 
 namespace {
 
+using gametest::key;
 using wtest::LevelBytes;
 
 // A flat floor in row 13 with the start at column 2.
@@ -31,69 +27,15 @@ LevelBytes flat(int columns) {
     return lv;
 }
 
-class Flow : public testing::Test {
+class Flow : public gametest::GameRun {
   protected:
-    void SetUp() override {
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        std::filesystem::create_directory_symlink(std::string(GLUTTO_SOURCE_DIR) + "/data", "data");
-    }
-    void TearDown() override {
-        if (started) exitGame();
-        std::filesystem::current_path(old);
-        gamestate = GS_SCREENS;
-        gametic = 0;
-        startLevel = 0;
-        testMode = 0;
-        quitAfterFrames = -1;
-        fixedSeed = -1;
-        unpaced = 0;
-        windowless = 0;
-        runFinished = runGameOver = 0;
-        lastKey = lastKeyTyped = 0;
-    }
-    // Lays a fixture as the loose file of level n.
-    void lay(int n, const LevelBytes& lv) const { tk::writeFile(std::string(levelNames[size_t(n)]) + ".bin", lv.file()); }
-    // The whole program, headless and unpaced, straight into level n.
-    void start(int n) {
-        const std::string lvl = std::to_string(n);
-        std::vector<std::string> args = {"glutto", "-w", "-nopace", "-seed", "3", "-level", lvl};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        int status = 0;
-        windowless = 1;
-        ASSERT_EQ(G_Init(int(argv.size()), argv.data(), &status), 1);
-        started = true;
-        frames(2);  // the release wait, then the level starts
-    }
-    void frames(int n) {
-        for (int i = 0; i < n && gamestate != GS_QUIT; ++i) G_Frame();
-    }
-    static void key(SDL_Scancode code, bool down) {
-        SDL_Event ev{};
-        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        ev.key.keysym.scancode = code;
-        ev.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        SDL_PushEvent(&ev);
-    }
-    // A key pressed and let go over two frames: the release is what menus act on.
-    void tap(SDL_Scancode code) {
-        key(code, true);
-        frames(1);
-        key(code, false);
-        frames(1);
-    }
-    void openingOver() { frames(82 - levelTime); }
+    void start(int n) { GameRun::start(n, 3); }
     // The song sets its own tempo in its first row, which the audio thread plays in real time,
     // while unpaced frames race ahead: a busy machine can finish the opening before that row.
     static int32_t songTempo() {
         for (int waited = 0; waited < 5000 && ModPlug_GetCurrentRow(music) < 1; waited += 5) SDL_Delay(5);
         return MP_GetTempo(music);
     }
-
-    wtest::TempDir dir;
-    std::filesystem::path old;
-    bool started = false;
 };
 
 TEST_F(Flow, TheOpeningIgnoresInputAndHidesTheHero) {

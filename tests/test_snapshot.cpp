@@ -5,58 +5,26 @@
 
 #include <SDL.h>
 
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "actors/a_actors.h"
 #include "core/g_game.h"
 #include "input/i_input.h"
 #include "misc/m_misc.h"
-#include "test_world_support.h"
+#include "game_support.h"
 #include "world/w_world.h"
 
 namespace {
 
+using gametest::key;
 using wtest::LevelBytes;
 
-class Snapshot : public testing::Test {
+class Snapshot : public gametest::GameRun {
   protected:
-    void SetUp() override {
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        std::filesystem::create_directory_symlink(std::string(GLUTTO_SOURCE_DIR) + "/data", "data");
-    }
-    void TearDown() override {
-        if (started) exitGame();
-        std::filesystem::current_path(old);
-        gamestate = GS_SCREENS;
-        gametic = 0;
-        startLevel = 0;
-        quitAfterFrames = -1;
-        fixedSeed = -1;
-        unpaced = 0;
-        windowless = 0;
-        runFinished = runGameOver = 0;
-        lastKey = lastKeyTyped = 0;
-    }
     void start(const LevelBytes& lv) {
-        tk::writeFile("level01.bin", lv.file());
-        std::vector<std::string> args = {"glutto", "-w", "-nopace", "-seed", "5", "-level", "1"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        int status = 0;
-        windowless = 1;
-        ASSERT_EQ(G_Init(int(argv.size()), argv.data(), &status), 1);
-        started = true;
+        lay(1, lv);
+        GameRun::start(1, 5);
         while (!(gamestate == GS_LEVEL && levelTime >= OPENING_FRAMES)) G_Frame();
-    }
-    static void key(SDL_Scancode code, bool down) {
-        SDL_Event ev{};
-        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        ev.key.keysym.scancode = code;
-        ev.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        SDL_PushEvent(&ev);
     }
     // The same few seconds of play each time: walk right, jump now and then; the state hash of
     // every frame.
@@ -74,9 +42,6 @@ class Snapshot : public testing::Test {
         G_Frame();
         return hashes;
     }
-    std::filesystem::path old;
-    wtest::TempDir dir;
-    bool started = false;
 };
 
 LevelBytes busyLevel() {
