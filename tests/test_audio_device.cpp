@@ -135,6 +135,14 @@ TEST_F(Effects, SixteenBusyChannelsDropTheSeventeenthEffect) {
     EXPECT_EQ(playSFX(-1), -1);
 }
 
+TEST_F(Effects, VolumeReachesEveryChannelAndWaitsOutAClosedMixer) {
+    S_VolumeSFX(40);
+    for (int32_t c = 0; c < SFX_CHANNELS; c++) EXPECT_EQ(Mix_Volume(c, -1), 40) << c;
+    closeSound();
+    S_VolumeSFX(90);  // the options page may set it with no mixer open: nothing to do, no crash
+    S_Init();
+}
+
 void toStderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
 
 TEST_F(Effects, MissingOrUndecodableEffectIsFatal) {

@@ -42,6 +42,8 @@ Mix_Chunk* S_DecodeSFX(const uint8_t* data, int32_t size);
 // Starts effect id on the first free channel: the channel, or -1 when every channel is busy.
 int32_t S_PlaySFX(int32_t id);
 void freeSFX(int32_t id);
+// Sets every effect channel's volume (0..128); nothing while the mixer is closed.
+void S_VolumeSFX(int32_t volume);
 
 // --- music
 inline constexpr int32_t MUSIC_COUNT = 12;

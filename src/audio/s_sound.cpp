@@ -76,6 +76,11 @@ Mix_Chunk* S_DecodeSFX(const uint8_t* data, int32_t size) {
     return chunk;
 }
 
+void S_VolumeSFX(int32_t volume) {
+    // a closed SDL_mixer still counts the channels it has freed, and would walk them
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr)) Mix_Volume(-1, volume);
+}
+
 int32_t S_PlaySFX(int32_t id) {
     if (id < 0 || id >= SOUND_COUNT || !snd_data[id]) return -1;
     return Mix_PlayChannelTimed(-1, snd_data[id], 0, -1);

@@ -208,7 +208,7 @@ static void startPadAndAudio() {
 static void applyVolumes() {
     _sfx_volume_ = _sfx_volume_100_ * 128 / 100;
     _mus_volume_ = _mus_volume_100_ * 128 / 100;
-    Mix_Volume(-1, _sfx_volume_);
+    S_VolumeSFX(_sfx_volume_);
     MP_VolumeMusic(_mus_volume_);
 }
 

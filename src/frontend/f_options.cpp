@@ -1,8 +1,6 @@
 // The options page: eight rows of settings under the menu's title, and the key and pad set-up
 // that two of them start. A set-up runs inside the page: its prompt replaces the rows until both
 // buttons or all six keys are chosen, or Escape or ten idle seconds put the old ones back.
-#include <SDL_mixer.h>
-
 #include <cstdio>
 
 #include "actors/a_actors.h"
@@ -40,7 +38,7 @@ void setMusicVolume(int32_t percent) {
 void setSfxVolume(int32_t percent) {
     _sfx_volume_100_ = percent;
     _sfx_volume_ = mixerVolume(percent);
-    Mix_Volume(-1, _sfx_volume_);
+    S_VolumeSFX(_sfx_volume_);
 }
 
 // Steps of 5; a value off the grid (from the file) goes to the end of the scale it is near.
