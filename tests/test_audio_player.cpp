@@ -312,4 +312,28 @@ TEST_F(Player, FasterTempoIsHeardAsMoreRowsPerSecond) {
     EXPECT_NEAR(fast, 37, 1);  // 187 x 2 / 5 / 2 = 37.4 rows a second
 }
 
+// The song sets its tempo in its first row, which plays again at every loop: the tempo the game
+// set holds through the loops, and a song started afresh plays at its own.
+TEST_F(Player, TheTempoTheGameSetHoldsThroughTheSongsLoops) {
+    ASSERT_EQ(MP_TempoChanges(), 1);
+    const Song song{.tempo = 140};  // 64 one-tick rows: 1.14 s a play
+    ModPlugFile* mod = load(song);
+    MP_PlayMusic(mod, -1);
+    for (int32_t k = 0; k < 4; k++) pump();
+    ASSERT_EQ(MP_GetTempo(mod), 140);
+    MP_SetTempo(mod, 210);
+    constexpr int32_t THREE_PLAYS = 3 * 64 * 882 / FRAMES_PER_BUFFER;  // at tempo 125; more at the faster ones
+    for (int32_t k = 0; k < THREE_PLAYS; k++) pump();
+    EXPECT_EQ(MP_GetTempo(mod), 210);
+    MP_SetTempo(mod, 140);
+    for (int32_t k = 0; k < THREE_PLAYS; k++) pump();
+    EXPECT_EQ(MP_GetTempo(mod), 140);
+
+    MP_SetTempo(mod, 210);
+    ModPlugFile* next = load(song);
+    MP_PlayMusic(next, -1);
+    for (int32_t k = 0; k < 4; k++) pump();
+    EXPECT_EQ(MP_GetTempo(next), 140) << "a new song owes nothing to the last one's tempo";
+}
+
 }  // namespace

@@ -85,6 +85,7 @@ inline std::atomic<int32_t> mpLoops{0};              // plays left: -1 forever, 
 inline std::atomic<void (*)()> mp_hook{nullptr};     // called when a module has finished
 inline std::atomic<ModPlugFile*> musBuf{nullptr};    // the module playMusicFromBuffer unloads itself
 inline std::atomic<int32_t> mp_muted{0};             // the song plays on, unheard
+inline std::atomic<int32_t> mp_tempo{0};             // the tempo the game set on the hooked module, 0 for none
 
 // Opens the mixer (rate, SDL sample format, channels, buffer samples); 0 on success, -1 on failure.
 int32_t MP_OpenAudio(int32_t frequency, uint16_t format, int32_t channels, int32_t samples);

@@ -73,6 +73,7 @@ void startModule(ModPlugFile* mod, int32_t volume) {
     ModPlug_Seek(mod, 0);
     Mix_HookMusic(MP_HookMusic, mod);
     mp_music = mod;
+    mp_tempo = 0;
 }
 
 void unhook() {
@@ -157,6 +158,7 @@ void MP_SetTempo(ModPlugFile* mod, int32_t tempo) {
     if (!mod || !MP_TempoChanges()) return;
     AudioLock lock;
     S_SetModuleTempo(mod, tempo);
+    if (mod == mp_music) mp_tempo = S_ModuleTempo(mod);
 }
 
 int32_t MP_TempoChanges() {
@@ -252,6 +254,8 @@ void MP_HookMusic(void* udata, uint8_t* buffer, int length) {
         setMasterVolume(mod, fade);
     }
     const int rendered = readSong(mod, buffer, length);
+    // a song sets its tempo in its first row, so each loop would undo a power-up's speed
+    if (const int32_t tempo = mp_tempo; tempo && S_ModuleTempo(mod) != tempo) S_SetModuleTempo(mod, tempo);
     if (fade <= 0 || mp_muted) std::memset(buffer, 0, size_t(length));  // the song goes on, unheard
     const bool fadedOut = fade == 0 && volume > 0;
     if (!fadedOut && rendered >= length) return;
