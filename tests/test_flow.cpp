@@ -173,6 +173,29 @@ TEST_F(Flow, APowerUpSpeedsTheHeroAndTheSongUntilItEnds) {
     EXPECT_EQ(MP_GetTempo(music), tempo) << "the song's own tempo comes back";
 }
 
+TEST_F(Flow, ASecondPowerUpDuringTheFirstOnlyLengthensIt) {
+    LevelBytes lv = flat(60);
+    lv.at(2, 9, BLOCK_BONUS_POWER).at(5, 9, BLOCK_BONUS_POWER);
+    lay(5, lv);
+    start(5);
+    openingOver();
+    const int32_t tempo = songTempo();
+    tap(SDL_SCANCODE_SPACE);
+    frames(40);
+    ASSERT_GT(player.powerTime, 500);
+    key(SDL_SCANCODE_RIGHT, true);
+    for (int guard = 0; guard < 60 && player.x < 5 * 16; ++guard) frames(1);
+    key(SDL_SCANCODE_RIGHT, false);
+    const int32_t firstLeft = player.powerTime;
+    tap(SDL_SCANCODE_SPACE);
+    frames(40);
+    ASSERT_GT(player.powerTime, firstLeft) << "the second block pays out";
+    EXPECT_EQ(MP_GetTempo(music), (tempo * 3) >> 1) << "no faster than one power-up";
+    frames(600);
+    ASSERT_EQ(player.powerTime, 0);
+    EXPECT_EQ(MP_GetTempo(music), tempo) << "and the song's own tempo comes back";
+}
+
 TEST_F(Flow, ADeathDuringAPowerUpRestoresTheTempoAtTheRestart) {
     LevelBytes lv = flat(60);
     lv.at(2, 9, BLOCK_BONUS_POWER);

@@ -16,10 +16,14 @@ int32_t frameTime = 0;  // the level time this frame was updated with: what its 
 bool opening() { return levelTime < OPENING_FRAMES && level != 0; }
 
 // A finished power-up block: speed and immunity for 600 frames, and the music half as fast again.
+// One taken while another runs only starts the clock again: read then, the song's tempo would be
+// the sped-up one, and the end of the power-up would leave the song fast for good.
 void powerUp() {
+    if (player.powerTime == 0) {
+        savedTempo = MP_GetTempo(music);
+        MP_SetTempo(music, (savedTempo * 3) >> 1);
+    }
     grantPowerUp(&player);
-    savedTempo = MP_GetTempo(music);
-    MP_SetTempo(music, (savedTempo * 3) >> 1);
 }
 
 // What moves in a play frame, in the order the rules need.
