@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/g_game.h"
+#include "input/i_input.h"
 #include "misc/m_misc.h"
 #include "core/g_pace.h"
 #include "video/v_video.h"
@@ -271,6 +272,45 @@ TEST(ScreensDriver, RunsEachScreenUpdateBeforeRenderThenHandsOver) {
     const ScreenDef none[] = {{nullptr, nullptr, nullptr, nullptr, nullptr}};
     EXPECT_EQ(runScreenFrames(none, 1), "");
     EXPECT_EQ(gamestate, GS_RELEASE);
+}
+
+// Nothing on the start-up screens or in the release wait after them reads the quit request, so
+// a closed window (or the system asking the program to end) must end the program there itself.
+TEST(ScreensDriver, AClosedWindowEndsTheProgramBeforeTheMenu) {
+    const ScreenDef table[] = {
+        {"waits", ini, shut, upd<0>, rend},
+        {nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    const InputEvent closed{IE_QUIT, 0, 0, 0};
+    const auto leave = [] {
+        screenTable = screens;
+        windowClosed = done = escape = 0;
+        applyInputEvent({IE_KEYUP, JUMP_KEY, 0, 0});
+        gamestate = GS_SCREENS;
+    };
+    framesLeft[0] = 1000;  // a press would end it; none comes
+    calls.clear();
+    screenTable = table;
+    G_StartScreens();
+    G_Ticker();
+    applyInputEvent(closed);
+    G_Ticker();
+    EXPECT_EQ(gamestate, GS_QUIT);
+    EXPECT_EQ(calls, "IuS") << "the screen is shut down";
+    leave();
+
+    // jump still held from the last screen: the release wait would wait for it
+    const ScreenDef none[] = {{nullptr, nullptr, nullptr, nullptr, nullptr}};
+    screenTable = none;
+    G_StartScreens();
+    ASSERT_EQ(gamestate, GS_RELEASE);
+    applyInputEvent({IE_KEYDOWN, JUMP_KEY, 0, 0});
+    G_Ticker();
+    EXPECT_EQ(gamestate, GS_RELEASE);
+    applyInputEvent(closed);
+    G_Ticker();
+    EXPECT_EQ(gamestate, GS_QUIT);
+    leave();
 }
 
 // The archives are taken from the first of ./data, data beside the executable and the

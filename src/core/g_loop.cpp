@@ -48,7 +48,17 @@ void beginScreen() {
     initFPS();
 }
 
+// The start-up screens wait for a press and the release wait clears the quit request, so a
+// window closed there would otherwise be ignored until a key came, and then forgotten.
+bool closedBeforeTheMenu() {
+    if (!windowClosed) return false;
+    if (gamestate == GS_SCREENS) screenTable[currentScreen].shutdown();
+    gamestate = GS_QUIT;
+    return true;
+}
+
 void screensTicker() {
+    if (closedBeforeTheMenu()) return;
     const ScreenDef& s = screenTable[currentScreen];
     if (!s.update()) return;
     s.shutdown();
@@ -59,6 +69,7 @@ void screensTicker() {
 
 void releaseTicker() {
     updateControls();
+    if (closedBeforeTheMenu()) return;
     if (done) escape = 1;
     drawThisFrame = 0;
     if (space || jump) return;

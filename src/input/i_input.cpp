@@ -268,7 +268,10 @@ static int32_t readDevices(InputEvent* events, int32_t capacity) {
 
 void applyInputEvent(const InputEvent& e) {
     switch (e.type) {
-    case IE_QUIT: done = 1; break;
+    case IE_QUIT:
+        done = 1;
+        windowClosed = 1;
+        break;
     case IE_KEYDOWN:
         trackKey(e.a, true);
         onKeyDown(e.a, e.b);

@@ -41,6 +41,9 @@ inline int32_t space = 0;
 inline int32_t escape = 0;
 
 inline int32_t done = 0;  // quit request: the window was closed or Escape pressed
+// The window was closed (or the system asked the program to end): unlike Escape, nothing before
+// the menu may swallow it.
+inline int32_t windowClosed = 0;
 // The pad in use, when one is open: a pad SDL knows is opened as a game controller (its standard
 // layout), any other as a raw joystick with the configured buttons; `joystick` is set for both.
 inline SDL_Joystick* joystick = nullptr;
