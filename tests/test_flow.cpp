@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <libmodplug/modplug.h>
 
+#include <initializer_list>
+
 #include "actors/a_actors.h"
 #include "audio/s_audio.h"
 #include "core/g_game.h"
@@ -35,6 +37,20 @@ class Flow : public gametest::GameRun {
     static int32_t songTempo() {
         for (int waited = 0; waited < 5000 && ModPlug_GetCurrentRow(music) < 1; waited += 5) SDL_Delay(5);
         return MP_GetTempo(music);
+    }
+    // Level 5 with a power-up block right above the start and any more at the columns given, at
+    // the same height; the hero bumps the first at once. The song's own tempo, read before.
+    int32_t bumpPowerUp(std::initializer_list<int> moreColumns = {}) {
+        LevelBytes lv = flat(60);
+        lv.at(2, 9, BLOCK_BONUS_POWER);
+        for (int c : moreColumns) lv.at(c, 9, BLOCK_BONUS_POWER);
+        lay(5, lv);
+        start(5);
+        openingOver();
+        const int32_t tempo = songTempo();
+        tap(SDL_SCANCODE_SPACE);  // the head bumps the block; it pays out after 16 frames
+        frames(40);
+        return tempo;
     }
 };
 
@@ -150,16 +166,8 @@ TEST_F(Flow, BreathFallsInWaterAndComesBackOnAir) {
 }
 
 TEST_F(Flow, APowerUpSpeedsTheHeroAndTheSongUntilItEnds) {
-    // the power-up bonus block right above the start
-    LevelBytes lv = flat(60);
-    lv.at(2, 9, BLOCK_BONUS_POWER);
-    lay(5, lv);
-    start(5);
-    openingOver();
-    const int32_t tempo = songTempo();
+    const int32_t tempo = bumpPowerUp();
     ASSERT_GT(tempo, 0) << "the level's song plays";
-    tap(SDL_SCANCODE_SPACE);  // the head bumps the block; it pays out after 16 frames
-    frames(40);
     EXPECT_GT(player.powerTime, 500);
     const int32_t x = player.x;
     key(SDL_SCANCODE_RIGHT, true);
@@ -174,14 +182,7 @@ TEST_F(Flow, APowerUpSpeedsTheHeroAndTheSongUntilItEnds) {
 }
 
 TEST_F(Flow, ASecondPowerUpDuringTheFirstOnlyLengthensIt) {
-    LevelBytes lv = flat(60);
-    lv.at(2, 9, BLOCK_BONUS_POWER).at(5, 9, BLOCK_BONUS_POWER);
-    lay(5, lv);
-    start(5);
-    openingOver();
-    const int32_t tempo = songTempo();
-    tap(SDL_SCANCODE_SPACE);
-    frames(40);
+    const int32_t tempo = bumpPowerUp({5});
     ASSERT_GT(player.powerTime, 500);
     key(SDL_SCANCODE_RIGHT, true);
     for (int guard = 0; guard < 60 && player.x < 5 * 16; ++guard) frames(1);
@@ -197,14 +198,7 @@ TEST_F(Flow, ASecondPowerUpDuringTheFirstOnlyLengthensIt) {
 }
 
 TEST_F(Flow, ADeathDuringAPowerUpRestoresTheTempoAtTheRestart) {
-    LevelBytes lv = flat(60);
-    lv.at(2, 9, BLOCK_BONUS_POWER);
-    lay(5, lv);
-    start(5);
-    openingOver();
-    const int32_t tempo = songTempo();
-    tap(SDL_SCANCODE_SPACE);
-    frames(40);
+    const int32_t tempo = bumpPowerUp();
     ASSERT_EQ(MP_GetTempo(music), (tempo * 3) >> 1);
     killFigure(&player, CAUSE_HUNGER);
     for (int guard = 0; guard < 400 && lives == 3; ++guard) frames(1);
