@@ -49,6 +49,7 @@ class GameRun : public testing::Test {
         lastKey = lastKeyTyped = 0;
         pauseRequest = 0;
         windowFocused = 1;
+        windowClosed = 0;
     }
     // Lays a fixture as the loose file of level n.
     static void lay(int n, const wtest::LevelBytes& lv) { tk::writeFile(std::string(levelNames[size_t(n)]) + ".bin", lv.file()); }
