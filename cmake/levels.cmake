@@ -39,7 +39,8 @@ endforeach()
 add_custom_target(level_pictures DEPENDS ${LEVEL_PICTURES})
 
 # The level checker and solver: they play levels in the game's own code, so they link the game.
-add_executable(leveltool tools/levels/leveltool.cpp tools/levels/sim.cpp tools/levels/search.cpp tools/levels/scratch.cpp)
+add_executable(leveltool tools/levels/leveltool.cpp tools/levels/sim.cpp tools/levels/search.cpp tools/levels/human.cpp
+               tools/levels/scratch.cpp)
 target_include_directories(leveltool PRIVATE ${CMAKE_SOURCE_DIR}/tools/levels)
 target_link_libraries(leveltool PRIVATE glutto_engine glutto_toolkit)
 set_target_properties(leveltool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -48,9 +49,13 @@ add_dependencies(leveltool glutto)
 # Every numbered level source is checked, and every stored level recording must play its level
 # to the acknowledged tally; both are found by name, so a new level or recording joins by itself.
 # The check's budget is counted in moments expanded, not seconds, so its verdict is the same on a
-# busy machine as on an idle one. The sanitized build leaves the whole-level checks out: they run
-# the same search code as the fixture checks below, many times slower, and the recordings still
-# play every level there.
+# busy machine as on an idle one. The check also measures the level's recording against what a
+# person needs (shifted jumps, a late run, blows, hunger, sight, flags: see tools/levels/human.h);
+# the levels named here are those reworked to pass it so far, the others are checked on their map
+# alone until they are. The sanitized build leaves the whole-level checks out: they run the same
+# search code as the fixture checks below, many times slower, and the recordings still play every
+# level there.
+set(LEVELS_FOR_A_PERSON 16)
 file(GLOB LEVEL_NUMBERED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/maps/level[0-9][0-9].txt)
 foreach(src ${LEVEL_NUMBERED})
   get_filename_component(name ${src} NAME_WE)
@@ -61,7 +66,11 @@ foreach(src ${LEVEL_NUMBERED})
     if(number STREQUAL "34")
       set(greed -weight 6)
     endif()
-    add_test(NAME ${name}_checked COMMAND leveltool check ${number} -quiet -expansions 200000 -seconds 100000 ${greed}
+    set(norec -norec)
+    if(number IN_LIST LEVELS_FOR_A_PERSON)
+      set(norec)
+    endif()
+    add_test(NAME ${name}_checked COMMAND leveltool check ${number} -quiet -expansions 200000 -seconds 100000 ${greed} ${norec}
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(${name}_checked PROPERTIES TIMEOUT 1800 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   endif()
@@ -88,11 +97,39 @@ add_test(NAME leveltool_shape_faults COMMAND leveltool check tests/levels/shape.
 set_tests_properties(leveltool_shape_faults PROPERTIES
   PASS_REGULAR_EXPRESSION "2 start markers.*no finish.*unknown block 250.*19 columns")
 
+# The human model on fixtures of its own: a hole crossed only by a jump on the very frame is a
+# way, but the route's jump fails pressed a frame early; a map with one fault of every kind a
+# person sees has each named; a leap that lands out of the view it starts in is refused, and the
+# same leap with a signpost at its edge is taken.
+add_test(NAME leveltool_exact_jump_is_not_for_a_person
+         COMMAND leveltool solve tests/levels/exact.txt -as 1 -any -quiet -out ${CMAKE_BINARY_DIR}/fixture-exact.rec
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(leveltool_exact_jump_is_not_for_a_person PROPERTIES
+  PASS_REGULAR_EXPRESSION "NOT FOR A PERSON: the jump from column 9 \\(frame [0-9]+\\) fails pressed 1 frames early")
+add_test(NAME leveltool_map_faults_a_person_sees
+         COMMAND leveltool solve tests/levels/look.txt -as 1 -any -quiet -out ${CMAKE_BINARY_DIR}/fixture-look.rec
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(leveltool_map_faults_a_person_sees PROPERTIES PASS_REGULAR_EXPRESSION
+  "column 9, row 11 walks behind the bush.*head height just past the edge at column 11.*spikes at column 20, row 5 stand on nothing.*decoration 61 at column 24, row 8 floats.*column 28, row 11 sits on another")
+add_test(NAME leveltool_blind_landing_is_refused
+         COMMAND leveltool solve tests/levels/sight.txt -as 1 -quiet -expansions 50000 -out ${CMAKE_BINARY_DIR}/fixture-sight.rec
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(leveltool_blind_landing_is_refused PROPERTIES
+  PASS_REGULAR_EXPRESSION "NOT PROVEN.*refused for a person, a landing out of the view at take-off")
+add_test(NAME leveltool_signpost_makes_a_leap_fair
+         COMMAND leveltool solve tests/levels/sight-signed.txt -as 1 -quiet -out ${CMAKE_BINARY_DIR}/fixture-signed.rec
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+foreach(t leveltool_exact_jump_is_not_for_a_person leveltool_map_faults_a_person_sees leveltool_blind_landing_is_refused
+          leveltool_signpost_makes_a_leap_fair)
+  set_tests_properties(${t} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endforeach()
+
 # The last levels played in a row, from a game started at level 33 through the ending into the
 # hiscore name entry: the recording is made by gamerun and must still replay exactly and end past
 # the last level with all three lives and a score (level 35 lasts only through the ending and its
 # name entry: a score the table does not take leaves the entry at once, back to the menu's level 0).
-add_executable(gamerun tools/levels/gamerun.cpp tools/levels/sim.cpp tools/levels/search.cpp tools/levels/scratch.cpp)
+add_executable(gamerun tools/levels/gamerun.cpp tools/levels/sim.cpp tools/levels/search.cpp tools/levels/human.cpp
+               tools/levels/scratch.cpp)
 target_include_directories(gamerun PRIVATE ${CMAKE_SOURCE_DIR}/tools/levels)
 target_link_libraries(gamerun PRIVATE glutto_engine glutto_toolkit)
 set_target_properties(gamerun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

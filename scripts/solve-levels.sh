@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Remakes the recordings that prove the levels: each level is checked, then played by the
-# solver from its start to its acknowledged tally, and its recording assets/replays/levelNN.rec
-# is written and validated. With no numbers, every assets/maps/levelNN.txt (but the menu's).
+# Remakes the recordings that prove the levels: each level's map is checked, then played by the
+# solver from its start to its acknowledged tally on a route a person can play, and its recording
+# assets/replays/levelNN.rec is written, validated and measured against what a person needs. With
+# no numbers, every assets/maps/levelNN.txt (but the menu's), then the run through the last levels
+# (assets/replays/run33-34.rec); with numbers, that run too when 33 or 34 is among them. The table
+# of every level's figures, docs/levels.md, is made again at the end.
 #   scripts/solve-levels.sh [NN ...]            e.g. scripts/solve-levels.sh 5 06 7
 #   BUILD=<build-dir> SOLVE_SECONDS=<budget> scripts/solve-levels.sh ...
 # Levels are solved one after the other (the machine is shared); a summary ends the run, and
@@ -11,7 +14,7 @@ cd "$(dirname "$0")/.."
 build=${BUILD:-build}
 seconds=${SOLVE_SECONDS:-600}
 
-cmake --build "$build" -j2 --target glutto leveltool levels >/dev/null || { echo "build failed"; exit 2; }
+cmake --build "$build" -j2 --target glutto leveltool gamerun levels >/dev/null || { echo "build failed"; exit 2; }
 
 levels=()
 if (($#)); then
@@ -24,15 +27,22 @@ else
 fi
 
 proven=() failed=()
+run_end=0
 for n in "${levels[@]}"; do
   echo "== level $n"
   start=$(date +%s)
-  if "$build/leveltool" check "$n" && "$build/leveltool" solve "$n" -seconds "$seconds"; then
+  if "$build/leveltool" check "$n" -norec && "$build/leveltool" solve "$n" -seconds "$seconds"; then
     proven+=("$n ($(( $(date +%s) - start )) s)")
   else
     failed+=("$n")
   fi
+  [ "$n" = "33" ] || [ "$n" = "34" ] && run_end=1
 done
+if ((!$# || run_end)); then
+  echo "== the run through levels 33 and 34"
+  if "$build/gamerun" 33 -quiet; then proven+=("run33-34"); else failed+=("run33-34"); fi
+fi
+"$build/leveltool" report -quiet
 echo
 echo "proven: ${proven[*]:-none}"
 echo "not proven: ${failed[*]:-none}"

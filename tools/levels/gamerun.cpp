@@ -3,7 +3,8 @@
 //   gamerun FIRST [-out FILE] [-seed N] [-weight W] [-seconds S] [-expansions N] [-quiet]
 //
 // Starts a game straight at level FIRST (as "glutto -level FIRST" does) and has the solver play
-// every level from there to the last one in that same run: a level's search starts from the very
+// every level from there to the last one in that same run, each on a route a person can play
+// (see human.h): a level's search starts from the very
 // moment the previous tally let it begin, so the chances the game drew on the way (the boss's
 // above all) are the ones a player meets. After the last tally a key leaves the picture of the
 // ending and the run stops in the hiscore name entry, waiting for a name. The recording goes to
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "codecs.h"
+#include "human.h"
 #include "levelsrc.h"
 #include "scratch.h"
 #include "search.h"
@@ -79,7 +81,7 @@ bool playLevel(ls::GameSim& sim, const Args& a) {
     set.maxSeconds = a.seconds;
     set.maxExpansions = a.expansions;
     set.progress = !a.quiet;
-    const ls::Result r = ls::search(sim, set);
+    const ls::Result r = ls::searchHuman(sim, set, ls::humanRules(level));
     if (!r.won) {
         std::printf("%s: NOT FINISHED in the run: %s after %lld moments expanded in %.1f s; farthest column %d\n",
                     name.c_str(), r.gaveUp ? "the search ran out of budget" : "no way to the finish",

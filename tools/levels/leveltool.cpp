@@ -1,20 +1,31 @@
 // leveltool: proves levels in the game's own code.
 //
 //   leveltool check LEVEL [options]   the level's shape (one start, a finish, known blocks, at
-//                                      least 20 columns, at most 64 platforms) and a way from its
-//                                      start to its finish with no monster about, on which
-//                                      hunger never runs out
-//   leveltool solve LEVEL [options]   plays the level, monsters and all, from its start to its
-//                                      acknowledged tally and writes the recording of that run
+//                                      least 20 columns, at most 64 platforms), a way from its
+//                                      start to its finish with no monster about on which hunger
+//                                      never runs out, and the human check of its recording
+//   leveltool human LEVEL [options]   the human check alone: the level's recording measured
+//                                      against what a person needs (see human.h)
+//   leveltool solve LEVEL [options]   plays the level, monsters and all, on a route a person can
+//                                      play, from its start to its acknowledged tally; writes the
+//                                      recording of that run and checks it as `human` does
+//   leveltool report [-out FILE]       the human check of every level with a recording, as the
+//                                      table of docs/levels.md
 //
 // LEVEL is a level number (assets/maps/levelNN.txt under the working folder, the top of the
 // checkout) or the path of a level source. Options:
 //   -as N          the level number a source path plays as (default: the digits of its name)
-//   -out FILE      solve: where the recording goes (default assets/replays/levelNN.rec)
+//   -out FILE      solve: where the recording goes (default assets/replays/levelNN.rec);
+//                  report: where the table goes (default docs/levels.md)
+//   -rec FILE      check, human: the recording to measure (default assets/replays/levelNN.rec);
+//                  check measures none when the default is missing
+//   -norec         check: the map alone, no recording measured
 //   -seed N        the run's seed (default 1)
 //   -seconds S     give up after S seconds of processor time (default 120 for check, 600 for solve)
 //   -expansions N  give up after N moments expanded (default 3000000)
 //   -weight W      how greedily the search heads for the goal (default 3, on the boss level 8)
+//   -any           solve: any route, as the plain search finds it, not only one a person can play
+//   -figures       human: one line of figures, as the report reads them
 //   -quiet         no progress lines
 // The level is compiled from its source into a scratch folder and played there, so neither the
 // data archive nor any player file matters. Exit status: 0 proven, 1 not proven, 2 bad usage
@@ -26,10 +37,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "codecs.h"
+#include "human.h"
 #include "levelsrc.h"
 #include "scratch.h"
 #include "search.h"
@@ -40,17 +54,21 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Args {
-    std::string mode, level, out;
+    std::string mode, level, out, rec;
     int32_t number = -1;
     uint32_t seed = 1;
     double seconds = -1;
     int64_t expansions = 3000000;
     double weight = -1;
     bool quiet = false;
+    bool any = false;
+    bool figures = false;
+    bool norec = false;
 };
 
 int usage() {
-    std::puts("usage: leveltool check|solve LEVEL [-as N] [-out FILE] [-seed N] [-seconds S] [-expansions N] [-quiet]");
+    std::puts("usage: leveltool check|human|solve LEVEL [-as N] [-out FILE] [-rec FILE] [-seed N] [-seconds S] "
+              "[-expansions N] [-weight W] [-any] [-figures] [-norec] [-quiet]\n       leveltool report [-out FILE]");
     return 2;
 }
 
@@ -98,6 +116,56 @@ std::vector<std::string> shapeFaults(const lv::LevelMap& m, int32_t number) {
     return f;
 }
 
+// What a person would find unfair, or wrong to look at, in the map itself: one line each.
+std::vector<std::string> lookFaults(const lv::LevelMap& m) {
+    std::vector<std::string> f;
+    auto at = [&](int32_t c, int32_t r) { return c < 0 || c >= m.columns || r < 0 || r >= MAP_ROWS ? 0 : m.at(c, r); };
+    auto solid = [&](int32_t c, int32_t r) { return block_type[size_t(at(c, r))] == BT_SOLID; };
+    auto cell = [](int32_t c, int32_t r) { return "column " + std::to_string(c) + ", row " + std::to_string(r); };
+    auto isTop = [](int32_t b) { return (b >= 130 && b <= 133) || (b >= 151 && b <= 154) || (b >= 171 && b <= 174) || (b >= 191 && b <= 194); };
+    auto walks = [](int32_t b) { return b == BLOCK_BLOB || b == BLOCK_WALKER || b == BLOCK_ARMOURED || b == BLOCK_ARMOURED_RIGHT; };
+    // decoration that stands on a floor (a tree trunk on another), and what hangs from a ceiling
+    constexpr int32_t standing[] = {25, 29, 30, 32, 38, 48, 49, 50, 52, 59, 60, 61, 62, 85, 92, 93, 94, 97, 109, 112, 118, 119, 128, 150};
+    constexpr int32_t hanging[] = {107, 113, 114, 117, 148, 149, 204};
+    constexpr int32_t hiding[] = {62, 92, 93, 97, 112};  // front pictures a monster disappears behind
+    for (int32_t c = 0; c < m.columns; ++c)
+        for (int32_t r = 0; r < MAP_ROWS; ++r) {
+            const int32_t b = m.at(c, r), below = at(c, r + 1), above = at(c, r - 1);
+            if ((b == BLOCK_TRAP || b == BLOCK_SPIKES) && !solid(c, r + 1))
+                f.push_back("spikes at " + cell(c, r) + " stand on nothing");
+            if (walks(b) && !solid(c, r + 1)) f.push_back("a monster at " + cell(c, r) + " has no floor under it");
+            if (std::find(std::begin(standing), std::end(standing), b) != std::end(standing) && !solid(c, r + 1) &&
+                !(below == b && (b == 30 || b == 49)))
+                f.push_back("decoration " + std::to_string(b) + " at " + cell(c, r) + " floats: nothing under it");
+            if (std::find(std::begin(hanging), std::end(hanging), b) != std::end(hanging) && !solid(c, r - 1) &&
+                above != b && !(b == 107 && (above == 98 || above == 99 || above == 106)) && !(b == 149 && above == 148))
+                f.push_back("decoration " + std::to_string(b) + " at " + cell(c, r) + " hangs from nothing");
+            if (isTop(b) && isTop(below))
+                f.push_back("a ground top at " + cell(c, r) + " sits on another: it looks like decoration, but blocks");
+            // a bush on a monster's walk hides it, and beside a hole or spikes there is no time
+            // to see it come out
+            if (walks(b)) {
+                bool hazard = false;
+                for (int32_t d = -6; d <= 6; ++d)
+                    hazard = hazard || !solid(c + d, r + 1) || block_type[size_t(at(c + d, r))] == BT_LETHAL ||
+                             block_type[size_t(at(c + d, r + 1))] == BT_LETHAL;
+                for (int32_t d = -4; d <= 4 && hazard; ++d)
+                    if (std::find(std::begin(hiding), std::end(hiding), at(c + d, r)) != std::end(hiding)) {
+                        f.push_back("the monster at " + cell(c, r) + " walks behind the bush at column " +
+                                    std::to_string(c + d) + ", by a hole or spikes");
+                        break;
+                    }
+            }
+            // standing at a pit's edge, a block just over the head ends any jump across
+            if (solid(c, r) && !solid(c, r - 1) && block_type[size_t(above)] != BT_LETHAL && r >= 2)
+                for (int32_t dir : {1, -1})
+                    if (!solid(c + dir, r) && block_type[size_t(at(c + dir, r - 1))] != BT_SOLID &&
+                        solid(c + dir, r - 2) && !solid(c, r - 2))
+                        f.push_back("a block at head height just past the edge at " + cell(c, r) + " stops a jump across");
+        }
+    return f;
+}
+
 std::string place(int32_t x, int32_t y) {
     return "column " + std::to_string(x / BLOCK_SIZE) + ", row " + std::to_string(y / BLOCK_SIZE) + " (x=" +
            std::to_string(x) + " y=" + std::to_string(y) + ")";
@@ -112,6 +180,14 @@ void reportFailure(const std::string& name, const ls::Result& r) {
         std::printf("  the boss was brought down to %d of its %d energy (%d stomps of %d)\n", r.bossLeft,
                     BOSS_ENERGY_FULL, (BOSS_ENERGY_FULL - r.bossLeft) / BOSS_STOMP_DAMAGE,
                     BOSS_ENERGY_FULL / BOSS_STOMP_DAMAGE);
+    const std::pair<const char*, const ls::Result::Fall*> refused[] = {
+        {"a landing out of the view at take-off", &r.blind},
+        {"the run with every input late lost", &r.late},
+        {"a jump pressed early or late lost", &r.shifted}};
+    for (const auto& [what, f] : refused)
+        if (f->count)
+            std::printf("  refused for a person, %s: %lld times, the farthest at %s\n", what, (long long)f->count,
+                        place(f->x, f->y).c_str());
     for (int32_t k = ls::DIED_HUNGER; k < ls::DEATH_KINDS; ++k) {
         const auto& d = r.deaths[k];
         if (d.count)
@@ -165,6 +241,19 @@ int run(const Args& a) {
         return 1;
     }
     const fs::path out = a.out.empty() ? top / "assets/replays" / (name + ".rec") : fs::absolute(a.out);
+    // the recording to measure: the one named, else (for a level given by number) its own
+    const bool byNumber = src == fs::path("assets/maps") / (name + ".txt");
+    const fs::path recPath = !a.rec.empty() ? fs::absolute(a.rec) : top / "assets/replays" / (name + ".rec");
+    const bool measure = a.mode == "human" || (a.mode == "check" && !a.norec && (!a.rec.empty() || (byNumber && fs::exists(recPath))));
+    std::vector<uint8_t> recBytes;
+    if (measure) {
+        const std::string text = ls::readText(recPath);
+        if (text.empty()) {
+            std::printf("%s: no recording %s\n", name.c_str(), recPath.string().c_str());
+            return a.mode == "human" ? 2 : 1;
+        }
+        recBytes.assign(text.begin(), text.end());
+    }
 
     // a scratch folder of its own: the level loose, the data linked, no player files
     const ls::Scratch scratch("leveltool", top);
@@ -180,13 +269,13 @@ int run(const Args& a) {
     ls::SimOptions opt;
     opt.level = number;
     opt.seed = a.seed;
-    opt.monsters = solving;
     if (!sim.start(opt, &why)) {
         std::printf("%s: %s\n", name.c_str(), why.c_str());
         return 1;
     }
     ls::GameSim::State root;
     sim.save(root);
+    const ls::HumanRules rules = ls::humanRules(number);
     ls::Settings set;
     set.maxSeconds = a.seconds > 0 ? a.seconds : solving ? 600 : 120;
     set.maxExpansions = a.expansions;
@@ -194,20 +283,62 @@ int run(const Args& a) {
     // the boss fight is a long chain of short chances: a greedier search takes them sooner
     if (number == BOSS_LEVEL) set.weight = 8;
     if (a.weight > 0) set.weight = a.weight;
-    const ls::Result r = ls::search(sim, set);
+
+    // the route's figures against the rules, printed; true when it keeps them all
+    auto measureRoute = [&](const std::vector<uint8_t>& route, const std::string& what) {
+        sim.tape(false);
+        sim.monsters(true);
+        ls::HumanReport h = ls::checkRoute(sim, root, route, rules);
+        for (const std::string& f : lookFaults(map)) h.faults.push_back(f);
+        if (a.figures) {
+            std::printf("figures: level=%d finished=%d frames=%d jumps=%d tight=%d tightest=%d tightestcol=%d delay=%d "
+                        "hunger=%d hungercol=%d blows=%d blowcol=%d met=%d food=%d flagless=%d flaglesscol=%d "
+                        "blind=%d difficulty=%.1f faults=%zu\n",
+                        number, h.finished ? 1 : 0, h.frames, h.jumps, h.tightJumps, h.tightest, h.tightestX / 16,
+                        h.latestDelay, h.lowestHunger, h.lowestX / 16, h.blowsSurvived,
+                        h.worstBlowX < 0 ? -1 : h.worstBlowX / 16, h.monstersMet, h.foodEaten, h.flagless,
+                        h.flaglessFrom, h.blind, h.difficulty(), h.faults.size());
+        }
+        if (h.finished) {
+            std::printf("%s: %s: %d frames, %d jumps (the tightest %d frames wide, at column %d), ", name.c_str(),
+                        what.c_str(), h.frames, h.jumps, h.tightest, h.tightestX / 16);
+            if (h.latestDelay >= 0) std::printf("finishes up to %d frames late, ", h.latestDelay);
+            std::printf("hunger down to %d%%, survives %d worst-placed blows, %d monsters met, %d columns without a "
+                        "flag at most, difficulty %.1f\n",
+                        h.lowestHunger, h.blowsSurvived, h.monstersMet, h.flagless, h.difficulty());
+        }
+        for (const std::string& f : h.faults) std::printf("%s: NOT FOR A PERSON: %s\n", name.c_str(), f.c_str());
+        return h.faults.empty();
+    };
+
+    if (a.mode == "human") {
+        const std::vector<uint8_t> route = sim.readRoute(recBytes, &why);
+        if (route.empty()) {
+            std::printf("%s: %s: %s\n", name.c_str(), recPath.string().c_str(), why.c_str());
+            return 1;
+        }
+        return measureRoute(route, "the recording") ? 0 : 1;
+    }
+
+    // check: the way without monsters (a proof of the map alone), then the recording measured
+    if (!solving) sim.monsters(false);
+    ls::GameSim::State from;
+    sim.save(from);
+    const ls::Result r = solving && !a.any ? ls::searchHuman(sim, set, rules) : ls::search(sim, set);
     if (!r.won) {
         reportFailure(name, r);
         return 1;
     }
-    // the way found, played again from the start, taped
-    sim.restore(root);
+    // a route for a person is measured as its recording will be; then the way found is played
+    // again from the start, taped
+    const bool keeps = !solving || measureRoute(r.frames, "the route");
+    sim.restore(from);
     sim.tape(true);
-    int32_t lowest = energyLeft, food = 0;
+    int32_t lowest = energyLeft;
     ls::Outcome last = ls::Outcome::PLAYING;
     for (uint8_t held : r.frames) {
         last = sim.frame(held);
         lowest = std::min(lowest, energyLeft);
-        food = std::max(food, player.food);
     }
     if (last != ls::Outcome::WON) {
         std::printf("%s: the way found does not play the same again: the saved moments miss some state\n", name.c_str());
@@ -218,7 +349,15 @@ int run(const Args& a) {
                 "moments expanded in %.1f s (%.1f s of processor time)\n",
                 name.c_str(), solving ? "finished" : "a way to the finish", r.frames.size(), secondsOfPlay,
                 int(int64_t(lowest) * 100 / ENERGY_FULL), (long long)r.expansions, r.wallSeconds, r.seconds);
-    if (!solving) return 0;
+    if (!solving) {
+        if (!measure) return 0;
+        const std::vector<uint8_t> route = sim.readRoute(recBytes, &why);
+        if (route.empty()) {
+            std::printf("%s: %s: %s\n", name.c_str(), recPath.string().c_str(), why.c_str());
+            return 1;
+        }
+        return measureRoute(route, "its recording") ? 0 : 1;
+    }
 
     if (!sim.playTally()) {
         std::printf("%s: the tally after the win never ended in the next level\n", name.c_str());
@@ -230,31 +369,175 @@ int run(const Args& a) {
         return 1;
     }
     std::printf("%s: wrote %s: %s\n", name.c_str(), out.string().c_str(), state.c_str());
-    return 0;
+    return keeps ? 0 : 1;
+}
+
+// --- the report: every level's figures, as `human -figures` prints them, in one table
+
+struct Figures {
+    std::map<std::string, std::string> v;
+    std::vector<std::string> faults;
+    std::string get(const std::string& k) const {
+        auto it = v.find(k);
+        return it == v.end() ? "?" : it->second;
+    }
+    int num(const std::string& k) const { return std::atoi(get(k).c_str()); }
+};
+
+Figures figuresOf(int32_t number) {
+    Figures f;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    const std::string cmd = "'" + self.string() + "' human " + std::to_string(number) + " -figures -quiet 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return f;
+    char buf[1024];
+    while (std::fgets(buf, sizeof buf, p)) {
+        std::string line = buf;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        const size_t nfp = line.find("NOT FOR A PERSON: ");
+        if (nfp != std::string::npos) f.faults.push_back(line.substr(nfp + 18));
+        if (line.rfind("figures: ", 0) != 0) continue;
+        std::string rest = line.substr(9);
+        size_t pos = 0;
+        while (pos < rest.size()) {
+            size_t sp = rest.find(' ', pos);
+            if (sp == std::string::npos) sp = rest.size();
+            const std::string kv = rest.substr(pos, sp - pos);
+            const size_t eq = kv.find('=');
+            if (eq != std::string::npos) f.v[kv.substr(0, eq)] = kv.substr(eq + 1);
+            pos = sp + 1;
+        }
+    }
+    pclose(p);
+    return f;
+}
+
+// The level's name from the first line of its source ("# Level 7: the village gates. ..."),
+// and its secrets from lines "# secret: ...".
+void describe(const fs::path& src, std::string* title, std::string* secret) {
+    const std::string text = ls::readText(src);
+    size_t pos = 0;
+    bool firstLine = true;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) nl = text.size();
+        const std::string line = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        if (firstLine) {
+            firstLine = false;
+            const size_t colon = line.find(": ");
+            if (colon != std::string::npos) {
+                const size_t dot = line.find('.', colon);
+                *title = line.substr(colon + 2, dot == std::string::npos ? std::string::npos : dot - colon - 2);
+            }
+        }
+        if (line.rfind("# secret: ", 0) == 0) *secret += (secret->empty() ? "" : "; ") + line.substr(10);
+    }
+}
+
+int report(const Args& a) {
+    const fs::path out = a.out.empty() ? fs::path("docs/levels.md") : fs::path(a.out);
+    if (!fs::exists("assets/maps")) {
+        std::printf("leveltool: run me from the top of the checkout (no assets/maps here)\n");
+        return 2;
+    }
+    std::string table, curve, faults;
+    int32_t failing = 0;
+    double maxDifficulty = 1;
+    std::vector<std::pair<int32_t, double>> points;
+    for (int32_t n = 1; n <= BOSS_LEVEL; ++n) {
+        const std::string name = "level" + twoDigits(n);
+        const fs::path src = fs::path("assets/maps") / (name + ".txt");
+        if (!fs::exists(src) || !fs::exists(fs::path("assets/replays") / (name + ".rec"))) continue;
+        if (!a.quiet) {
+            std::printf("%s...\n", name.c_str());
+            std::fflush(stdout);
+        }
+        const Figures f = figuresOf(n);
+        std::string title, secret;
+        describe(src, &title, &secret);
+        const bool passes = f.get("finished") == "1" && f.faults.empty();
+        failing += passes ? 0 : 1;
+        const double d = std::atof(f.get("difficulty").c_str());
+        points.emplace_back(n, d);
+        maxDifficulty = std::max(maxDifficulty, d);
+        char row[1024];
+        const int frames = f.num("frames");
+        const std::string delay = f.get("delay") == "-1" ? "by sight" : f.get("delay");
+        const std::string blows = f.get("blowcol") == "-1" ? "no monster in reach" : f.get("blows") + " (worst at " + f.get("blowcol") + ")";
+        std::snprintf(row, sizeof row, "| %d | %s | %d (%.0f s) | %s | %s (col. %s) | %s | %s | %s%% (col. %s) | %s | %s | %s (from col. %s) | %s | %.1f | %s | %s |\n",
+                      int(n), title.c_str(), frames, frames / 60.0, f.get("jumps").c_str(), f.get("tightest").c_str(),
+                      f.get("tightestcol").c_str(), f.get("tight").c_str(), delay.c_str(), f.get("hunger").c_str(),
+                      f.get("hungercol").c_str(), blows.c_str(), f.get("met").c_str(), f.get("flagless").c_str(),
+                      f.get("flaglesscol").c_str(), f.get("blind").c_str(), d, secret.empty() ? "-" : secret.c_str(),
+                      passes ? "yes" : "**no**");
+        table += row;
+        for (const std::string& x : f.faults) faults += "- level " + std::to_string(n) + ": " + x + "\n";
+    }
+    for (const auto& [n, d] : points) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%2d %5.1f %s\n", int(n), d, std::string(size_t(std::lround(d * 50 / maxDifficulty)), '#').c_str());
+        curve += line;
+    }
+    std::string md =
+        "# The levels as a person plays them\n\n"
+        "Made by `build/leveltool report` from the stored recordings (`assets/replays/levelNN.rec`);\n"
+        "every level's CTest check (`levelNN_checked`) measures its recording the same way. Do not edit by hand.\n\n"
+        "The human model (`tools/levels/human.h`): every jump must land where it did when pressed 2 frames\n"
+        "early or late; the whole route must finish with every input 8 frames late (the boss fight is played by\n"
+        "sight and is not asked this); two monster blows taken where they hurt most must not end the run;\n"
+        "hunger never below 35% on levels 1-10 and 20% after, counting the food the route eats; every landing\n"
+        "in the view at take-off unless a signpost points the way; no more than 80 columns between flags.\n\n"
+        "- *Tightest window*: the fewest frames of press timing (early, on time, late) that still land a jump\n"
+        "  where the route's did, measured up to 8 each way (17 at most); *tight jumps* have a window under 9.\n"
+        "- *Latest delay*: every delay of the whole route up to this many frames still finishes (up to 30).\n"
+        "- *Blows survived*: of two, taken where a monster comes within reach at the worst moments.\n"
+        "- *Difficulty*: a point for every ten seconds of play, a point for every six frames a jump's window is\n"
+        "  narrower than the widest measured, 0.4 a monster met, a point for every ten percent hunger runs below\n"
+        "  60%, a point for every blind landing.\n\n"
+        "| Level | Name | Frames | Jumps | Tightest window | Tight jumps | Latest delay | Lowest hunger | Blows survived | Monsters met | Longest flagless stretch (columns) | Blind landings | Difficulty | Secret | Passes |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n" +
+        table + "\n## The curve\n\nDifficulty by level:\n\n```\n" + curve + "```\n";
+    if (!faults.empty()) md += "\n## Faults left\n\n" + faults;
+    std::error_code ec;
+    if (out.has_parent_path()) fs::create_directories(out.parent_path(), ec);
+    tk::writeFile(out.string(), tk::Bytes(md.begin(), md.end()));
+    std::printf("leveltool: wrote %s: %d of %zu levels pass\n", out.string().c_str(), int(points.size()) - failing, points.size());
+    return failing ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Args a;
-    if (argc < 3) return usage();
+    if (argc < 2) return usage();
     a.mode = argv[1];
-    a.level = argv[2];
-    if (a.mode != "check" && a.mode != "solve") return usage();
-    for (int i = 3; i < argc; ++i) {
+    int i = 2;
+    if (a.mode != "report") {
+        if (argc < 3) return usage();
+        a.level = argv[2];
+        i = 3;
+    }
+    if (a.mode != "check" && a.mode != "solve" && a.mode != "human" && a.mode != "report") return usage();
+    for (; i < argc; ++i) {
         const std::string o = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (o == "-quiet") a.quiet = true;
+        else if (o == "-any") a.any = true;
+        else if (o == "-figures") a.figures = true;
+        else if (o == "-norec") a.norec = true;
         else if (!v) return usage();
         else if (o == "-as") a.number = std::atoi(argv[++i]);
         else if (o == "-out") a.out = argv[++i];
+        else if (o == "-rec") a.rec = argv[++i];
         else if (o == "-seed") a.seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
         else if (o == "-seconds") a.seconds = std::atof(argv[++i]);
         else if (o == "-expansions") a.expansions = std::atoll(argv[++i]);
         else if (o == "-weight") a.weight = std::atof(argv[++i]);
         else return usage();
     }
-    const int status = run(a);
+    const int status = a.mode == "report" ? report(a) : run(a);
     std::fflush(stdout);
     std::_Exit(status);  // the game's SDL and audio need no orderly shutdown here
 }

@@ -47,6 +47,16 @@ struct Look {
     Death death;             // after a DEAD outcome
     int32_t hits;            // blows taken since the moment was put back
     int32_t boss;            // the boss's energy left, -1 where there is none
+    // what the human model looks at besides
+    int32_t step;            // the view's left edge, map pixels
+    int32_t platform;        // the lift he rides, -1 for none
+    bool ladder;             // he holds on to a ladder
+    bool jumpHeld;           // a jump went off and jump is still held
+    int32_t startX;          // where he would start again: a checkpoint once one is taken
+    int32_t threat;          // the blow a harmful monster within reach would deal, 0 for none
+    uint32_t nearMonsters;   // one bit a monster slot: harmful and within reach
+    uint32_t liveMonsters;   // one bit a monster slot: in play
+    int32_t foodHere;        // the hunger points of the food at his centre, 0 for none
 };
 
 constexpr int32_t MOVE_FRAMES = 4;
@@ -62,12 +72,14 @@ struct Settings {
     int32_t jumpPrice = 14;     // frames a jump must save to be worth it
     int32_t changePrice = 3;    // frames a change of held controls must save
     int32_t hitPrice = 120;     // frames a blow from a monster must save
+    int32_t flagPrice = 2;      // human search: each frame costs this much more while a flag passed is not taken
     int64_t maxExpansions = 400000;
     double maxSeconds = 300;  // of processor time: the machine's load does not change the outcome
     // Hunger and breath count in grains when moments are compared: a moment no better than one
     // seen but for a few frames of hunger is not worth a search of its own.
     int32_t energyGrain = 4096;
     int32_t airGrain = 64;
+    int64_t maxStates = 500000;  // saved moments held at once (some 3.6 kB each): the memory budget
     bool progress = false;  // a line on standard output every ten seconds
 };
 
@@ -86,6 +98,8 @@ struct Result {
         int32_t x = -1, y = 0;
         int64_t count = 0;
     } deaths[DEATH_KINDS];
+    // the human model's refusals: a landing out of view, the late run lost, a shifted jump lost
+    Fall blind, late, shifted;
 };
 
 // Every move; the first AIR_MOVES of them are the ones worth trying in the air (steering,

@@ -66,6 +66,9 @@ int32_t keyOf(uint8_t bit) {
 bool playing() { return gamestate == GS_LEVEL && level >= 1; }
 
 constexpr int32_t NEAR = 240;  // pixels: what moves farther from the hero does not tell moments apart
+// A monster this close (pixels, either way) could bite after a slip of the player's.
+constexpr int32_t REACH_X = 32, REACH_Y = 24;
+constexpr int32_t BLOCK_SIGNPOST = 25;  // decoration: an arrow on a post, pointing the way
 
 }  // namespace
 
@@ -89,6 +92,7 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
     soundHooks.playSFX = nullptr;  // silence: no effect changes play, and the mixer is no state
     demoMode = DEMO_NONE;  // no record, no state hashes: skipFrame below keeps the loop from drawing
     inputTap.replay = feed;
+    spawn = spawner.monster;
     if (!opt.monsters) spawner.monster = noMonster;
     tape(true);
     for (int32_t n = 0; !(playing() && levelTime >= OPENING_FRAMES); ++n) {
@@ -105,6 +109,11 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
     return true;
 }
 
+void GameSim::monsters(bool on) {
+    spawner.monster = on ? spawn : noMonster;
+    if (!on) killMonsters();
+}
+
 // The goal: the finish column, else the exit's column, else the map's end. The store of block
 // versions starts again from this level's map.
 void GameSim::aimAtFinish() {
@@ -112,6 +121,9 @@ void GameSim::aimAtFinish() {
     for (int32_t i = 0; goalX < 0 && i < mapLength * MAP_ROWS; ++i)
         if (mapData[2 * i] == BLOCK_EXIT) goalX = (i / MAP_ROWS) * BLOCK_SIZE;
     if (goalX < 0) goalX = mapLength * BLOCK_SIZE;
+    flags.clear();
+    for (int32_t i = 0; i < mapLength * MAP_ROWS; ++i)
+        if (mapData[2 * i] == BLOCK_CHECKPOINT && (flags.empty() || flags.back() != i / MAP_ROWS)) flags.push_back(i / MAP_ROWS);
     blockStore.clear();
     blockHashes.clear();
     blockIndex.clear();
@@ -282,7 +294,92 @@ Look GameSim::look() const {
     } else if (!playing()) {
         l.death = DIED_OTHER;
     }
+    l.step = step;
+    l.platform = player.platform;
+    l.ladder = onLadder(&player, 0) != 0;
+    l.jumpHeld = player.jumpHeld != 0;
+    l.startX = startf ? startx : -1;
+    l.threat = 0;
+    l.nearMonsters = l.liveMonsters = 0;
+    for (size_t i = 0; i < monst.size(); ++i) {
+        const MonsterRec& m = monst[i];
+        if (!m.active) continue;
+        l.liveMonsters |= 1u << i;
+        // what can bite: a monster on the move (a popper even hidden), not the chicken the
+        // hero chases; bats and armoured walkers bite hardest, as the game's blow deals them
+        const bool harmful = (m.dx != 0 || m.kind == KIND_POPPER) && m.kind != KIND_CHICKEN && m.kind != KIND_DUVODO &&
+                             m.kind != KIND_FALLING_BAT;
+        if (!harmful || std::abs(m.x - player.x) > REACH_X || std::abs(m.y - player.y) > REACH_Y) continue;
+        l.nearMonsters |= 1u << i;
+        l.threat = std::max(l.threat, m.kind == KIND_BAT || m.kind == KIND_ARMOURED ? DAMAGE_HEAVY : DAMAGE_LIGHT);
+    }
+    const int32_t b = getBlockAtPos(player.x + 8, player.y + 8);
+    l.foodHere = b == BLOCK_DRINK ? HERO_DRINK : b == BLOCK_DOUGHNUT ? HERO_DOUGHNUT : 0;
     return l;
+}
+
+uint64_t GameSim::bodyKey() const {
+    Hash h;
+    const Figure& f = player;
+    for (int32_t v : {f.x, f.y, f.xHalf, f.dy, f.platform, f.jumpHeld, f.active, f.dying, energyLeft / 4096})
+        h.add(uint64_t(uint32_t(v)));
+    return h.h;
+}
+
+bool GameSim::signNear(int32_t x, int32_t columns) const {
+    const int32_t c = x / BLOCK_SIZE;
+    for (int32_t col = std::max(0, c - columns); col <= std::min(mapLength - 1, c + columns); ++col)
+        for (int32_t r = 0; r < MAP_ROWS; ++r)
+            if (mapData[2 * (col * MAP_ROWS + r)] == BLOCK_SIGNPOST) return true;
+    return false;
+}
+
+int32_t GameSim::columns() const { return mapLength; }
+
+bool GameSim::groundBetween(int32_t x0, int32_t x1, int32_t y) const {
+    if (x0 > x1) std::swap(x0, x1);
+    for (int32_t x = x0; x <= x1 + 15; x += 8) {
+        const int32_t px = std::min(x, x1 + 15);
+        if (!isSolidPos(px, y + 16, 1) || isSolidPos(px, y, 0) || isSolidPos(px, y + 15, 0) || isLeathalPos(px, y) ||
+            isLeathalPos(px, y + 15))
+            return false;
+    }
+    return true;
+}
+
+// The held controls of every frame of play in a recording of this level, from the first frame
+// of play on: the recording's polls from the program's start, less the opening this run has
+// played already, turned into the keys they leave down. Empty (with why) when it cannot be read.
+std::vector<uint8_t> GameSim::readRoute(const std::vector<uint8_t>& bytes, std::string* why) const {
+    std::vector<uint8_t> route;
+    const std::string err = G_DemoParse(bytes.data(), bytes.size());
+    if (!err.empty()) {
+        *why = err;
+        return route;
+    }
+    constexpr uint8_t bits[] = {HELD_LEFT, HELD_RIGHT, HELD_UP, HELD_DOWN, HELD_JUMP};
+    uint8_t held = 0;
+    InputEvent ev[MAX_POLL_EVENTS];
+    for (int32_t n = 0;; ++n) {
+        const int32_t count = G_DemoReplayPoll(ev, MAX_POLL_EVENTS);
+        if (count < 0) break;
+        if (n < openingPolls) {
+            if (count > 0) {
+                *why = "the recording presses keys before this level's play begins";
+                return {};
+            }
+            continue;
+        }
+        for (int32_t i = 0; i < count; ++i)
+            for (uint8_t bit : bits)
+                if (ev[i].a == keyOf(bit)) {
+                    if (ev[i].type == IE_KEYDOWN) held |= bit;
+                    else if (ev[i].type == IE_KEYUP) held &= uint8_t(~bit);
+                }
+        route.push_back(held);
+    }
+    if (route.empty()) *why = "the recording holds no frame of play";
+    return route;
 }
 
 // Two moments with the same key are taken for the same by the search. The key holds what

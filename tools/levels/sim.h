@@ -30,12 +30,26 @@ public:
     // level does not start.
     bool start(const SimOptions& opt, std::string* why);
 
+    // Monsters on or off from now on: off, those in play go and no new one appears.
+    void monsters(bool on);
+
     void save(State& s);
     void restore(const State& s);
     Outcome frame(uint8_t held);
     Look look() const;
     uint64_t key() const;
+    uint64_t bodyKey() const;  // the hero's body alone: place, speed, lift, life
     int32_t remaining() const;
+    int32_t goal() const { return goalX; }
+    const std::vector<int32_t>& flagColumns() const { return flags; }  // the checkpoints', left to right
+    int32_t columns() const;
+    // Whether a signpost stands within this many columns of x (map pixels), on any row.
+    bool signNear(int32_t x, int32_t columns) const;
+    // Whether the hero could walk from x0 to x1 standing at y: firm floor under every step, no
+    // wall and nothing deadly in the way.
+    bool groundBetween(int32_t x0, int32_t x1, int32_t y) const;
+    // The held controls of a recording's frames of play on this level (see sim.cpp).
+    std::vector<uint8_t> readRoute(const std::vector<uint8_t>& bytes, std::string* why) const;
 
     // Polls of every frame run while taping, from the program's first frame on.
     void tape(bool on) { taping = on; }
@@ -63,8 +77,10 @@ private:
     uint64_t currentBlocksHash() const;
 
     SimOptions opt;
+    void (*spawn)(int32_t, int32_t, int32_t) = nullptr;  // the game's own monster spawner
     bool taping = false;
     int32_t goalX = 0;  // the finish: its column, or the exit's
+    std::vector<int32_t> flags;
     int32_t energyBefore = 0;
     int32_t hits = 0;
     // every version of the map's blocks a saved moment had, with its hash
