@@ -29,16 +29,21 @@ struct Landing {
     bool won = false;  // it did not: the level was won in the air
     int32_t x = 0, y = 0, platform = -1;
     bool ladder = false;
+    int32_t fromX = 0;  // where the jump took off
 };
 
-Landing landingOf(const Look& l) { return Landing{false, l.x, l.y, l.platform, l.ladder}; }
+Landing landingOf(const Look& l, int32_t fromX) { return Landing{false, l.x, l.y, l.platform, l.ladder, fromX}; }
 
-// The same lift, the same ladder, or the same stretch of ground (at the same height, with
-// nothing between the two places that a walk could not cross).
+// Where the original came down, or as good: the same lift, the same ladder, the same stretch of
+// ground (at the same height, nothing between that a walk could not cross), or farther on the
+// way the jump went, where walking on from the original's landing would have taken him anyway.
 bool sameLanding(const GameSim& sim, const Look& l, const Landing& o) {
-    if (o.platform >= 0) return l.platform == o.platform;
+    if (o.platform >= 0 || l.platform >= 0) return l.platform == o.platform;
     if (o.ladder) return l.ladder && std::abs(l.x - o.x) <= 16 && std::abs(l.y - o.y) <= 16;
-    return l.platform < 0 && !l.ladder && l.y == o.y && sim.groundBetween(l.x, o.x, o.y);
+    if (l.ladder) return false;
+    if (l.y == o.y && sim.groundBetween(l.x, o.x, o.y)) return true;
+    const int32_t dir = o.x >= o.fromX ? 1 : -1;
+    return dir * (l.x - o.x) > 0 && sim.walksOnTo(o.x, o.y, l.x, l.y);
 }
 
 // From `from`, a moment some frames before a jump's press: plays `pre` (what the route held in
@@ -129,7 +134,7 @@ HumanRules humanRules(int32_t level) {
 double HumanReport::difficulty() const {
     double d = frames / 600.0;  // a point for every ten seconds of play
     for (const Flight& f : flights)
-        if (f.press >= 0) d += std::max(0, 2 * WINDOW_CAP + 1 - (f.early + f.late + 1)) / 6.0;
+        if (f.press >= 0) d += std::max(0, EASY_WINDOW - (f.early + f.late + 1)) / 2.0;
     d += monstersMet * 0.4;
     d += std::max(0, 60 - lowestHunger) / 10.0;
     d += blind * 1.0;
@@ -202,7 +207,7 @@ HumanReport checkRoute(GameSim& sim, const GameSim::State& root, std::vector<uin
             }
         }
         if (f.press >= 0) {
-            const Landing orig = won ? Landing{true} : landingOf(at(land));
+            const Landing orig = won ? Landing{true} : landingOf(at(land), f.fromX);
             const size_t p = size_t(f.press);
             const std::vector<uint8_t> pre(route.begin() + int32_t(p - std::min<size_t>(p, WINDOW_CAP)), route.begin() + f.press);
             const std::vector<uint8_t> jump(route.begin() + f.press, won ? route.end() : route.begin() + land + 1);
@@ -517,7 +522,7 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
             double g = here.g;
             int32_t root = here.root, view = here.view, fromX = here.fromX;
             int32_t candidate = -1;  // a jump's root made in this move
-            int32_t landedAt = -1, landedRoot = -1;  // a jump's landing in this move: its frame and root
+            int32_t landedAt = -1, landedRoot = -1, fromX0 = 0;  // a jump's landing in this move: frame, root, take-off
             Look landing{}, last = hereLook;
             bool reject = false;
             moveFrames.clear();
@@ -553,6 +558,7 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
                         landedAt = here.frames + f;
                         landedRoot = root;
                         landing = l;
+                        fromX0 = fromX;
                     }
                     view = -1;
                     root = -1;
@@ -637,7 +643,7 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
                 framesTo(at, r.press, jump);
                 for (int32_t f = std::max(0, r.press - here.frames); f <= landedAt - here.frames; ++f)
                     jump.push_back(moveFrames[size_t(f)]);
-                const Landing orig = out == Outcome::WON ? Landing{true} : landingOf(landing);
+                const Landing orig = out == Outcome::WON ? Landing{true} : landingOf(landing, fromX0);
                 const std::vector<uint8_t> pre(size_t(std::max(1, rules.shift)), r.pre);
                 for (int32_t d = -rules.shift; d <= rules.shift && !reject; ++d)
                     if (d && !shiftedJumpLands(sim, r.s, pre, jump, d, orig)) reject = true;

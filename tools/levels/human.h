@@ -40,9 +40,10 @@ struct Flight {
     int32_t outside = 0;                // pixels the landing lies out of the view at take-off
     bool signposted = false;
 };
-constexpr int32_t WINDOW_CAP = 8;    // shifts tried each way
+constexpr int32_t WINDOW_CAP = 16;   // shifts tried each way
 constexpr int32_t DELAY_CAP = 30;    // whole-route delays tried
-constexpr int32_t TIGHT_WINDOW = 9;  // a jump with a window narrower than this (frames) is a tight one
+constexpr int32_t TIGHT_WINDOW = 9;   // a jump with a window narrower than this (frames) is a tight one
+constexpr int32_t EASY_WINDOW = 13;   // ...and one at least this wide is no trouble at all
 
 struct HumanReport {
     bool finished = false;

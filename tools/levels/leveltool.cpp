@@ -20,6 +20,7 @@
 //   -rec FILE      check, human: the recording to measure (default assets/replays/levelNN.rec);
 //                  check measures none when the default is missing
 //   -norec         check: the map alone, no recording measured
+//   -flights       human, solve: every jump and drop on the route, with its window and landing
 //   -seed N        the run's seed (default 1)
 //   -seconds S     give up after S seconds of processor time (default 120 for check, 600 for solve)
 //   -expansions N  give up after N moments expanded (default 3000000)
@@ -64,11 +65,12 @@ struct Args {
     bool any = false;
     bool figures = false;
     bool norec = false;
+    bool flights = false;
 };
 
 int usage() {
     std::puts("usage: leveltool check|human|solve LEVEL [-as N] [-out FILE] [-rec FILE] [-seed N] [-seconds S] "
-              "[-expansions N] [-weight W] [-any] [-figures] [-norec] [-quiet]\n       leveltool report [-out FILE]");
+              "[-expansions N] [-weight W] [-any] [-figures] [-flights] [-norec] [-quiet]\n       leveltool report [-out FILE]");
     return 2;
 }
 
@@ -290,6 +292,16 @@ int run(const Args& a) {
         sim.monsters(true);
         ls::HumanReport h = ls::checkRoute(sim, root, route, rules);
         for (const std::string& f : lookFaults(map)) h.faults.push_back(f);
+        if (a.flights)
+            for (const ls::Flight& f : h.flights) {
+                if (f.press >= 0)
+                    std::printf("  jump pressed at frame %d from column %d: window %d (%d early, %d late), ", f.press,
+                                f.fromX / 16, f.early + f.late + 1, f.early, f.late);
+                else
+                    std::printf("  step off at frame %d from column %d: ", f.takeoff, f.fromX / 16);
+                if (f.landing < 0) std::printf("wins in the air\n");
+                else std::printf("lands at column %d, row %d%s\n", f.toX / 16, f.toY / 16, f.outside ? " out of view" : "");
+            }
         if (a.figures) {
             std::printf("figures: level=%d finished=%d frames=%d jumps=%d tight=%d tightest=%d tightestcol=%d delay=%d "
                         "hunger=%d hungercol=%d blows=%d blowcol=%d met=%d food=%d flagless=%d flaglesscol=%d "
@@ -490,12 +502,12 @@ int report(const Args& a) {
         "hunger never below 35% on levels 1-10 and 20% after, counting the food the route eats; every landing\n"
         "in the view at take-off unless a signpost points the way; no more than 80 columns between flags.\n\n"
         "- *Tightest window*: the fewest frames of press timing (early, on time, late) that still land a jump\n"
-        "  where the route's did, measured up to 8 each way (17 at most); *tight jumps* have a window under 9.\n"
+        "  where the route's did, measured up to 16 each way (33 at most); *tight jumps* have a window under 9.\n"
         "- *Latest delay*: every delay of the whole route up to this many frames still finishes (up to 30).\n"
         "- *Blows survived*: of two, taken where a monster comes within reach at the worst moments.\n"
-        "- *Difficulty*: a point for every ten seconds of play, a point for every six frames a jump's window is\n"
-        "  narrower than the widest measured, 0.4 a monster met, a point for every ten percent hunger runs below\n"
-        "  60%, a point for every blind landing.\n\n"
+        "- *Difficulty*: a point for every ten seconds of play, half a point for every frame a jump's window is\n"
+        "  narrower than 13, 0.4 a monster met, a point for every ten percent hunger runs below 60%, a point for\n"
+        "  every blind landing.\n\n"
         "| Level | Name | Frames | Jumps | Tightest window | Tight jumps | Latest delay | Lowest hunger | Blows survived | Monsters met | Longest flagless stretch (columns) | Blind landings | Difficulty | Secret | Passes |\n"
         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n" +
         table + "\n## The curve\n\nDifficulty by level:\n\n```\n" + curve + "```\n";
@@ -527,6 +539,7 @@ int main(int argc, char** argv) {
         else if (o == "-any") a.any = true;
         else if (o == "-figures") a.figures = true;
         else if (o == "-norec") a.norec = true;
+        else if (o == "-flights") a.flights = true;
         else if (!v) return usage();
         else if (o == "-as") a.number = std::atoi(argv[++i]);
         else if (o == "-out") a.out = argv[++i];

@@ -347,6 +347,25 @@ bool GameSim::groundBetween(int32_t x0, int32_t x1, int32_t y) const {
     return true;
 }
 
+bool GameSim::walksOnTo(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
+    const int32_t dir = x1 > x0 ? 1 : -1;
+    auto free = [](int32_t x, int32_t y) {
+        return !isSolidPos(x, y, 0) && !isSolidPos(x + 15, y, 0) && !isSolidPos(x, y + 15, 0) && !isSolidPos(x + 15, y + 15, 0) &&
+               !isLeathalPos(x + 2, y + 2) && !isLeathalPos(x + 13, y + 13) && !isLeathalPos(x + 2, y + 13) &&
+               !isLeathalPos(x + 13, y + 2);
+    };
+    int32_t x = x0, y = y0;
+    while (dir * (x1 - x) > 8) {
+        x += dir * 8;
+        if (!free(x, y)) return false;
+        while (!isSolidPos(x, y + 16, 1) && !isSolidPos(x + 15, y + 16, 1)) {  // steps off and falls
+            y += 16;
+            if (y > y1 || !free(x, y)) return false;
+        }
+    }
+    return y == y1;
+}
+
 // The held controls of every frame of play in a recording of this level, from the first frame
 // of play on: the recording's polls from the program's start, less the opening this run has
 // played already, turned into the keys they leave down. Empty (with why) when it cannot be read.

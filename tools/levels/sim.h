@@ -48,6 +48,9 @@ public:
     // Whether the hero could walk from x0 to x1 standing at y: firm floor under every step, no
     // wall and nothing deadly in the way.
     bool groundBetween(int32_t x0, int32_t x1, int32_t y) const;
+    // Whether the hero, standing at (x0, y0), gets to stand at (x1, y1) by walking on towards it
+    // (stepping off edges on the way, never jumping), with no wall and nothing deadly between.
+    bool walksOnTo(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
     // The held controls of a recording's frames of play on this level (see sim.cpp).
     std::vector<uint8_t> readRoute(const std::vector<uint8_t>& bytes, std::string* why) const;
 
