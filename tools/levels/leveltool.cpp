@@ -158,14 +158,39 @@ std::vector<std::string> lookFaults(const lv::LevelMap& m) {
                         break;
                     }
             }
-            // standing at a pit's edge, a block just over the head ends any jump across
+            // standing at the edge of a hole (bottomless, or spikes in it), a block just over the
+            // head ends any jump across in the hole
+            auto hole = [&](int32_t col) {
+                bool floor = false;
+                for (int32_t rr = r; rr < MAP_ROWS && !floor; ++rr) {
+                    if (block_type[size_t(at(col, rr))] == BT_LETHAL) return true;
+                    floor = solid(col, rr);
+                }
+                return !floor;
+            };
             if (solid(c, r) && !solid(c, r - 1) && block_type[size_t(above)] != BT_LETHAL && r >= 2)
                 for (int32_t dir : {1, -1})
-                    if (!solid(c + dir, r) && block_type[size_t(at(c + dir, r - 1))] != BT_SOLID &&
+                    if (!solid(c + dir, r) && block_type[size_t(at(c + dir, r - 1))] != BT_SOLID && hole(c + dir) &&
                         solid(c + dir, r - 2) && !solid(c, r - 2))
                         f.push_back("a block at head height just past the edge at " + cell(c, r) + " stops a jump across");
         }
     return f;
+}
+
+// The secrets a level source names, each on a line "# secret: what it is (column C, row R)".
+std::vector<std::pair<int32_t, int32_t>> secretsIn(const std::string& text) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    size_t pos = 0;
+    while ((pos = text.find("# secret:", pos)) != std::string::npos) {
+        const size_t end = text.find('\n', pos);
+        const std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        int col = -1, row = -1;
+        const size_t at = line.rfind("(column ");
+        if (at != std::string::npos && std::sscanf(line.c_str() + at, "(column %d, row %d)", &col, &row) == 2)
+            out.emplace_back(col, row);
+        pos = end == std::string::npos ? text.size() : end;
+    }
+    return out;
 }
 
 std::string place(int32_t x, int32_t y) {
@@ -323,13 +348,39 @@ int run(const Args& a) {
         return h.faults.empty();
     };
 
+    // every secret the source names ("# secret: ... (column C, row R)") reached on a route a
+    // person can play from the start; true when each is
+    auto reachSecrets = [&]() {
+        bool all = true;
+        for (const auto& [col, row] : secretsIn(ls::readText(top / src))) {
+            sim.monsters(true);
+            sim.restore(root);
+            sim.aimAt(col * BLOCK_SIZE, row * BLOCK_SIZE);
+            ls::Settings ss = set;
+            ss.progress = false;
+            ss.maxExpansions = std::min<int64_t>(set.maxExpansions, 400000);
+            const ls::Result sr = ls::searchHuman(sim, ss, rules);
+            sim.aimAt(-1, -1);
+            if (sr.won) {
+                std::printf("%s: the secret at column %d, row %d is reached by a person in %zu frames\n", name.c_str(),
+                            col, row, sr.frames.size());
+            } else {
+                std::printf("%s: NOT FOR A PERSON: the secret at column %d, row %d is out of reach (%s)\n", name.c_str(), col,
+                            row, sr.gaveUp ? "the search ran out of budget" : "no way there");
+                all = false;
+            }
+        }
+        return all;
+    };
+
     if (a.mode == "human") {
         const std::vector<uint8_t> route = sim.readRoute(recBytes, &why);
         if (route.empty()) {
             std::printf("%s: %s: %s\n", name.c_str(), recPath.string().c_str(), why.c_str());
             return 1;
         }
-        return measureRoute(route, "the recording") ? 0 : 1;
+        const bool keeps = measureRoute(route, "the recording");
+        return keeps && reachSecrets() ? 0 : 1;
     }
 
     // check: the way without monsters (a proof of the map alone), then the recording measured
@@ -368,7 +419,8 @@ int run(const Args& a) {
             std::printf("%s: %s: %s\n", name.c_str(), recPath.string().c_str(), why.c_str());
             return 1;
         }
-        return measureRoute(route, "its recording") ? 0 : 1;
+        const bool keeps = measureRoute(route, "its recording");
+        return keeps && reachSecrets() ? 0 : 1;
     }
 
     if (!sim.playTally()) {

@@ -265,8 +265,10 @@ Outcome GameSim::frame(uint8_t held) {
     const int32_t hurtBefore = player.hurtTime;
     poll(eventsFor(held));
     if (player.hurtTime > hurtBefore) ++hits;  // a fresh blow starts the blinking again
-    if (haveMadeit(&player) && player.madeIt != MADE_IT_SKIPPED) return Outcome::WON;
+    if (haveMadeit(&player) && player.madeIt != MADE_IT_SKIPPED) return targetX >= 0 ? Outcome::DEAD : Outcome::WON;
     if (!playing() || player.dying || !player.active) return Outcome::DEAD;
+    if (targetX >= 0 && std::abs(player.x - targetX) < BLOCK_SIZE && std::abs(player.y - targetY) < BLOCK_SIZE)
+        return Outcome::WON;
     return Outcome::PLAYING;
 }
 
@@ -446,6 +448,7 @@ int32_t GameSim::remaining() const {
         const int32_t dx = std::abs(bossMonster.x + 8 - player.x), dy = std::abs(bossMonster.y - player.y - 16);
         return stomps * 300 + (dx + dy) / 2;
     }
+    if (targetX >= 0) return (std::abs(targetX - player.x) + std::abs(targetY - player.y)) * 2 / 3;
     const int32_t dx = goalX + 1 - player.x;
     return dx > 0 ? dx * 2 / 3 : 0;  // at a walk, 1.5 pixels a frame
 }

@@ -41,6 +41,9 @@ public:
     uint64_t bodyKey() const;  // the hero's body alone: place, speed, lift, life
     int32_t remaining() const;
     int32_t goal() const { return goalX; }
+    // A place to reach instead of the finish (a secret's cell, map pixels): a frame whose hero
+    // overlaps it is won, the finish itself ends the run as lost. -1 for the finish again.
+    void aimAt(int32_t x, int32_t y) { targetX = x, targetY = y; }
     const std::vector<int32_t>& flagColumns() const { return flags; }  // the checkpoints', left to right
     int32_t columns() const;
     // Whether a signpost stands within this many columns of x (map pixels), on any row.
@@ -83,6 +86,7 @@ private:
     void (*spawn)(int32_t, int32_t, int32_t) = nullptr;  // the game's own monster spawner
     bool taping = false;
     int32_t goalX = 0;  // the finish: its column, or the exit's
+    int32_t targetX = -1, targetY = -1;
     std::vector<int32_t> flags;
     int32_t energyBefore = 0;
     int32_t hits = 0;
