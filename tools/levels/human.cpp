@@ -16,6 +16,7 @@ namespace {
 constexpr int32_t FULL = 148800;   // the hunger meter, as the game fills it
 constexpr int32_t HURT_FRAMES = 100;  // after a blow no other can come for this long
 constexpr int32_t WALK_COST = 40;
+constexpr int32_t FAT_FOOD = 16;   // bites since the last toilet that make him fat, four short of too many
 constexpr int32_t VIEW = 320;      // the view's width, pixels
 constexpr int32_t SETTLE = 4;      // frames a landed variant must stand with the keys let go
 constexpr int32_t FLIGHT_LIMIT = 90;  // frames a variant may fly past the original's landing
@@ -61,7 +62,7 @@ bool shiftedJumpLands(GameSim& sim, const GameSim::State& from, const std::vecto
     for (size_t i = 0; i < seq.size() + FLIGHT_LIMIT; ++i) {
         const Outcome o = sim.frame(i < seq.size() ? seq[i] : jump.back());
         if (o == Outcome::WON) return true;
-        if (o == Outcome::DEAD) return false;
+        if (o == Outcome::DEAD) { if (std::getenv("DBG")) std::fprintf(stderr, "  d=%d dies x=%d y=%d\n", d, sim.look().x, sim.look().y); return false; }
         const Look l = sim.look();
         if (!wentOff) {
             wentOff = l.jumpHeld && !prevHeld && !l.ladder;
@@ -69,6 +70,7 @@ bool shiftedJumpLands(GameSim& sim, const GameSim::State& from, const std::vecto
             continue;
         }
         if (l.airborne || orig.won) continue;
+        if (std::getenv("DBG")) std::fprintf(stderr, "  d=%d lands x=%d y=%d pf=%d lad=%d (orig %d,%d) same=%d\n", d, l.x, l.y, l.platform, l.ladder, orig.x, orig.y, sameLanding(sim, l, orig));
         if (!sameLanding(sim, l, orig)) return false;
         for (int32_t s = 0; s < SETTLE; ++s)
             if (sim.frame(0) == Outcome::DEAD) return false;
@@ -604,6 +606,7 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
                     g += double(set.flagPrice) * used;
                     break;
                 }
+            if (l.food >= FAT_FOOD) g += double(set.fatPrice) * used;
             const int32_t child = int32_t(nodes.size());
             nodes.push_back(Node{at, uint16_t(m), prev, here.frames + used, g + double(set.hitPrice) * l.hits});
             Node& c = nodes.back();
