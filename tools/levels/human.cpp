@@ -1,5 +1,7 @@
 #include "human.h"
 
+#include "actors/a_actors.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,11 +15,12 @@ namespace ls {
 
 namespace {
 
-constexpr int32_t FULL = 148800;   // the hunger meter, as the game fills it
-constexpr int32_t HURT_FRAMES = 100;  // after a blow no other can come for this long
-constexpr int32_t WALK_COST = 40;
-constexpr int32_t FAT_FOOD = 16;   // bites since the last toilet that make him fat, four short of too many
-constexpr int32_t VIEW = 320;      // the view's width, pixels
+constexpr int32_t FULL = ENERGY_FULL;
+constexpr int32_t HURT_FRAMES = HURT_TIME;  // after a blow no other can come for this long
+constexpr int32_t LIGHT_BLOW = DAMAGE_LIGHT;  // an ordinary monster's blow; bats and armoured walkers bite harder
+constexpr int32_t WALK_COST = 40;  // a frame's walk, of the hunger meter
+constexpr int32_t FAT_FOOD = FOOD_FAT;  // bites since the last toilet that make him fat, four short of too many
+constexpr int32_t VIEW = VIEW_WIDTH;
 constexpr int32_t SETTLE = 4;      // frames a landed variant must stand with the keys let go
 constexpr int32_t FLIGHT_LIMIT = 90;  // frames a variant may fly past the original's landing
 constexpr int32_t FINISH_LIMIT = 60;  // frames a late route may walk on after its inputs end
@@ -62,7 +65,7 @@ bool shiftedJumpLands(GameSim& sim, const GameSim::State& from, const std::vecto
     for (size_t i = 0; i < seq.size() + FLIGHT_LIMIT; ++i) {
         const Outcome o = sim.frame(i < seq.size() ? seq[i] : jump.back());
         if (o == Outcome::WON) return true;
-        if (o == Outcome::DEAD) { if (std::getenv("DBG")) std::fprintf(stderr, "  d=%d dies x=%d y=%d\n", d, sim.look().x, sim.look().y); return false; }
+        if (o == Outcome::DEAD) return false;
         const Look l = sim.look();
         if (!wentOff) {
             wentOff = l.jumpHeld && !prevHeld && !l.ladder;
@@ -70,7 +73,6 @@ bool shiftedJumpLands(GameSim& sim, const GameSim::State& from, const std::vecto
             continue;
         }
         if (l.airborne || orig.won) continue;
-        if (std::getenv("DBG")) std::fprintf(stderr, "  d=%d lands x=%d y=%d pf=%d lad=%d (orig %d,%d) same=%d\n", d, l.x, l.y, l.platform, l.ladder, orig.x, orig.y, sameLanding(sim, l, orig));
         if (!sameLanding(sim, l, orig)) return false;
         for (int32_t s = 0; s < SETTLE; ++s)
             if (sim.frame(0) == Outcome::DEAD) return false;
@@ -291,7 +293,14 @@ HumanReport checkRoute(GameSim& sim, const GameSim::State& root, std::vector<uin
             for (size_t i = 0; i < chances.size() && worst > 0; ++i)
                 for (size_t j = i + 1; j < chances.size(); ++j) {
                     if (chances[j].first - chances[i].first < HURT_FRAMES) continue;
-                    const int64_t low = meter.lowest({chances[i], chances[j]});
+                    // two heavy bites cannot both be taken: a person bitten by one keeps clear of
+                    // the next, so one of the two counts as an ordinary blow
+                    auto a = chances[i], b = chances[j];
+                    int64_t low;
+                    if (a.second > LIGHT_BLOW && b.second > LIGHT_BLOW)
+                        low = std::min(meter.lowest({a, {b.first, LIGHT_BLOW}}), meter.lowest({{a.first, LIGHT_BLOW}, b}));
+                    else
+                        low = meter.lowest({a, b});
                     if (low < worst) {
                         worst = low;
                         worstAt = chances[j].first;
