@@ -145,7 +145,8 @@ double HumanReport::difficulty() const {
     return d;
 }
 
-HumanReport checkRoute(GameSim& sim, const GameSim::State& root, std::vector<uint8_t> route, const HumanRules& rules) {
+HumanReport checkRoute(GameSim& sim, const GameSim::State& root, std::vector<uint8_t> route, const HumanRules& rules,
+                       const std::vector<std::pair<int32_t, int32_t>>& secrets) {
     HumanReport rep;
     sim.restore(root);
     const Look first = sim.look();
@@ -177,6 +178,16 @@ HumanReport checkRoute(GameSim& sim, const GameSim::State& root, std::vector<uin
     }
     auto at = [&](int32_t t) -> const Look& { return t < 0 ? first : looks[size_t(t)]; };
     const int32_t n = int32_t(looks.size());
+
+    // --- the secrets: the route takes each
+    for (const auto& [col, row] : secrets) {
+        bool reached = false;
+        for (int32_t t = 0; t < n && !reached; ++t)
+            reached = std::abs(at(t).x - col * 16) < 16 && std::abs(at(t).y - row * 16) < 16;
+        if (!reached)
+            rep.faults.push_back("the route does not take the secret at column " + std::to_string(col) + ", row " +
+                                 std::to_string(row) + ": it must show a person can have it");
+    }
 
     // --- flights: jumps and steps off edges, their landings, the view and the shifted jumps
     for (int32_t t = 0; t < n; ++t) {
@@ -582,9 +593,11 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
                 died(l);
                 reject = true;
             }
-            if (out == Outcome::WON && root >= 0) {  // won in a jump's flight: its variants must win too
+            if (out == Outcome::WON && root >= 0) {  // won in a jump: its variants must win too, or land alike
                 landedAt = here.frames + used - 1;
                 landedRoot = root;
+                landing = l;
+                fromX0 = fromX;
             }
             auto drop = [&] {
                 if (candidate >= 0 && roots[size_t(candidate)].refs == 0) freeRoots.push_back(candidate);
@@ -609,7 +622,7 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
                 }
             }
             // a flag passed and not taken: a person would have touched it
-            const int32_t lastFlag = l.startX >= 0 ? l.startX / 16 : start.x / 16;
+            const int32_t lastFlag = (l.startX >= 0 ? l.startX : sim.startX()) / 16;
             for (int32_t fc : sim.flagColumns())
                 if (fc > lastFlag && fc < l.x / 16 - 1) {
                     g += double(set.flagPrice) * used;
@@ -655,7 +668,9 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
                 framesTo(at, r.press, jump);
                 for (int32_t f = std::max(0, r.press - here.frames); f <= landedAt - here.frames; ++f)
                     jump.push_back(moveFrames[size_t(f)]);
-                const Landing orig = out == Outcome::WON ? Landing{true} : landingOf(landing, fromX0);
+                // won in the air (over the finish) the variants must win; won standing (a place
+                // aimed at, reached) they must stand where the route does
+                const Landing orig = out == Outcome::WON && landing.airborne ? Landing{true} : landingOf(landing, fromX0);
                 const std::vector<uint8_t> pre(size_t(std::max(1, rules.shift)), r.pre);
                 for (int32_t d = -rules.shift; d <= rules.shift && !reject; ++d)
                     if (d && !shiftedJumpLands(sim, r.s, pre, jump, d, orig)) reject = true;

@@ -66,8 +66,10 @@ struct HumanReport {
     double difficulty() const;
 };
 
-// Plays `route` from `root` (the level's first frame of play) and measures it against the rules.
-HumanReport checkRoute(GameSim& sim, const GameSim::State& root, std::vector<uint8_t> route, const HumanRules& rules);
+// Plays `route` from `root` (the level's first frame of play) and measures it against the rules;
+// it must also take every secret named (cells: column, row), to show a person can have it.
+HumanReport checkRoute(GameSim& sim, const GameSim::State& root, std::vector<uint8_t> route, const HumanRules& rules,
+                       const std::vector<std::pair<int32_t, int32_t>>& secrets = {});
 
 // Finds a route that keeps the rules where a search can tell (shifted jumps, the late run, sight);
 // hunger, blows and flags are the level's to provide, and checkRoute measures them after.

@@ -311,11 +311,14 @@ int run(const Args& a) {
     if (number == BOSS_LEVEL) set.weight = 8;
     if (a.weight > 0) set.weight = a.weight;
 
+    // the secrets the source names: a person's route takes each, to show it can be had
+    const std::vector<std::pair<int32_t, int32_t>> secrets = secretsIn(ls::readText(top / src));
+
     // the route's figures against the rules, printed; true when it keeps them all
     auto measureRoute = [&](const std::vector<uint8_t>& route, const std::string& what) {
         sim.tape(false);
         sim.monsters(true);
-        ls::HumanReport h = ls::checkRoute(sim, root, route, rules);
+        ls::HumanReport h = ls::checkRoute(sim, root, route, rules, secrets);
         for (const std::string& f : lookFaults(map)) h.faults.push_back(f);
         if (a.flights)
             for (const ls::Flight& f : h.flights) {
@@ -348,50 +351,42 @@ int run(const Args& a) {
         return h.faults.empty();
     };
 
-    // every secret the source names ("# secret: ... (column C, row R)") reached on a route a
-    // person can play from the start; true when each is
-    auto reachSecrets = [&]() {
-        bool all = true;
-        for (const auto& [col, row] : secretsIn(ls::readText(top / src))) {
-            sim.monsters(true);
-            sim.restore(root);
-            sim.aimAt(col * BLOCK_SIZE, row * BLOCK_SIZE);
-            ls::Settings ss = set;
-            ss.progress = false;
-            ss.maxExpansions = std::min<int64_t>(set.maxExpansions, 400000);
-            const ls::Result sr = ls::searchHuman(sim, ss, rules);
-            sim.aimAt(-1, -1);
-            if (sr.won) {
-                std::printf("%s: the secret at column %d, row %d is reached by a person in %zu frames\n", name.c_str(),
-                            col, row, sr.frames.size());
-            } else {
-                std::printf("%s: NOT FOR A PERSON: the secret at column %d, row %d is out of reach (%s)\n", name.c_str(), col,
-                            row, sr.gaveUp ? "the search ran out of budget" : "no way there");
-                all = false;
-            }
-        }
-        return all;
-    };
-
     if (a.mode == "human") {
         const std::vector<uint8_t> route = sim.readRoute(recBytes, &why);
         if (route.empty()) {
             std::printf("%s: %s: %s\n", name.c_str(), recPath.string().c_str(), why.c_str());
             return 1;
         }
-        const bool keeps = measureRoute(route, "the recording");
-        return keeps && reachSecrets() ? 0 : 1;
+        return measureRoute(route, "the recording") ? 0 : 1;
     }
 
     // check: the way without monsters (a proof of the map alone), then the recording measured
     if (!solving) sim.monsters(false);
     ls::GameSim::State from;
     sim.save(from);
-    const ls::Result r = solving && !a.any ? ls::searchHuman(sim, set, rules) : ls::search(sim, set);
-    if (!r.won) {
-        reportFailure(name, r);
-        return 1;
+    // a solver's route goes by every secret, left to right, then to the finish: one search a leg
+    ls::Result r;
+    for (size_t leg = 0; leg <= (solving ? secrets.size() : 0); ++leg) {
+        const bool toSecret = leg < (solving ? secrets.size() : 0);
+        if (toSecret) sim.aimAt(secrets[leg].first * BLOCK_SIZE, secrets[leg].second * BLOCK_SIZE);
+        ls::GameSim::State legStart;
+        sim.save(legStart);
+        const ls::Result part = solving && !a.any ? ls::searchHuman(sim, set, rules) : ls::search(sim, set);
+        sim.aimAt(-1, -1);
+        r.expansions += part.expansions;
+        r.seconds += part.seconds;
+        r.wallSeconds += part.wallSeconds;
+        if (!part.won) {
+            if (toSecret)
+                std::printf("%s: the secret at column %d, row %d:\n", name.c_str(), secrets[leg].first, secrets[leg].second);
+            reportFailure(name, part);
+            return 1;
+        }
+        r.frames.insert(r.frames.end(), part.frames.begin(), part.frames.end());
+        sim.restore(legStart);
+        for (uint8_t held : part.frames) sim.frame(held);
     }
+    r.won = true;
     // a route for a person is measured as its recording will be; then the way found is played
     // again from the start, taped
     const bool keeps = !solving || measureRoute(r.frames, "the route");
@@ -419,8 +414,7 @@ int run(const Args& a) {
             std::printf("%s: %s: %s\n", name.c_str(), recPath.string().c_str(), why.c_str());
             return 1;
         }
-        const bool keeps = measureRoute(route, "its recording");
-        return keeps && reachSecrets() ? 0 : 1;
+        return measureRoute(route, "its recording") ? 0 : 1;
     }
 
     if (!sim.playTally()) {

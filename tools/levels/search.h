@@ -72,7 +72,7 @@ struct Settings {
     int32_t jumpPrice = 14;     // frames a jump must save to be worth it
     int32_t changePrice = 3;    // frames a change of held controls must save
     int32_t hitPrice = 120;     // frames a blow from a monster must save
-    int32_t flagPrice = 2;      // human search: each frame costs this much more while a flag passed is not taken...
+    int32_t flagPrice = 8;      // human search: each frame costs this much more while a flag passed is not taken...
     int32_t fatPrice = 1;       // ...and while he is fat (a few bites from overeating), so a toilet is worth a visit
     int64_t maxExpansions = 400000;
     double maxSeconds = 300;  // of processor time: the machine's load does not change the outcome

@@ -103,6 +103,7 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
         poll({});
     }
     openingPolls = int32_t(polls.size());
+    heroStartX = player.x;
     tape(false);
     if (!opt.monsters) killMonsters();
     aimAtFinish();
@@ -222,6 +223,7 @@ int32_t GameSim::storeBlocks() {
 void GameSim::save(State& s) {
     G_SavePlay(&s.play, 0);
     s.blocks = storeBlocks();
+    s.touched = touched;
 }
 
 void GameSim::restore(const State& s) {
@@ -234,6 +236,7 @@ void GameSim::restore(const State& s) {
     mapHash = blockHashes[size_t(s.blocks)];
     scanned = true;
     G_RestorePlay(&s.play);
+    touched = s.touched;
     hits = 0;
 }
 
@@ -267,8 +270,10 @@ Outcome GameSim::frame(uint8_t held) {
     if (player.hurtTime > hurtBefore) ++hits;  // a fresh blow starts the blinking again
     if (haveMadeit(&player) && player.madeIt != MADE_IT_SKIPPED) return targetX >= 0 ? Outcome::DEAD : Outcome::WON;
     if (!playing() || player.dying || !player.active) return Outcome::DEAD;
-    if (targetX >= 0 && std::abs(player.x - targetX) < BLOCK_SIZE && std::abs(player.y - targetY) < BLOCK_SIZE)
-        return Outcome::WON;
+    if (targetX >= 0) {
+        touched = touched || (std::abs(player.x - targetX) < BLOCK_SIZE && std::abs(player.y - targetY) < BLOCK_SIZE);
+        if (touched && !look().airborne) return Outcome::WON;
+    }
     return Outcome::PLAYING;
 }
 
@@ -416,6 +421,7 @@ uint64_t GameSim::key() const {
                       f.speed, startx, starty, last_left, last_right})
         h.add(uint64_t(uint32_t(v)));
     h.add(currentBlocksHash());
+    h.add(touched ? 1 : 0);
     auto near = [&](int32_t x) { return std::abs(x - f.x) < NEAR; };
     for (int32_t i = 0; i < pcount; ++i) {
         const Platform& p = platforms[size_t(i)];
@@ -448,7 +454,7 @@ int32_t GameSim::remaining() const {
         const int32_t dx = std::abs(bossMonster.x + 8 - player.x), dy = std::abs(bossMonster.y - player.y - 16);
         return stomps * 300 + (dx + dy) / 2;
     }
-    if (targetX >= 0) return (std::abs(targetX - player.x) + std::abs(targetY - player.y)) * 2 / 3;
+    if (targetX >= 0) return touched ? 0 : std::max(std::abs(targetX - player.x), std::abs(targetY - player.y)) * 2 / 3;
     const int32_t dx = goalX + 1 - player.x;
     return dx > 0 ? dx * 2 / 3 : 0;  // at a walk, 1.5 pixels a frame
 }

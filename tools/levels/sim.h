@@ -24,6 +24,7 @@ public:
     struct State {
         PlayState play;  // its blocks are empty: they live in the store of versions
         int32_t blocks = 0;  // the version of the map's blocks
+        bool touched = false;  // the place aimed at has been reached
     };
 
     // Starts the game straight at the level and plays its opening; false (with why) when the
@@ -41,9 +42,11 @@ public:
     uint64_t bodyKey() const;  // the hero's body alone: place, speed, lift, life
     int32_t remaining() const;
     int32_t goal() const { return goalX; }
-    // A place to reach instead of the finish (a secret's cell, map pixels): a frame whose hero
-    // overlaps it is won, the finish itself ends the run as lost. -1 for the finish again.
-    void aimAt(int32_t x, int32_t y) { targetX = x, targetY = y; }
+    // A place to reach instead of the finish (a secret's cell, map pixels): once the hero has
+    // touched it, the first frame he stands again is won; the finish itself ends the run as lost.
+    // -1 for the finish again.
+    void aimAt(int32_t x, int32_t y) { targetX = x, targetY = y, touched = false; }
+    int32_t startX() const { return heroStartX; }  // where the hero began the level
     const std::vector<int32_t>& flagColumns() const { return flags; }  // the checkpoints', left to right
     int32_t columns() const;
     // Whether a signpost stands within this many columns of x (map pixels), on any row.
@@ -87,6 +90,8 @@ private:
     bool taping = false;
     int32_t goalX = 0;  // the finish: its column, or the exit's
     int32_t targetX = -1, targetY = -1;
+    bool touched = false;
+    int32_t heroStartX = 0;
     std::vector<int32_t> flags;
     int32_t energyBefore = 0;
     int32_t hits = 0;
