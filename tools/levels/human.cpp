@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <queue>
+#include <array>
 #include <unordered_map>
 
 namespace ls {
@@ -82,22 +83,16 @@ bool shiftedJumpLands(GameSim& sim, const GameSim::State& from, const std::vecto
 }
 
 // Plays the route `delay` frames late (nothing held meanwhile), its last input held a while
-// after it ends; whether the level is won.
-bool finishesLate(GameSim& sim, const GameSim::State& root, const std::vector<uint8_t>& route, int32_t delay) {
+// after it ends; whether the level is won, and where the hero was lost when it is not.
+bool finishesLate(GameSim& sim, const GameSim::State& root, const std::vector<uint8_t>& route, int32_t delay,
+                  Look* lost = nullptr) {
     sim.restore(root);
-    for (int32_t i = 0; i < delay; ++i)
-        if (sim.frame(0) != Outcome::PLAYING) return false;
-    for (uint8_t h : route) {
-        const Outcome o = sim.frame(h);
-        if (o == Outcome::WON) return true;
-        if (o == Outcome::DEAD) return false;
-    }
-    for (int32_t i = 0; i < FINISH_LIMIT; ++i) {
-        const Outcome o = sim.frame(route.empty() ? 0 : route.back());
-        if (o == Outcome::WON) return true;
-        if (o == Outcome::DEAD) return false;
-    }
-    return false;
+    Outcome o = Outcome::PLAYING;
+    for (int32_t i = 0; i < delay && o == Outcome::PLAYING; ++i) o = sim.frame(0);
+    for (size_t i = 0; i < route.size() && o == Outcome::PLAYING; ++i) o = sim.frame(route[i]);
+    for (int32_t i = 0; i < FINISH_LIMIT && o == Outcome::PLAYING; ++i) o = sim.frame(route.empty() ? 0 : route.back());
+    if (lost) *lost = sim.look();
+    return o == Outcome::WON;
 }
 
 int32_t percent(int64_t energy) { return int32_t(energy * 100 / FULL); }
@@ -250,9 +245,13 @@ HumanReport checkRoute(GameSim& sim, const GameSim::State& root, std::vector<uin
     if (rules.late > 0) {
         rep.latestDelay = 0;
         while (rep.latestDelay < DELAY_CAP && finishesLate(sim, root, route, rep.latestDelay + 1)) ++rep.latestDelay;
-        if (rep.latestDelay < rules.late)
+        if (rep.latestDelay < rules.late) {
+            Look lost{};
+            finishesLate(sim, root, route, rep.latestDelay + 1, &lost);
             rep.faults.push_back("the route does not finish with every input " + std::to_string(rep.latestDelay + 1) +
-                                 " frames late");
+                                 " frames late: the hero " + (lost.death ? deathText(lost.death) : "is stuck") + " at " +
+                                 column(lost.x) + ", row " + std::to_string(lost.y / 16));
+        }
     }
 
     // --- hunger, food, and the blows where they hurt most
@@ -381,6 +380,8 @@ std::vector<HMove> humanMoves(int32_t shift) {
     return t;
 }
 constexpr size_t AIR_HMOVES = 3;
+constexpr size_t LATE_RUNS = 2;
+constexpr int32_t DRIFT = 48;  // pixels a late run may stray from the route before it counts as lost
 
 }  // namespace
 
@@ -393,7 +394,8 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
         uint8_t held;  // held in the move's last frame
         int32_t frames;
         double g;
-        int32_t a = NO_STATE, b = NO_STATE;  // the route's moment and the late run's, while it waits
+        int32_t a = NO_STATE;  // the route's moment, while it waits
+        std::array<int32_t, LATE_RUNS> b{NO_STATE, NO_STATE};  // the late runs' moments
         int32_t root = -1;  // in a jump's flight: the moment two frames before its press
         int32_t view = -1;  // in any flight: the view's left edge at take-off
         int32_t fromX = 0;  // ...and where he took off
@@ -424,7 +426,12 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
     std::priority_queue<Open> open;
     std::unordered_map<uint64_t, Best> seen;
     const std::vector<HMove> table = humanMoves(std::max(1, rules.shift));
-    const bool lateRun = rules.late > 0;
+    // the route played again as late as the rules say, and half as late: a route that survives
+    // both seldom loses to a delay between
+    std::vector<int32_t> delays;
+    if (rules.late > 0) delays.push_back(rules.late);
+    if (rules.late / 2 > 0) delays.push_back(rules.late / 2);
+    const bool lateRun = !delays.empty();
 
     auto slot = [&]() {
         if (!freeSlots.empty()) {
@@ -497,11 +504,11 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
     sim.save(pool[size_t(nodes[0].a)]);
     const Look start = sim.look();
     uint64_t lateKey = 0;
-    if (lateRun) {
-        for (int32_t i = 0; i < rules.late; ++i) sim.frame(0);
-        nodes[0].b = slot();
-        sim.save(pool[size_t(nodes[0].b)]);
-        lateKey = sim.bodyKey();
+    for (size_t k = 0; k < delays.size(); ++k) {
+        for (int32_t i = 0; i < delays[k]; ++i) sim.frame(0);
+        nodes[0].b[k] = slot();
+        sim.save(pool[size_t(nodes[0].b[k])]);
+        lateKey = lateKey * 31 + sim.bodyKey();
         sim.restore(pool[size_t(nodes[0].a)]);
     }
     worse(sim.key() ^ lateKey * 0x9e3779b97f4a7c15ULL, start, true);
@@ -639,10 +646,14 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
                 c.a = slot();
                 sim.save(pool[size_t(c.a)]);
             }
-            // --- the late run makes the same move
+            // --- the late runs make the same move
             uint64_t late = 0;
-            if (lateRun && here.b != FINISHED) {
-                sim.restore(pool[size_t(here.b)]);
+            for (size_t k = 0; k < delays.size() && !reject; ++k) {
+                if (here.b[k] == FINISHED) {
+                    c.b[k] = FINISHED;
+                    continue;
+                }
+                sim.restore(pool[size_t(here.b[k])]);
                 Outcome lo = Outcome::PLAYING;
                 for (int32_t f = 0; f < used && lo == Outcome::PLAYING; ++f) lo = sim.frame(moveFrames[size_t(f)]);
                 for (int32_t f = 0; out == Outcome::WON && lo == Outcome::PLAYING && f < FINISH_LIMIT; ++f)
@@ -651,14 +662,17 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
                     noteReject(res.late, sim.look());
                     reject = true;
                 } else if (lo == Outcome::WON) {
-                    c.b = FINISHED;
+                    c.b[k] = FINISHED;
+                } else if (const Look lb = sim.look(); out != Outcome::WON && (std::abs(lb.x - l.x) > DRIFT || std::abs(lb.y - l.y) > DRIFT)) {
+                    // the same keys, a few frames late, have taken him elsewhere: whatever the
+                    // route does next is meant for where it is, not for there
+                    noteReject(res.late, lb);
+                    reject = true;
                 } else {
-                    late = sim.bodyKey();
-                    c.b = slot();
-                    sim.save(pool[size_t(c.b)]);
+                    late = late * 31 + sim.bodyKey();
+                    c.b[k] = slot();
+                    sim.save(pool[size_t(c.b[k])]);
                 }
-            } else if (lateRun) {
-                c.b = FINISHED;
             }
             if (!reject && out != Outcome::WON && worse(key ^ late * 0x9e3779b97f4a7c15ULL, l, false)) reject = true;
             // --- a jump that came down: the same jump pressed early or late must come down there too
@@ -678,7 +692,8 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
             }
             if (reject) {
                 if (c.a >= 0) freeSlots.push_back(c.a);
-                if (c.b >= 0) freeSlots.push_back(c.b);
+                for (int32_t b : c.b)
+                    if (b >= 0) freeSlots.push_back(b);
                 nodes.pop_back();
                 drop();
                 continue;
@@ -696,8 +711,11 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
         }
         // the moment is spent: its states go back to the pool, its flight's root loses a holder
         freeSlots.push_back(nodes[size_t(at)].a);
-        if (nodes[size_t(at)].b >= 0) freeSlots.push_back(nodes[size_t(at)].b);
-        nodes[size_t(at)].a = nodes[size_t(at)].b = NO_STATE;
+        for (int32_t& b : nodes[size_t(at)].b) {
+            if (b >= 0) freeSlots.push_back(b);
+            b = NO_STATE;
+        }
+        nodes[size_t(at)].a = NO_STATE;
         release(nodes[size_t(at)].root);
     }
     res.seconds = cpu();

@@ -24,6 +24,7 @@
 //   -seed N        the run's seed (default 1)
 //   -seconds S     give up after S seconds of processor time (default 120 for check, 600 for solve)
 //   -expansions N  give up after N moments expanded (default 3000000)
+//   -states N      solve: give up when N moments are held at once (default 500000, some 3.6 kB each)
 //   -weight W      how greedily the search heads for the goal (default 3, on the boss level 8)
 //   -any           solve: any route, as the plain search finds it, not only one a person can play
 //   -figures       human: one line of figures, as the report reads them
@@ -60,6 +61,7 @@ struct Args {
     uint32_t seed = 1;
     double seconds = -1;
     int64_t expansions = 3000000;
+    int64_t states = 500000;
     double weight = -1;
     bool quiet = false;
     bool any = false;
@@ -70,7 +72,7 @@ struct Args {
 
 int usage() {
     std::puts("usage: leveltool check|human|solve LEVEL [-as N] [-out FILE] [-rec FILE] [-seed N] [-seconds S] "
-              "[-expansions N] [-weight W] [-any] [-figures] [-flights] [-norec] [-quiet]\n       leveltool report [-out FILE]");
+              "[-expansions N] [-states N] [-weight W] [-any] [-figures] [-flights] [-norec] [-quiet]\n       leveltool report [-out FILE]");
     return 2;
 }
 
@@ -122,7 +124,8 @@ std::vector<std::string> shapeFaults(const lv::LevelMap& m, int32_t number) {
 std::vector<std::string> lookFaults(const lv::LevelMap& m) {
     std::vector<std::string> f;
     auto at = [&](int32_t c, int32_t r) { return c < 0 || c >= m.columns || r < 0 || r >= MAP_ROWS ? 0 : m.at(c, r); };
-    auto solid = [&](int32_t c, int32_t r) { return block_type[size_t(at(c, r))] == BT_SOLID; };
+    // a lift's marker is no block: the lift moves away from it
+    auto solid = [&](int32_t c, int32_t r) { return at(c, r) != BLOCK_PLATFORM && block_type[size_t(at(c, r))] == BT_SOLID; };
     auto cell = [](int32_t c, int32_t r) { return "column " + std::to_string(c) + ", row " + std::to_string(r); };
     auto isTop = [](int32_t b) { return (b >= 130 && b <= 133) || (b >= 151 && b <= 154) || (b >= 171 && b <= 174) || (b >= 191 && b <= 194); };
     auto walks = [](int32_t b) { return b == BLOCK_BLOB || b == BLOCK_WALKER || b == BLOCK_ARMOURED || b == BLOCK_ARMOURED_RIGHT; };
@@ -137,7 +140,7 @@ std::vector<std::string> lookFaults(const lv::LevelMap& m) {
                 f.push_back("spikes at " + cell(c, r) + " stand on nothing");
             if (walks(b) && !solid(c, r + 1)) f.push_back("a monster at " + cell(c, r) + " has no floor under it");
             if (std::find(std::begin(standing), std::end(standing), b) != std::end(standing) && !solid(c, r + 1) &&
-                !(below == b && (b == 30 || b == 49)))
+                !(below == b && (b == 30 || b == 49)) && r + 1 < MAP_ROWS)  // a trunk may go on below the map
                 f.push_back("decoration " + std::to_string(b) + " at " + cell(c, r) + " floats: nothing under it");
             if (std::find(std::begin(hanging), std::end(hanging), b) != std::end(hanging) && !solid(c, r - 1) &&
                 above != b && !(b == 107 && (above == 98 || above == 99 || above == 106)) && !(b == 149 && above == 148))
@@ -306,6 +309,7 @@ int run(const Args& a) {
     ls::Settings set;
     set.maxSeconds = a.seconds > 0 ? a.seconds : solving ? 600 : 120;
     set.maxExpansions = a.expansions;
+    set.maxStates = a.states;
     set.progress = !a.quiet;
     // the boss fight is a long chain of short chances: a greedier search takes them sooner
     if (number == BOSS_LEVEL) set.weight = 8;
@@ -594,6 +598,7 @@ int main(int argc, char** argv) {
         else if (o == "-seed") a.seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
         else if (o == "-seconds") a.seconds = std::atof(argv[++i]);
         else if (o == "-expansions") a.expansions = std::atoll(argv[++i]);
+        else if (o == "-states") a.states = std::atoll(argv[++i]);
         else if (o == "-weight") a.weight = std::atof(argv[++i]);
         else return usage();
     }
