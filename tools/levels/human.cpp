@@ -287,6 +287,7 @@ HumanReport checkRoute(GameSim& sim, const GameSim::State& root, std::vector<uin
         const bool ends = t + 1 == n || threat[size_t(t + 1)] != threat[size_t(t)];
         if (starts || ends) chances.emplace_back(t, threat[size_t(t)]);
     }
+    for (const auto& c : chances) rep.chances.push_back({c.first, at(c.first).x, c.second, percent(at(c.first).energy)});
     rep.blowsSurvived = rules.blows;
     if (!chances.empty()) {
         int64_t worst = FULL + 1;
@@ -314,6 +315,7 @@ HumanReport checkRoute(GameSim& sim, const GameSim::State& root, std::vector<uin
                     if (low < worst) {
                         worst = low;
                         worstAt = chances[j].first;
+                        rep.worstFirstX = at(chances[i].first).x;
                     }
                     if (low <= 0) break;
                 }

@@ -56,6 +56,11 @@ struct HumanReport {
     int32_t lowestHunger = 100, lowestX = 0;  // percent of a full meter, and where
     int32_t blowsSurvived = 0;             // of the rules' count, worst placed
     int32_t worstBlowX = -1;               // the column of the worst blow, -1 when none can come
+    struct Chance {
+        int32_t frame, x, damage, energy;  // where a blow could come, how hard, and the meter then
+    };
+    std::vector<Chance> chances;
+    int32_t worstFirstX = -1;              // with two blows, where the first of the worst pair comes
     int32_t monstersMet = 0;               // monsters that came within a bite's reach
     int32_t foodEaten = 0;
     int32_t flagless = 0, flaglessFrom = 0;  // the longest stretch without a flag, columns, and its start

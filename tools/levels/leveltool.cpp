@@ -334,6 +334,13 @@ int run(const Args& a) {
                 if (f.landing < 0) std::printf("wins in the air\n");
                 else std::printf("lands at column %d, row %d%s\n", f.toX / 16, f.toY / 16, f.outside ? " out of view" : "");
             }
+        if (a.flights) {
+            for (const ls::HumanReport::Chance& c : h.chances)
+                std::printf("  a blow could come at frame %d, column %d: %d%% of the meter, with %d%% left\n", c.frame,
+                            c.x / 16, c.damage * 100 / ENERGY_FULL, c.energy);
+            if (h.worstFirstX >= 0)
+                std::printf("  the worst two blows: at column %d, then at column %d\n", h.worstFirstX / 16, h.worstBlowX / 16);
+        }
         if (a.figures) {
             std::printf("figures: level=%d finished=%d frames=%d jumps=%d tight=%d tightest=%d tightestcol=%d delay=%d "
                         "hunger=%d hungercol=%d blows=%d blowcol=%d met=%d food=%d flagless=%d flaglesscol=%d "

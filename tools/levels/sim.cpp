@@ -268,11 +268,19 @@ Outcome GameSim::frame(uint8_t held) {
     const int32_t hurtBefore = player.hurtTime;
     poll(eventsFor(held));
     if (player.hurtTime > hurtBefore) ++hits;  // a fresh blow starts the blinking again
-    if (haveMadeit(&player) && player.madeIt != MADE_IT_SKIPPED) return targetX >= 0 ? Outcome::DEAD : Outcome::WON;
+    // the finish (or an exit) wins; a warp through a hidden exit block leaves the level as well,
+    // but a level is proven at its finish, and the searches keep off that shortcut from the bump
+    // that starts it
+    if (haveMadeit(&player) && player.madeIt != MADE_IT_SKIPPED)
+        return targetX >= 0 || player.madeIt == MADE_IT_WARP ? Outcome::DEAD : Outcome::WON;
+    for (const TileAnim& a : aos)
+        if (a.active && a.type == ANIM_EXIT_BLOCK) return Outcome::DEAD;
     if (!playing() || player.dying || !player.active) return Outcome::DEAD;
     if (targetX >= 0) {
         touched = touched || (std::abs(player.x - targetX) < BLOCK_SIZE && std::abs(player.y - targetY) < BLOCK_SIZE);
-        if (touched && !look().airborne) return Outcome::WON;
+        // won once he stands there at rest (a step stopped on a grid line), as a person would,
+        // before going on
+        if (touched && !look().airborne && (player.x & 15) == 0) return Outcome::WON;
     }
     return Outcome::PLAYING;
 }
