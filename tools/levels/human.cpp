@@ -178,7 +178,7 @@ HumanReport checkRoute(GameSim& sim, const GameSim::State& root, std::vector<uin
     for (const auto& [col, row] : secrets) {
         bool reached = false;
         for (int32_t t = 0; t < n && !reached; ++t)
-            reached = std::abs(at(t).x - col * 16) < 16 && std::abs(at(t).y - row * 16) < 16;
+            reached = (at(t).x + 8) / 16 == col && (at(t).y + 8) / 16 == row;  // his centre in the cell
         if (!reached)
             rep.faults.push_back("the route does not take the secret at column " + std::to_string(col) + ", row " +
                                  std::to_string(row) + ": it must show a person can have it");

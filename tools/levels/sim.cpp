@@ -277,7 +277,7 @@ Outcome GameSim::frame(uint8_t held) {
         if (a.active && a.type == ANIM_EXIT_BLOCK) return Outcome::DEAD;
     if (!playing() || player.dying || !player.active) return Outcome::DEAD;
     if (targetX >= 0) {
-        touched = touched || (std::abs(player.x - targetX) < BLOCK_SIZE && std::abs(player.y - targetY) < BLOCK_SIZE);
+        touched = touched || ((player.x + 8) / BLOCK_SIZE == targetX / BLOCK_SIZE && (player.y + 8) / BLOCK_SIZE == targetY / BLOCK_SIZE);
         // won once he stands there at rest (a step stopped on a grid line), as a person would,
         // before going on
         if (touched && !look().airborne && (player.x & 15) == 0) return Outcome::WON;
