@@ -304,14 +304,9 @@ HumanReport checkRoute(GameSim& sim, const GameSim::State& root, std::vector<uin
             for (size_t i = 0; i < chances.size() && worst > 0; ++i)
                 for (size_t j = i + 1; j < chances.size(); ++j) {
                     if (chances[j].first - chances[i].first < HURT_FRAMES) continue;
-                    // two heavy bites cannot both be taken: a person bitten by one keeps clear of
-                    // the next, so one of the two counts as an ordinary blow
-                    auto a = chances[i], b = chances[j];
-                    int64_t low;
-                    if (a.second > LIGHT_BLOW && b.second > LIGHT_BLOW)
-                        low = std::min(meter.lowest({a, {b.first, LIGHT_BLOW}}), meter.lowest({{a.first, LIGHT_BLOW}, b}));
-                    else
-                        low = meter.lowest({a, b});
+                    // two ordinary blows; a heavy bite is two blows in one, and the single blows
+                    // above have taken it at its worst already
+                    const int64_t low = meter.lowest({{chances[i].first, LIGHT_BLOW}, {chances[j].first, LIGHT_BLOW}});
                     if (low < worst) {
                         worst = low;
                         worstAt = chances[j].first;

@@ -22,7 +22,7 @@ struct HumanRules {
     int32_t shift = 2;         // frames a jump may come early or late and still land where it did
     int32_t late = 8;          // frames every input may come late, the route still finishing; 0: not tested
     int32_t hungerFloor = 35;  // percent of a full meter the route never goes below
-    int32_t blows = 2;         // worst-placed monster blows the route survives (at most one a heavy bite)
+    int32_t blows = 2;         // worst-placed monster blows the route survives (a heavy bite counts as two)
     int32_t flagless = 80;     // columns of the route at most between flags (start and finish count)
     int32_t signColumns = 3;   // a landing out of view is fair with a signpost this near its take-off
 };
