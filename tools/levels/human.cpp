@@ -65,7 +65,9 @@ bool shiftedJumpLands(GameSim& sim, const GameSim::State& from, const std::vecto
     bool wentOff = false, prevHeld = sim.look().jumpHeld;
     for (size_t i = 0; i < seq.size() + FLIGHT_LIMIT; ++i) {
         const Outcome o = sim.frame(i < seq.size() ? seq[i] : jump.back());
-        if (o == Outcome::WON) return true;
+        // won over the finish, as the route was; won standing at a place aimed at, only where
+        // the route stood
+        if (o == Outcome::WON) return orig.won || !sim.aiming() || (wentOff && sameLanding(sim, sim.look(), orig));
         if (o == Outcome::DEAD) return false;
         const Look l = sim.look();
         if (!wentOff) {

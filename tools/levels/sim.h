@@ -47,6 +47,7 @@ public:
     // -1 for the finish again.
     void aimAt(int32_t x, int32_t y) { targetX = x, targetY = y, touched = false; }
     int32_t startX() const { return heroStartX; }  // where the hero began the level
+    bool aiming() const { return targetX >= 0; }
     const std::vector<int32_t>& flagColumns() const { return flags; }  // the checkpoints', left to right
     int32_t columns() const;
     // Whether a signpost stands within this many columns of x (map pixels), on any row.
