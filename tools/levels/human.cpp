@@ -176,6 +176,12 @@ HumanReport checkRoute(GameSim& sim, const GameSim::State& root, std::vector<uin
     auto at = [&](int32_t t) -> const Look& { return t < 0 ? first : looks[size_t(t)]; };
     const int32_t n = int32_t(looks.size());
 
+    for (int32_t t = 0; t < n; ++t) {
+        const Look& l = at(t);
+        const std::pair<int32_t, int32_t> cell{(l.x + 8) / 16, (l.y + 8) / 16};
+        if (!l.airborne && (rep.stood.empty() || rep.stood.back() != cell)) rep.stood.push_back(cell);
+    }
+
     // --- the secrets: the route takes each
     for (const auto& [col, row] : secrets) {
         bool reached = false;

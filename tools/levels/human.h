@@ -60,6 +60,7 @@ struct HumanReport {
         int32_t frame, x, damage, energy;  // where a blow could come, how hard, and the meter then
     };
     std::vector<Chance> chances;
+    std::vector<std::pair<int32_t, int32_t>> stood;  // the cells (column, row) his centre stood in, in order
     int32_t worstFirstX = -1;              // with two blows, where the first of the worst pair comes
     int32_t monstersMet = 0;               // monsters that came within a bite's reach
     int32_t foodEaten = 0;

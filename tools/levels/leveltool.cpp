@@ -335,6 +335,9 @@ int run(const Args& a) {
                 else std::printf("lands at column %d, row %d%s\n", f.toX / 16, f.toY / 16, f.outside ? " out of view" : "");
             }
         if (a.flights) {
+            std::printf("  stands in:");
+            for (const auto& [c, r] : h.stood) std::printf(" %d,%d", c, r);
+            std::printf("\n");
             for (const ls::HumanReport::Chance& c : h.chances)
                 std::printf("  a blow could come at frame %d, column %d: %d%% of the meter, with %d%% left\n", c.frame,
                             c.x / 16, c.damage * 100 / ENERGY_FULL, c.energy);
