@@ -641,6 +641,8 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
                     break;
                 }
             if (l.food >= FAT_FOOD) g += double(set.fatPrice) * used;
+            const double low = 0.6 - double(l.energy) / FULL;
+            if (low > 0) g += set.hungerPrice * used * low / 0.6;
             const int32_t child = int32_t(nodes.size());
             nodes.push_back(Node{at, uint16_t(m), prev, here.frames + used, g + double(set.hitPrice) * l.hits});
             Node& c = nodes.back();

@@ -73,7 +73,8 @@ struct Settings {
     int32_t changePrice = 3;    // frames a change of held controls must save
     int32_t hitPrice = 120;     // frames a blow from a monster must save
     int32_t flagPrice = 8;      // human search: each frame costs this much more while a flag passed is not taken...
-    int32_t fatPrice = 1;       // ...and while he is fat (a few bites from overeating), so a toilet is worth a visit
+    int32_t fatPrice = 1;       // ...and while he is fat (a few bites from overeating), so a toilet is worth a visit,
+    double hungerPrice = 3;     // ...and, up to this much, while the meter is under 60%, so food is worth a hop
     int64_t maxExpansions = 400000;
     double maxSeconds = 300;  // of processor time: the machine's load does not change the outcome
     // Hunger and breath count in grains when moments are compared: a moment no better than one
