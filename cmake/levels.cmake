@@ -84,6 +84,23 @@ foreach(rec ${LEVEL_RECORDINGS})
   set_tests_properties(${name}_recording_finishes PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endforeach()
 
+# A level meant to be played with a power-up is fair to a player who misses it too: its route
+# without one, levelNN-nopower.rec, must play the level as well and keep the human rules.
+file(GLOB LEVEL_NOPOWER_RECORDINGS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/replays/level[0-9][0-9]-nopower.rec)
+foreach(rec ${LEVEL_NOPOWER_RECORDINGS})
+  get_filename_component(name ${rec} NAME_WE)
+  string(SUBSTRING ${name} 5 2 number)
+  add_test(NAME ${name}_recording_finishes
+           COMMAND ${CMAKE_COMMAND} -DGLUTTO=$<TARGET_FILE:glutto> -DREC=${rec} -P ${CMAKE_SOURCE_DIR}/tests/levels/finishes.cmake
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(${name}_recording_finishes PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  if(NOT GLUTTO_SANITIZE)
+    add_test(NAME level${number}_without_power_up_checked COMMAND leveltool human ${number} -rec ${rec} -nopower -quiet
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(level${number}_without_power_up_checked PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  endif()
+endforeach()
+
 # The search itself on small fixture levels: a hole too wide for any jump has no way across, a
 # ledge too high for a jump is reached by its ladder, and a level of the wrong shape is refused
 # for every fault it has.

@@ -31,7 +31,10 @@ run_end=0
 for n in "${levels[@]}"; do
   echo "== level $n"
   start=$(date +%s)
-  if "$build/leveltool" check "$n" -norec && "$build/leveltool" solve "$n" -seconds "$seconds"; then
+  nopower=true
+  [ -f "assets/replays/level$n-nopower.rec" ] &&
+    nopower="$build/leveltool solve $n -nopower -seconds $seconds -out assets/replays/level$n-nopower.rec"
+  if "$build/leveltool" check "$n" -norec && "$build/leveltool" solve "$n" -seconds "$seconds" && $nopower; then
     proven+=("$n ($(( $(date +%s) - start )) s)")
   else
     failed+=("$n")

@@ -40,15 +40,17 @@ struct Landing {
 Landing landingOf(const Look& l, int32_t fromX) { return Landing{false, l.x, l.y, l.platform, l.ladder, fromX}; }
 
 // Where the original came down, or as good: the same lift, the same ladder, the same stretch of
-// ground (at the same height, nothing between that a walk could not cross), or farther on the
-// way the jump went, where walking on from the original's landing would have taken him anyway.
+// ground (at the same height, nothing between that a walk could not cross), farther on the way
+// the jump went, where walking on from the original's landing would have taken him anyway, or a
+// little short of it, where walking on and hopping a step of one block gets him there.
 bool sameLanding(const GameSim& sim, const Look& l, const Landing& o) {
     if (o.platform >= 0 || l.platform >= 0) return l.platform == o.platform;
     if (o.ladder) return l.ladder && std::abs(l.x - o.x) <= 16 && std::abs(l.y - o.y) <= 16;
     if (l.ladder) return false;
     if (l.y == o.y && sim.groundBetween(l.x, o.x, o.y)) return true;
     const int32_t dir = o.x >= o.fromX ? 1 : -1;
-    return dir * (l.x - o.x) > 0 && sim.walksOnTo(o.x, o.y, l.x, l.y);
+    if (dir * (l.x - o.x) > 0) return sim.walksOnTo(o.x, o.y, l.x, l.y);
+    return std::abs(l.x - o.x) <= 48 && l.y - o.y <= 16 && sim.walksOnTo(l.x, l.y, o.x, o.y, true);
 }
 
 // From `from`, a moment some frames before a jump's press: plays `pre` (what the route held in

@@ -21,6 +21,9 @@
 //                  check measures none when the default is missing
 //   -norec         check: the map alone, no recording measured
 //   -flights       human, solve: every jump and drop on the route, with its window and landing
+//   -nopower       a route that takes no power-up (a level meant to be played with one must be
+//                  fair to a player who misses it): the search leaves power-ups alone, the check
+//                  counts one taken as a lost run, and the "# route:" places are not asked for
 //   -seed N        the run's seed (default 1)
 //   -seconds S     give up after S seconds of processor time (default 120 for check, 600 for solve)
 //   -expansions N  give up after N moments expanded (default 3000000)
@@ -68,11 +71,12 @@ struct Args {
     bool figures = false;
     bool norec = false;
     bool flights = false;
+    bool nopower = false;
 };
 
 int usage() {
     std::puts("usage: leveltool check|human|solve LEVEL [-as N] [-out FILE] [-rec FILE] [-seed N] [-seconds S] "
-              "[-expansions N] [-states N] [-weight W] [-any] [-figures] [-flights] [-norec] [-quiet]\n       leveltool report [-out FILE]");
+              "[-expansions N] [-states N] [-weight W] [-any] [-figures] [-flights] [-nopower] [-norec] [-quiet]\n       leveltool report [-out FILE]");
     return 2;
 }
 
@@ -180,11 +184,14 @@ std::vector<std::string> lookFaults(const lv::LevelMap& m) {
     return f;
 }
 
-// The secrets a level source names, each on a line "# secret: what it is (column C, row R)".
-std::vector<std::pair<int32_t, int32_t>> secretsIn(const std::string& text) {
+// The places a level source names on lines "# TAG: what it is (column C, row R)": its secrets
+// (TAG secret), and the cells a proof of it must go by (TAG route: a power-up the level is
+// meant to be played with, say).
+std::vector<std::pair<int32_t, int32_t>> placesIn(const std::string& text, const std::string& tag) {
     std::vector<std::pair<int32_t, int32_t>> out;
+    const std::string key = "# " + tag + ":";
     size_t pos = 0;
-    while ((pos = text.find("# secret:", pos)) != std::string::npos) {
+    while ((pos = text.find(key, pos)) != std::string::npos) {
         const size_t end = text.find('\n', pos);
         const std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         int col = -1, row = -1;
@@ -316,7 +323,11 @@ int run(const Args& a) {
     if (a.weight > 0) set.weight = a.weight;
 
     // the secrets the source names: a person's route takes each, to show it can be had
-    const std::vector<std::pair<int32_t, int32_t>> secrets = secretsIn(ls::readText(top / src));
+    std::vector<std::pair<int32_t, int32_t>> secrets = placesIn(ls::readText(top / src), "secret");
+    if (!a.nopower)
+        for (const auto& p : placesIn(ls::readText(top / src), "route")) secrets.push_back(p);
+    std::sort(secrets.begin(), secrets.end());
+    if (a.nopower) sim.forbidPowerUp(true);
 
     // the route's figures against the rules, printed; true when it keeps them all
     auto measureRoute = [&](const std::vector<uint8_t>& route, const std::string& what) {
@@ -601,6 +612,7 @@ int main(int argc, char** argv) {
         else if (o == "-figures") a.figures = true;
         else if (o == "-norec") a.norec = true;
         else if (o == "-flights") a.flights = true;
+        else if (o == "-nopower") a.nopower = true;
         else if (!v) return usage();
         else if (o == "-as") a.number = std::atoi(argv[++i]);
         else if (o == "-out") a.out = argv[++i];

@@ -275,7 +275,7 @@ Outcome GameSim::frame(uint8_t held) {
         return targetX >= 0 || player.madeIt == MADE_IT_WARP ? Outcome::DEAD : Outcome::WON;
     for (const TileAnim& a : aos)
         if (a.active && a.type == ANIM_EXIT_BLOCK) return Outcome::DEAD;
-    if (!playing() || player.dying || !player.active) return Outcome::DEAD;
+    if (!playing() || player.dying || !player.active || (noPower && player.powerTime > 0)) return Outcome::DEAD;
     if (targetX >= 0) {
         touched = touched || ((player.x + 8) / BLOCK_SIZE == targetX / BLOCK_SIZE && (player.y + 8) / BLOCK_SIZE == targetY / BLOCK_SIZE);
         // won once he stands there at rest (a step stopped on a grid line), as a person would,
@@ -326,6 +326,7 @@ Look GameSim::look() const {
                              m.kind != KIND_FALLING_BAT;
         if (!harmful || std::abs(m.x - player.x) > REACH_X || std::abs(m.y - player.y) > REACH_Y) continue;
         l.nearMonsters |= 1u << i;
+        if (player.powerTime > 0) continue;  // powered up, nothing bites him
         l.threat = std::max(l.threat, m.kind == KIND_BAT || m.kind == KIND_ARMOURED ? DAMAGE_HEAVY : DAMAGE_LIGHT);
     }
     const int32_t b = getBlockAtPos(player.x + 8, player.y + 8);
@@ -362,20 +363,25 @@ bool GameSim::groundBetween(int32_t x0, int32_t x1, int32_t y) const {
     return true;
 }
 
-bool GameSim::walksOnTo(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
+bool GameSim::walksOnTo(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool hops) const {
     const int32_t dir = x1 > x0 ? 1 : -1;
-    auto free = [](int32_t x, int32_t y) {
-        return !isSolidPos(x, y, 0) && !isSolidPos(x + 15, y, 0) && !isSolidPos(x, y + 15, 0) && !isSolidPos(x + 15, y + 15, 0) &&
-               !isLeathalPos(x + 2, y + 2) && !isLeathalPos(x + 13, y + 13) && !isLeathalPos(x + 2, y + 13) &&
-               !isLeathalPos(x + 13, y + 2);
+    const bool immune = player.powerTime > 0;  // powered up, spikes do not hurt
+    auto free = [&](int32_t x, int32_t y) {
+        if (isSolidPos(x, y, 0) || isSolidPos(x + 15, y, 0) || isSolidPos(x, y + 15, 0) || isSolidPos(x + 15, y + 15, 0))
+            return false;
+        return immune || (!isLeathalPos(x + 2, y + 2) && !isLeathalPos(x + 13, y + 13) && !isLeathalPos(x + 2, y + 13) &&
+                          !isLeathalPos(x + 13, y + 2));
     };
     int32_t x = x0, y = y0;
     while (dir * (x1 - x) > 8) {
         x += dir * 8;
-        if (!free(x, y)) return false;
+        if (!free(x, y)) {
+            if (!hops || !free(x, y - 16) || !free(x - dir * 8, y - 16)) return false;
+            y -= 16;  // a step one block high, hopped
+        }
         while (!isSolidPos(x, y + 16, 1) && !isSolidPos(x + 15, y + 16, 1)) {  // steps off and falls
             y += 16;
-            if (y > y1 || !free(x, y)) return false;
+            if (y > std::max(y0, y1) + 16 * MAP_ROWS || y >= MAP_BOTTOM || !free(x, y)) return false;
         }
     }
     return y == y1;

@@ -48,6 +48,8 @@ public:
     void aimAt(int32_t x, int32_t y) { targetX = x, targetY = y, touched = false; }
     int32_t startX() const { return heroStartX; }  // where the hero began the level
     bool aiming() const { return targetX >= 0; }
+    // A run that takes a power-up is lost from now on (a route for a player who misses it).
+    void forbidPowerUp(bool on) { noPower = on; }
     const std::vector<int32_t>& flagColumns() const { return flags; }  // the checkpoints', left to right
     int32_t columns() const;
     // Whether a signpost stands within this many columns of x (map pixels), on any row.
@@ -56,8 +58,9 @@ public:
     // wall and nothing deadly in the way.
     bool groundBetween(int32_t x0, int32_t x1, int32_t y) const;
     // Whether the hero, standing at (x0, y0), gets to stand at (x1, y1) by walking on towards it
-    // (stepping off edges on the way, never jumping), with no wall and nothing deadly between.
-    bool walksOnTo(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
+    // (stepping off edges on the way, and with `hops` hopping up steps one block high), with no
+    // wall and nothing deadly between (spikes are nothing while he is powered up).
+    bool walksOnTo(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool hops = false) const;
     // The held controls of a recording's frames of play on this level (see sim.cpp).
     std::vector<uint8_t> readRoute(const std::vector<uint8_t>& bytes, std::string* why) const;
 
@@ -92,6 +95,7 @@ private:
     int32_t goalX = 0;  // the finish: its column, or the exit's
     int32_t targetX = -1, targetY = -1;
     bool touched = false;
+    bool noPower = false;
     int32_t heroStartX = 0;
     std::vector<int32_t> flags;
     int32_t energyBefore = 0;
