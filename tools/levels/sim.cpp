@@ -195,7 +195,7 @@ uint64_t GameSim::currentBlocksHash() const {
     static const bool verify = std::getenv("LEVELTOOL_VERIFY") != nullptr;
     if (verify && hashBlocks() != mapHash) {
         for (int32_t i = 0; i < mapLength * MAP_ROWS; ++i)
-            if (mapData[2 * i] != ref[size_t(i)]) std::fprintf(stderr, "cell %d (column %d) changed out of the window; step %d\n", i, i / MAP_ROWS, step);
+            if (mapData[2 * i] != ref[size_t(i)]) std::fprintf(stderr, "cell %d (column %d) changed out of the window from %d to %d; step %d\n", i, i / MAP_ROWS, ref[size_t(i)], mapData[2 * i], step);
         std::abort();
     }
     return mapHash;
@@ -226,9 +226,9 @@ void GameSim::save(State& s) {
     s.touched = touched;
 }
 
-void GameSim::restore(const State& s) {
+void GameSim::restore(const State& s, bool whole) {
     currentBlocksHash();  // a look costs less than writing the whole map back
-    if (mapVersion != s.blocks) {
+    if (whole || mapVersion != s.blocks) {
         const std::vector<int32_t>& b = blockStore[size_t(s.blocks)];
         for (size_t i = 0; i < b.size(); ++i) mapData[2 * i] = b[i];
     }

@@ -35,7 +35,9 @@ public:
     void monsters(bool on);
 
     void save(State& s);
-    void restore(const State& s);
+    // `whole` writes every block back, not only those the last moves may have changed: after a
+    // search, before a route is measured from the start.
+    void restore(const State& s, bool whole = false);
     Outcome frame(uint8_t held);
     Look look() const;
     uint64_t key() const;
