@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!G_DemoParse(data, size).empty()) return 0;
     resetDefaultControls();
     lastKey = lastKeyTyped = 0;
-    paused = done = escape = 0;
+    game.paused = done = escape = 0;
     static std::array<InputEvent, MAX_POLL_EVENTS> events;
     for (int32_t n; (n = G_DemoReplayPoll(events.data(), MAX_POLL_EVENTS)) >= 0;) {
         lastKeyTyped = 0;

@@ -201,36 +201,36 @@ class Devices : public gametest::GameRun {
         tap(SDL_SCANCODE_DOWN);
         tap(SDL_SCANCODE_RETURN);
         frames(5);
-        ASSERT_EQ(level, 0);
-        ASSERT_EQ(workflow, MENU_TITLE);
+        ASSERT_EQ(game.level, 0);
+        ASSERT_EQ(game.workflow, MENU_TITLE);
     }
 };
 
 TEST_F(Devices, LosingTheFocusInPlayPausesAndMutesTheMusicUntilItComesBack) {
     start();
     openingOver();
-    ASSERT_EQ(paused, 0);
+    ASSERT_EQ(game.paused, 0);
     focus(false);
     frames(1);
-    EXPECT_EQ(paused, 1);
-    EXPECT_EQ(workflow, PAUSE_GO_ON);
+    EXPECT_EQ(game.paused, 1);
+    EXPECT_EQ(game.workflow, PAUSE_GO_ON);
     EXPECT_EQ(mp_muted.load(), 1);
     focus(true);
     frames(10);
     EXPECT_EQ(mp_muted.load(), 0) << "the music is heard again";
-    EXPECT_EQ(paused, 1) << "play waits for the player";
+    EXPECT_EQ(game.paused, 1) << "play waits for the player";
     tap(SDL_SCANCODE_RETURN);  // GO ON
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(game.paused, 0);
 }
 
 TEST_F(Devices, FocusLostDuringTheOpeningPausesOnceTheHeroCanMove) {
     start();
     focus(false);
     frames(5);
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(game.paused, 0);
     openingOver();
     frames(1);
-    EXPECT_EQ(paused, 1) << "the player is still away";
+    EXPECT_EQ(game.paused, 1) << "the player is still away";
 }
 
 TEST_F(Devices, OnTheMenuTheFocusOnlyMutesTheMusic) {
@@ -240,8 +240,8 @@ TEST_F(Devices, OnTheMenuTheFocusOnlyMutesTheMusic) {
     focus(false);
     frames(5);
     EXPECT_EQ(mp_muted.load(), 1);
-    EXPECT_EQ(paused, 0);
-    EXPECT_EQ(workflow, MENU_TITLE);
+    EXPECT_EQ(game.paused, 0);
+    EXPECT_EQ(game.workflow, MENU_TITLE);
     focus(true);
     frames(1);
     EXPECT_EQ(mp_muted.load(), 0);
@@ -256,17 +256,17 @@ TEST_F(Devices, UnpluggingThePadInPlayPausesButNotOnTheMenu) {
     ASSERT_NE(gamepad, nullptr);
     SDL_JoystickDetachVirtual(index);
     frames(1);
-    EXPECT_EQ(paused, 1);
-    EXPECT_EQ(workflow, PAUSE_GO_ON);
+    EXPECT_EQ(game.paused, 1);
+    EXPECT_EQ(game.workflow, PAUSE_GO_ON);
     tap(SDL_SCANCODE_RETURN);
-    ASSERT_EQ(paused, 0);
+    ASSERT_EQ(game.paused, 0);
     toMenu();
     index = attachKnownPad();
     frames(1);
     SDL_JoystickDetachVirtual(index);
     frames(3);
-    EXPECT_EQ(paused, 0);
-    EXPECT_EQ(workflow, MENU_TITLE);
+    EXPECT_EQ(game.paused, 0);
+    EXPECT_EQ(game.workflow, MENU_TITLE);
     EXPECT_EQ(pauseRequest, 0);
 }
 

@@ -59,7 +59,7 @@ class InFolder : public testing::Test {
         dir_ = pattern;
         std::filesystem::current_path(dir_);
         for (int32_t r = 0; r < HISCORE_ROWS; ++r) hiscores[r] = HiscoreRec{"", ORIGIN_DEFAULT, {}, 1000 - 100 * r};
-        cheatStruct = {};
+        game.cheatStruct = {};
         filesFrozen = 0;
         hsRank = -1;
         saved = 0;
@@ -183,9 +183,9 @@ TEST_F(InFolder, InsertionKeepsOlderEqualScoresAbove) {
 TEST_F(InFolder, LongNamesAreCutToEightAndDerivoUnlocksTheSkip) {
     EXPECT_EQ(saveHiscores(5000, "ABCDEFGHIJ"), 0);
     EXPECT_STREQ(hiscores[0].name, "ABCDEFGH");
-    EXPECT_EQ(cheatStruct.word[CHEAT_SKIP_OPTION], 0);
+    EXPECT_EQ(game.cheatStruct.word[CHEAT_SKIP_OPTION], 0);
     saveHiscores(4000, "DERIVO");
-    EXPECT_EQ(cheatStruct.word[CHEAT_SKIP_OPTION], 1);
+    EXPECT_EQ(game.cheatStruct.word[CHEAT_SKIP_OPTION], 1);
 }
 
 // --- loading and its check
@@ -244,7 +244,7 @@ TEST_F(InFolder, GeneratedRowsGetFreshNamesButKeepTheirScores) {
     EXPECT_STRNE(hiscores[5].name, hiscores[2].name);
     EXPECT_EQ(hiscores[5].origin, ORIGIN_PLAYER);
     EXPECT_STREQ(hiscores[4].name, "ROW4");
-    EXPECT_EQ(cheatStruct.word[CHEAT_SKIP_OPTION], 1) << "DERIVO in the table unlocks the skip";
+    EXPECT_EQ(game.cheatStruct.word[CHEAT_SKIP_OPTION], 1) << "DERIVO in the table unlocks the skip";
     EXPECT_EQ(slurp("./hiscores.dat"), written);
 }
 
@@ -290,7 +290,7 @@ class NameEntry : public InFolder {
     void SetUp() override {
         InFolder::SetUp();
         playerTable({1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
-        score = 650;
+        game.score = 650;
         lastKey = lastKeyTyped = lastKeySym = lastMouse = 0;
         jump = space = escape = done = 0;
         nameEntryHero = nullptr;
@@ -325,7 +325,7 @@ class NameEntry : public InFolder {
 }  // namespace
 
 TEST_F(NameEntry, AScoreThatDoesNotMakeTheTableEndsAtOnce) {
-    score = 100;
+    game.score = 100;
     nameEntryScreen.init();
     EXPECT_EQ(nameEntryScreen.update(), 1);
     EXPECT_EQ(hsRank, -1);
@@ -472,7 +472,7 @@ TEST_F(InFolder, SavedGameRecordsAreAcceptedOnlyWhenConsistent) {
 
 TEST_F(InFolder, EveryCompletedLevelSurvivesTheRoundTrip) {
     for (int32_t completed = 1; completed <= 34; ++completed) {
-        level = completed + 1;  // the flow has moved on when it saves
+        game.level = completed + 1;  // the flow has moved on when it saves
         saveGame();
         EXPECT_EQ(saved, completed);
         const Bytes b = slurp("./savegame.dat");
@@ -481,7 +481,7 @@ TEST_F(InFolder, EveryCompletedLevelSurvivesTheRoundTrip) {
         EXPECT_NE(b[0] << 8 | b[2], 0xFFFF);
         EXPECT_EQ(loadGame(), completed);
     }
-    level = 0;
+    game.level = 0;
 }
 
 namespace {
@@ -552,12 +552,12 @@ TEST_F(InFolder, AFailedWriteLeavesTheOldFilesByteForByte) {
     for (const Case& c : cases) {
         playerTable({1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
         saveBuffer();
-        level = 6;
+        game.level = 6;
         saveGame();
         const Bytes oldTable = slurp("./hiscores.dat"), oldSave = slurp("./savegame.dat");
         c.breakWrites();
         EXPECT_EQ(saveHiscores(750, "KEEPME"), 3) << c.what;
-        level = 9;
+        game.level = 9;
         saveGame();
         filesFrozen = 0;
         EXPECT_EQ(slurp("./hiscores.dat"), oldTable) << c.what;
@@ -569,22 +569,22 @@ TEST_F(InFolder, AFailedWriteLeavesTheOldFilesByteForByte) {
         std::filesystem::remove("./hiscores.dat.new");
         std::filesystem::remove("./savegame.dat.new");
     }
-    level = 0;
+    game.level = 0;
 }
 
 TEST_F(InFolder, AWriteThatFailsHalfWayLeavesTheOldFile) {
     playerTable({1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
     saveBuffer();
-    level = 6;
+    game.level = 6;
     saveGame();
     const Bytes oldTable = slurp("./hiscores.dat"), oldSave = slurp("./savegame.dat");
     {
         FileSizeLimit limit(2);  // the disk fills up two bytes into each new file
         saveHiscores(750, "KEEPME");
-        level = 9;
+        game.level = 9;
         saveGame();
     }
-    level = 0;
+    game.level = 0;
     EXPECT_EQ(slurp("./hiscores.dat"), oldTable);
     EXPECT_EQ(slurp("./savegame.dat"), oldSave);
     EXPECT_FALSE(std::filesystem::exists("./hiscores.dat.new")) << "the half-written file is removed";

@@ -22,8 +22,8 @@ class Input : public testing::Test {
         lastKey = lastKeyTyped = lastKeySym = lastMouse = 0;
         lastJButton = lastmx = lastmy = -1;
         left = right = up = jump = crawl = space = escape = 0;
-        done = paused = workflow = skipLevel = cfgUp2Jump = 0;
-        cheatStruct = {};
+        done = game.paused = game.workflow = game.skipLevel = cfgUp2Jump = 0;
+        game.cheatStruct = {};
     }
     void TearDown() override { done = 0; }
 };
@@ -197,13 +197,13 @@ TEST_F(Input, QuitPausesPlayOrEscapes) {
     };
     for (const auto& c : cases) {
         SetUp();
-        paused = c.pausedBefore;
+        game.paused = c.pausedBefore;
         if (c.quit) push({QUIT});
         if (c.startReleased) push({KEYUP, SDL_SCANCODE_RETURN});
         checkInput();
         checkKey(c.level, c.canPause);
-        EXPECT_EQ(paused, c.paused) << c.what;
-        EXPECT_EQ(workflow, c.workflow) << c.what;
+        EXPECT_EQ(game.paused, c.paused) << c.what;
+        EXPECT_EQ(game.workflow, c.workflow) << c.what;
         EXPECT_EQ(done, c.done) << c.what;
         EXPECT_EQ(escape, c.escape) << c.what;
         EXPECT_EQ(lastKeyTyped, c.typed) << c.what;
@@ -236,10 +236,10 @@ TEST_F(Input, FlagsFollowTheHeldControls) {
         EXPECT_EQ(crawl, c.crawl) << c.held;
         EXPECT_EQ(space, c.space) << c.held;
     }
-    skipLevel = 1;
+    game.skipLevel = 1;
     checkKey(1, 1);
-    EXPECT_EQ(skipLevel, 0);
-    EXPECT_EQ(cheatStruct.word[CHEAT_SKIP_REQUEST], 1);
+    EXPECT_EQ(game.skipLevel, 0);
+    EXPECT_EQ(game.cheatStruct.word[CHEAT_SKIP_REQUEST], 1);
 }
 
 // The renderer's logical size maps window pixels to game-surface pixels, so a press lands

@@ -22,14 +22,14 @@ TEST_F(Menu, ConfirmingTheTitleHighlightsContinueOnlyWithASavedGame) {
         SetUp();
         saved = c.saved;
         EXPECT_EQ(tap(RETURN), 0);
-        EXPECT_EQ(workflow, MENU_TITLE) << "held until a poll repeats no confirmation";
+        EXPECT_EQ(game.workflow, MENU_TITLE) << "held until a poll repeats no confirmation";
         EXPECT_EQ(tap(SPACE), 0);
-        EXPECT_EQ(workflow, MENU_TITLE);
+        EXPECT_EQ(game.workflow, MENU_TITLE);
         EXPECT_EQ(frame(), 0);
-        EXPECT_EQ(workflow, c.highlighted) << "saved " << c.saved;
+        EXPECT_EQ(game.workflow, c.highlighted) << "saved " << c.saved;
         EXPECT_TRUE(sounds.empty());
         idle(3);
-        EXPECT_EQ(workflow, c.highlighted) << "nothing is chosen by the confirmation itself";
+        EXPECT_EQ(game.workflow, c.highlighted) << "nothing is chosen by the confirmation itself";
         TearDown();
     }
 }
@@ -46,9 +46,9 @@ TEST_F(Menu, DirectionsMoveTheHighlightRoundTheFiveItems) {
     };
     for (const auto& c : cases) {
         SetUp();
-        workflow = c.from;
+        game.workflow = c.from;
         EXPECT_EQ(tap(c.key), 0);
-        EXPECT_EQ(workflow, c.to) << "from " << c.from << " with " << SDL_GetScancodeName(c.key);
+        EXPECT_EQ(game.workflow, c.to) << "from " << c.from << " with " << SDL_GetScancodeName(c.key);
         EXPECT_EQ(sounds, std::vector<int32_t>{SFX_SELECTMENU});
         TearDown();
     }
@@ -66,11 +66,11 @@ TEST_F(Menu, ConfirmingAnItem) {
     };
     for (const auto& c : cases) {
         SetUp();
-        workflow = c.item;
+        game.workflow = c.item;
         cfgIndex = cfgCount = cfgChanged = 5;
         lastMouse = 2;
         EXPECT_EQ(tap(RETURN), c.result) << c.item;
-        EXPECT_EQ(workflow, c.workflowAfter);
+        EXPECT_EQ(game.workflow, c.workflowAfter);
         EXPECT_EQ(sounds, std::vector<int32_t>{c.sound});
         if (c.item == MENU_OPTIONS) {
             EXPECT_EQ(cfgIndex, 0);
@@ -87,80 +87,80 @@ TEST_F(Menu, ConfirmingAnItem) {
 
 TEST_F(Menu, JumpOnUpsKeyMovesUpOnTheMenuAndConfirmsOnTheOptionsPage) {
     JUMP_KEY = UP_KEY;
-    workflow = MENU_HISCORES;
+    game.workflow = MENU_HISCORES;
     EXPECT_EQ(tap(K_UP), 0);
-    EXPECT_EQ(workflow, MENU_CONTINUE);
-    workflow = MENU_NEW_GAME;
+    EXPECT_EQ(game.workflow, MENU_CONTINUE);
+    game.workflow = MENU_NEW_GAME;
     EXPECT_EQ(tap(K_UP), 0) << "never a confirmation on the menu";
-    EXPECT_EQ(workflow, MENU_EXIT);
-    workflow = MENU_TITLE;
+    EXPECT_EQ(game.workflow, MENU_EXIT);
+    game.workflow = MENU_TITLE;
     tap(K_UP);
-    EXPECT_EQ(workflow, MENU_EXIT);
+    EXPECT_EQ(game.workflow, MENU_EXIT);
 
     onOptions(OPT_BACK);
     tap(K_UP);
-    EXPECT_EQ(workflow, MENU_OPTIONS) << "BACK TO MENU confirmed, not the row above chosen";
+    EXPECT_EQ(game.workflow, MENU_OPTIONS) << "BACK TO MENU confirmed, not the row above chosen";
 
     // with a key of its own, jump confirms on the menu too
     SetUp();
-    workflow = MENU_NEW_GAME;
+    game.workflow = MENU_NEW_GAME;
     EXPECT_EQ(tap(SPACE), 1);
 }
 
 TEST_F(Menu, CheatCodeOnTheTitlePlaysItsSoundAndTheHighlightStillMoves) {
     for (SDL_Scancode k : {K_LEFT, K_UP, K_LEFT, K_DOWN, K_RIGHT}) tap(k);
-    EXPECT_EQ(lives, 3);
+    EXPECT_EQ(game.lives, 3);
     EXPECT_EQ(count(SFX_1UP), 0);
     tap(K_UP);
-    EXPECT_EQ(lives, 6) << "at once";
-    EXPECT_EQ(cheatStruct.word[CHEAT_SIX_LIVES], 1);
+    EXPECT_EQ(game.lives, 6) << "at once";
+    EXPECT_EQ(game.cheatStruct.word[CHEAT_SIX_LIVES], 1);
     EXPECT_EQ(count(SFX_1UP), 1);
-    EXPECT_EQ(workflow, MENU_OPTIONS) << "from the title: exit, options, hiscores, options, exit, options";
+    EXPECT_EQ(game.workflow, MENU_OPTIONS) << "from the title: exit, options, hiscores, options, exit, options";
 }
 
 TEST_F(Menu, DirectionsOnTheOptionsAndHiscorePagesAreNoCheat) {
-    workflow = MENU_SHOW_HISCORES;
+    game.workflow = MENU_SHOW_HISCORES;
     for (SDL_Scancode k : {K_LEFT, K_UP, K_LEFT, K_DOWN, K_RIGHT, K_UP}) tap(k);
     onOptions(OPT_BACK - 1);
     for (SDL_Scancode k : {K_LEFT, K_UP, K_LEFT, K_DOWN, K_RIGHT, K_UP}) {
         tap(k);
         idle(CFG_DELAY);
     }
-    EXPECT_EQ(lives, 3);
-    EXPECT_EQ(cheatStruct.word[CHEAT_SIX_LIVES], 0);
+    EXPECT_EQ(game.lives, 3);
+    EXPECT_EQ(game.cheatStruct.word[CHEAT_SIX_LIVES], 0);
 }
 
 TEST_F(Menu, MouseOnTheItems) {
     frame({click(100, 140)});  // line 3
-    EXPECT_EQ(workflow, MENU_HISCORES);
+    EXPECT_EQ(game.workflow, MENU_HISCORES);
     frame({click(300, 121)});  // line 1: the lines are 18 pixels from y 104
-    EXPECT_EQ(workflow, MENU_NEW_GAME);
+    EXPECT_EQ(game.workflow, MENU_NEW_GAME);
     frame({click(5, 193)});
-    EXPECT_EQ(workflow, MENU_EXIT);
+    EXPECT_EQ(game.workflow, MENU_EXIT);
     frame({click(5, 194)});  // below the items
-    EXPECT_EQ(workflow, MENU_EXIT);
-    workflow = MENU_NEW_GAME;
+    EXPECT_EQ(game.workflow, MENU_EXIT);
+    game.workflow = MENU_NEW_GAME;
     JUMP_KEY = UP_KEY;
     EXPECT_EQ(frame({click(160, 110)}), 1) << "a press on the highlighted item confirms it, whatever jump's key";
-    EXPECT_EQ(workflow, MENU_NEW_GAME);
+    EXPECT_EQ(game.workflow, MENU_NEW_GAME);
 }
 
 TEST_F(Menu, LeavingTheHiscorePage) {
-    workflow = MENU_SHOW_HISCORES;
+    game.workflow = MENU_SHOW_HISCORES;
     hsRank = 4;
     idle(5);
     tap(K_DOWN);
-    EXPECT_EQ(workflow, MENU_SHOW_HISCORES);
+    EXPECT_EQ(game.workflow, MENU_SHOW_HISCORES);
     tap(RETURN);
-    EXPECT_EQ(workflow, MENU_HISCORES);
+    EXPECT_EQ(game.workflow, MENU_HISCORES);
     EXPECT_EQ(hsRank, -1);
 
     // a press anywhere closes it, and only that
-    workflow = MENU_SHOW_HISCORES;
+    game.workflow = MENU_SHOW_HISCORES;
     EXPECT_EQ(frame({click(160, 110)}), 0);
-    EXPECT_EQ(workflow, MENU_HISCORES);
+    EXPECT_EQ(game.workflow, MENU_HISCORES);
     EXPECT_EQ(frame(), 0);
-    EXPECT_EQ(workflow, MENU_HISCORES) << "the press over NEW GAME picked nothing";
+    EXPECT_EQ(game.workflow, MENU_HISCORES) << "the press over NEW GAME picked nothing";
     EXPECT_EQ(lastMouse, 0);
 }
 
@@ -232,13 +232,13 @@ TEST_F(Menu, OtherRowsTakeLeftAndRight) {
 }
 
 TEST_F(Menu, EscapeKeepsTheNewVolumeButWritesNothing) {
-    workflow = MENU_OPTIONS;
+    game.workflow = MENU_OPTIONS;
     tap(RETURN);
     cfgIndex = OPT_MUSIC_VOLUME;
     tap(K_RIGHT);
     EXPECT_EQ(_mus_volume_100_, 85);
     frame({keyDown(ESC)});
-    EXPECT_EQ(workflow, MENU_OPTIONS);
+    EXPECT_EQ(game.workflow, MENU_OPTIONS);
     EXPECT_EQ(escape, 0);
     EXPECT_EQ(done, 0);
     // the held key repeats: still the same press, not a request to leave the menu
@@ -249,7 +249,7 @@ TEST_F(Menu, EscapeKeepsTheNewVolumeButWritesNothing) {
     frame({keyUp(ESC)});
     idle(2);
     EXPECT_EQ(escape, 0);
-    EXPECT_EQ(workflow, MENU_OPTIONS);
+    EXPECT_EQ(game.workflow, MENU_OPTIONS);
     EXPECT_EQ(_mus_volume_100_, 85) << "kept for this run";
     EXPECT_FALSE(configWritten());
 
@@ -257,7 +257,7 @@ TEST_F(Menu, EscapeKeepsTheNewVolumeButWritesNothing) {
     tap(RETURN);
     cfgIndex = OPT_BACK;
     tap(RETURN);
-    EXPECT_EQ(workflow, MENU_OPTIONS);
+    EXPECT_EQ(game.workflow, MENU_OPTIONS);
     EXPECT_FALSE(configWritten());
     tap(RETURN);
     cfgIndex = OPT_MUSIC_VOLUME;
@@ -293,7 +293,7 @@ TEST_F(Menu, ASecondPressOnTheCurrentOptionsRowActsByTheHalfOfTheScreen) {
         frame({click(c.x, c.y)});
         EXPECT_EQ(cfgIndex, c.cursor) << c.x << "," << c.y;
         EXPECT_EQ(_mus_volume_100_, c.volume) << c.x << "," << c.y;
-        EXPECT_EQ(workflow, c.workflowAfter) << c.x << "," << c.y;
+        EXPECT_EQ(game.workflow, c.workflowAfter) << c.x << "," << c.y;
         TearDown();
     }
 }
@@ -324,7 +324,7 @@ TEST_F(Menu, ResetToDefaultPutsEverythingBackAndRenewsTheHiscores) {
     // leaving with escape does not bring the old table back
     frame({keyDown(ESC)});
     frame({keyUp(ESC)});
-    EXPECT_EQ(workflow, MENU_OPTIONS);
+    EXPECT_EQ(game.workflow, MENU_OPTIONS);
     EXPECT_EQ(hiscores[0].origin, 1);
 }
 

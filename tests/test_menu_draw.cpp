@@ -34,7 +34,7 @@ class MenuDrawing : public testing::Test {
         closeArchives();
         std::filesystem::current_path(old);
         ASSERT_NE(font, nullptr);
-        workflow = MENU_TITLE;
+        game.workflow = MENU_TITLE;
         hsRank = -1;
         cfgStatus = cfgIndex = cfgUsed = cfgStep = 0;
         set50HZMode = 0;
@@ -94,7 +94,7 @@ TEST_F(MenuDrawing, PressStartAndTheHighlightedItemBlink) {
     EXPECT_TRUE(blank(112, 16));
     EXPECT_TRUE(showsCentred("GLUTTO V1.10", 216, fontbig));
 
-    workflow = MENU_HISCORES;
+    game.workflow = MENU_HISCORES;
     const char* items[] = {"NEW GAME", "CONTINUE", "HISCORES", "OPTIONS", "EXIT"};
     for (int32_t frame : {0, 31, 32, 63, 64}) {
         draw(frame);
@@ -107,7 +107,7 @@ TEST_F(MenuDrawing, PressStartAndTheHighlightedItemBlink) {
 }
 
 TEST_F(MenuDrawing, TheNewestHiscoreBlinks) {
-    workflow = MENU_SHOW_HISCORES;
+    game.workflow = MENU_SHOW_HISCORES;
     for (int i = 0; i < HISCORE_ROWS; ++i) {
         hiscores[i] = HiscoreRec{};
         std::snprintf(hiscores[i].name, sizeof hiscores[i].name, "ROW%d", i);
@@ -126,7 +126,7 @@ TEST_F(MenuDrawing, TheNewestHiscoreBlinks) {
 }
 
 TEST_F(MenuDrawing, OptionsRowsOrTheRunningSetUpsPrompt) {
-    workflow = MENU_SHOW_OPTIONS;
+    game.workflow = MENU_SHOW_OPTIONS;
     cfgIndex = OPT_SFX_VOLUME;
     _sfx_volume_100_ = 45;
     draw(0);

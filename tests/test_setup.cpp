@@ -49,7 +49,7 @@ TEST_F(Setup, PadRefusesAButtonAlreadyChosen) {
     frame({buttonUp(4)});
     idle(CFG_DELAY + 2);
     EXPECT_EQ(cfgStatus, 0) << "the jump button's release started nothing";
-    EXPECT_EQ(workflow, MENU_SHOW_OPTIONS);
+    EXPECT_EQ(game.workflow, MENU_SHOW_OPTIONS);
     EXPECT_EQ(START_BUTTON, 3);
     EXPECT_EQ(JUMP_BUTTON, 4);
 }
@@ -74,7 +74,7 @@ TEST_F(Setup, PadEscapeOrTimeOutRestoresBothButtons) {
         EXPECT_EQ(escape, 0);
         EXPECT_EQ(cfgChanged, 1);
         idle(2);
-        EXPECT_EQ(workflow, MENU_SHOW_OPTIONS) << "the cancel stays on the options page";
+        EXPECT_EQ(game.workflow, MENU_SHOW_OPTIONS) << "the cancel stays on the options page";
         TearDown();
     }
 }

@@ -76,13 +76,13 @@ TEST_F(Snapshot, AMomentWithoutBlocksLeavesTheMapAsItIs) {
     // a cell the run changed: food eaten, a brick bumped, a marker taken
     const std::vector<int32_t>& saved = withBlocks.rules.blocks;
     size_t cell = 0;
-    while (cell < saved.size() && mapData[2 * cell] == saved[cell]) ++cell;
+    while (cell < saved.size() && game.mapData[2 * cell] == saved[cell]) ++cell;
     ASSERT_LT(cell, saved.size());
-    const int32_t changed = mapData[2 * cell];
+    const int32_t changed = game.mapData[2 * cell];
     ASSERT_EQ(G_RestorePlay(&without), 1);
-    EXPECT_EQ(mapData[2 * cell], changed);
+    EXPECT_EQ(game.mapData[2 * cell], changed);
     ASSERT_EQ(G_RestorePlay(&withBlocks), 1);
-    EXPECT_EQ(mapData[2 * cell], saved[cell]);
+    EXPECT_EQ(game.mapData[2 * cell], saved[cell]);
     EXPECT_EQ(play(300), first);
 }
 

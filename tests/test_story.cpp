@@ -64,10 +64,10 @@ class Story : public restest::GameSurface {
         SDL_FillRect(storyB, nullptr, PAGE_B);
         lastKey = lastKeyTyped = lastKeySym = lastMouse = 0;
         escape = done = 0;
-        cheatStruct = {};
-        level = 1;
-        score = 1234;
-        lives = 2;
+        game.cheatStruct = {};
+        game.level = 1;
+        game.score = 1234;
+        game.lives = 2;
         hsRank = 4;
         JUMP_KEY = DEFAULT_JUMP_KEY;
     }
@@ -106,7 +106,7 @@ TEST_F(Story, TheReleaseThatChoseNewGameDoesNotTurnTheFirstPage) {
     EXPECT_EQ(page(), 1);
     EXPECT_EQ(frame(introScreen, {released(DEFAULT_PAUSE_KEY)}), 0);
     EXPECT_EQ(frame(introScreen), 1) << "the game starts";
-    EXPECT_EQ(level, 1);
+    EXPECT_EQ(game.level, 1);
 }
 
 TEST_F(Story, WhatTurnsAPage) {
@@ -141,13 +141,13 @@ TEST_F(Story, WhatTurnsAPage) {
 TEST_F(Story, EscapeOnEitherPageGoesBackToTheTitleWithAFreshGame) {
     for (int32_t onPage = 0; onPage < 2; ++onPage) {
         for (int32_t sixLives = 0; sixLives < 2; ++sixLives) {
-            level = 1;
-            score = 1234;
+            game.level = 1;
+            game.score = 1234;
             hsRank = 4;
-            messageString[0] = 'X';
-            pooAction = 1;
-            t2go = 9;
-            cheatStruct.word[CHEAT_SIX_LIVES] = sixLives;
+            game.messageString[0] = 'X';
+            game.pooAction = 1;
+            game.t2go = 9;
+            game.cheatStruct.word[CHEAT_SIX_LIVES] = sixLives;
             introScreen.init();
             frame(introScreen);
             if (onPage == 1) {
@@ -157,14 +157,14 @@ TEST_F(Story, EscapeOnEitherPageGoesBackToTheTitleWithAFreshGame) {
             ASSERT_EQ(page(), onPage);
             EXPECT_EQ(frame(introScreen, {{IE_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0}}), 1);
             applyInputEvent(released(SDL_SCANCODE_ESCAPE));
-            EXPECT_EQ(level, 0);
-            EXPECT_EQ(score, 0);
-            EXPECT_EQ(lives, sixLives ? 6 : 3);
+            EXPECT_EQ(game.level, 0);
+            EXPECT_EQ(game.score, 0);
+            EXPECT_EQ(game.lives, sixLives ? 6 : 3);
             EXPECT_EQ(hsRank, -1);
-            EXPECT_EQ(workflow, MENU_TITLE);
-            EXPECT_EQ(messageString[0], 0);
-            EXPECT_EQ(pooAction, 0);
-            EXPECT_EQ(t2go, 0);
+            EXPECT_EQ(game.workflow, MENU_TITLE);
+            EXPECT_EQ(game.messageString[0], 0);
+            EXPECT_EQ(game.pooAction, 0);
+            EXPECT_EQ(game.t2go, 0);
             EXPECT_EQ(escape, 0) << "the menu must not take it as a request to quit";
             EXPECT_EQ(done, 0);
         }

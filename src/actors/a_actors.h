@@ -1,5 +1,6 @@
-// Actors: the hero, the monsters, the moving platforms and the boss, as plain records of
-// int32_t, with the hero's account (lives, score, meters). No SDL in here.
+// Actors: the hero, the monsters, the moving platforms and the boss, with the hero's account
+// (lives, score, meters). Their records live in the game state; their rules live here. No SDL
+// in here.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,82 +9,9 @@
 #include "misc/m_state.h"
 #include "world/w_world.h"
 
-// The hero. A local of the game-flow loop, passed by pointer; field order is part of the record.
-struct Figure {
-    int32_t x;            // left edge, pixels
-    int32_t y;            // top edge, pixels
-    int32_t xHalf;        // x in half pixels: horizontal speed is added here
-    int32_t deathX;       // x when a death started (centre of the rising sway)
-    int32_t dy;           // vertical speed in quarter pixels a frame; 8 at rest
-    int32_t airTime;      // frames since the last landing
-    int32_t animCount;    // animation counter, -1 when a death starts
-    int32_t timer;        // frames standing still; after a death the restart delay
-    int32_t sprite;       // block picture to draw
-    int32_t active;       // 0 once a death animation ended, or on the title level
-    int32_t dying;        // 0 alive; 1 rising, 2 squeezed, 3 spiked, 4 drowned
-    int32_t madeIt;       // 1 exit reached, 2 won by the exit block, 3 skipped
-    int32_t jumpHeld;     // a jump must be released before the next
-    int32_t bounce;       // a stomped monster asks for a hop
-    int32_t onGate;       // standing on a gateway block
-    int32_t gateX;
-    int32_t gateY;
-    int32_t platform;     // index of the carrying platform, -1 for none
-    int32_t food;         // food eaten since the last toilet
-    int32_t powerTime;    // frames of power-up left
-    int32_t hurtTime;     // frames of blinking invulnerability
-    int32_t seqTime;      // frame counter of the belly and toilet sequences
-    int32_t mode;         // 0 normal, 1 belly, 2 toilet
-    int32_t speed;        // half pixels a frame
-    int32_t fallChannel;  // -1, or the channel of a death sound that must not repeat
-};
-static_assert(sizeof(Figure) == 25 * sizeof(int32_t));
-
-// A lift that shuttles up and down one pixel a tick.
-struct Platform {
-    int32_t x;
-    int32_t y;
-    int32_t dy;     // 1 down, -1 up
-    int32_t blink;  // picture counter of the renderer, 0..15
-};
-
-constexpr int32_t MAX_MONSTERS = 32;
-
-struct MonsterRec {
-    int32_t x;
-    int32_t y;
-    int32_t homeY;      // y at creation
-    int32_t dx;         // pixels a tick, negative to the left
-    int32_t aux;        // meaning depends on the kind
-    int32_t fall;       // fall counter while airborne
-    int32_t tick;
-    int32_t kind;       // 1..11
-    int32_t pose;
-    int32_t active;
-    int32_t stompable;
-    int32_t extra;      // meaning depends on the kind
-};
-static_assert(sizeof(MonsterRec) == 12 * sizeof(int32_t));
-
-constexpr int32_t MAX_PLATFORMS = 64;
-inline std::array<Platform, MAX_PLATFORMS> platforms{};
-inline int32_t pcount = 0;  // platforms in use, records 0 .. pcount - 1
-inline std::array<MonsterRec, MAX_MONSTERS> monst{};
-
 // --- the hero's account
-constexpr int32_t ENERGY_FULL = 148800;  // hunger meter
-constexpr int32_t AIR_FULL = 1500;       // breath meter
 constexpr int32_t MAX_LIVES = 99;
 constexpr int32_t MAX_SCORE = 99999;
-
-inline int32_t lives = 3;
-inline int32_t score = 0;
-inline int32_t energyLeft = ENERGY_FULL;
-inline int32_t airLeft = AIR_FULL;
-inline int32_t flagInWater = 0;      // 1 from the splash until the first dry frame
-inline char messageString[256] = {};  // the message shown for a death, or empty
-inline int32_t pooAction = 0;        // 1: the accident picture instead of the message
-inline int32_t t2go = 0;             // frames left of the warning picture above the hero
-inline int32_t drawBackground = 1;   // 0: plain dark red behind the map (the screen flashes)
 
 // --- the hero
 enum : int32_t {
@@ -220,10 +148,6 @@ void sceneTick();
 
 // --- the boss
 enum : int32_t { BOSS_NONE = 0, BOSS_WAITING = 2, BOSS_CIRCUIT = 3, BOSS_CHASE = 4 };
-inline int32_t boss_state = BOSS_NONE;
-inline MonsterRec bossMonster{};
-inline int32_t bossCircleIndex = 0;  // next point of the circuit; survives boss_Init
-inline int32_t bossEnergy = 100;
 
 constexpr int32_t BOSS_ENERGY_FULL = 100;
 constexpr int32_t BOSS_STOMP_DAMAGE = 10;
@@ -257,9 +181,6 @@ constexpr std::array<int32_t, 128> sinusWave = {
     45, 45, 44, 44, 43, 43, 42, 41, 41, 40, 39, 39, 38, 37, 37, 36, 35, 34, 33, 32, 32, 31, 30, 29, 28, 27,
     26, 25, 24, 23, 22, 21, 20, 19, 17, 16, 15, 14, 13, 12, 11, 9,  8,  7,  6,  5,  4,  2,  1,  0,
 };
-
-inline int32_t last_right = 0;  // walking right, finishing a step included
-inline int32_t last_left = 0;
 
 enum : int32_t {
     HERO_REST_DY = 8,      // vertical speed standing on the ground, quarter pixels
@@ -303,7 +224,7 @@ struct RulesState {
     // lives, score, energyLeft, airLeft, flagInWater, pooAction, t2go, drawBackground,
     // last_right, last_left
     std::array<int32_t, 10> account{};
-    std::array<char, sizeof messageString> message{};
+    std::array<char, sizeof game.messageString> message{};
     MonsterRec boss{};
     std::array<int32_t, 3> bossState{};  // boss_state, bossCircleIndex, bossEnergy
     uint64_t rng = 0;

@@ -41,7 +41,7 @@ void setMonster(MonsterRec* rec, int32_t x, int32_t y, int32_t kind) {
 }
 
 int32_t startMonster(int32_t x, int32_t y, int32_t kind) {
-    for (MonsterRec& m : monst)
+    for (MonsterRec& m : game.monst)
         if (!m.active) {
             setMonster(&m, x, y, kind);
             return 1;
@@ -52,14 +52,14 @@ int32_t startMonster(int32_t x, int32_t y, int32_t kind) {
 void killMonster(MonsterRec* rec) { rec->active = 0; }
 
 void killMonsters() {
-    for (MonsterRec& m : monst) m.active = 0;
+    for (MonsterRec& m : game.monst) m.active = 0;
 }
 
 // --- one tick of a monster
 
 namespace {
 
-int32_t mapRight() { return mapLength * BLOCK_SIZE; }
+int32_t mapRight() { return game.mapLength * BLOCK_SIZE; }
 
 // The height a kind's walls and ledges are tested at: the bobber's base line, else its top.
 int32_t refHeight(const MonsterRec* m) { return m->kind == KIND_BOBBER ? m->homeY : m->y; }
@@ -157,7 +157,7 @@ void watchHero(MonsterRec* m, const Figure* hero) {
             flee(m);
         }
     }
-    if (m->dx != 0 && m->x > step + VIEW_WIDTH) m->active = 0;
+    if (m->dx != 0 && m->x > game.step + VIEW_WIDTH) m->active = 0;
 }
 
 // Hides and jumps in a cycle of 80 ticks, facing the hero: the tick runs 2 at a time through
@@ -198,13 +198,13 @@ void wander(MonsterRec* m, const Figure* hero) {
 
 void toggleGrowth(MonsterRec* m) {
     m->pose = 1 - m->pose;
-    drawBackground = 1 - drawBackground;
+    game.drawBackground = 1 - game.drawBackground;
 }
 
 // Duvodo stands for 70 ticks, runs, stops to flash, runs again while the screen flashes, and
 // is the big chicken from then on; past the level's end it stands.
 void runDuvodo(MonsterRec* m) {
-    if (m->x > endx) {
+    if (m->x > game.endx) {
         m->pose = 1;
         m->dx = 0;
         return;
@@ -225,7 +225,7 @@ void runDuvodo(MonsterRec* m) {
         if (s % 4 == 0) toggleGrowth(m);
     } else {
         m->pose = 2;
-        drawBackground = 1;
+        game.drawBackground = 1;
     }
 }
 
@@ -288,11 +288,11 @@ void hurts(const MonsterRec* m, Figure* hero) {
     if (!inRange(hero->x, m->x - 12, m->x + 13) || !inRange(hero->y, m->y - 9, m->y + 10)) return;
     hero->hurtTime = HURT_TIME;
     const int32_t damage = m->kind == KIND_BAT || m->kind == KIND_ARMOURED ? DAMAGE_HEAVY : DAMAGE_LIGHT;
-    if (energyLeft > damage) {
-        energyLeft -= damage;
+    if (game.energyLeft > damage) {
+        game.energyLeft -= damage;
         playSFX(SFX_INJURE);
     } else {
-        energyLeft = 0;
+        game.energyLeft = 0;
         hero->fallChannel = playSFX(SFX_KILLEDBYENEMY);  // the hunger rule then stays quiet
     }
 }
@@ -321,17 +321,17 @@ void updateMonster(MonsterRec* rec, Figure* hero) {
     kindStep(rec, hero);
     touchHero(rec, hero);
     runTimers(rec);
-    if (rec->x + 250 < step || rec->y > 248) rec->active = 0;  // left far behind, or fallen out
+    if (rec->x + 250 < game.step || rec->y > 248) rec->active = 0;  // left far behind, or fallen out
 }
 
 void updateMonsters(Figure* hero) {
-    for (MonsterRec& m : monst) updateMonster(&m, hero);
+    for (MonsterRec& m : game.monst) updateMonster(&m, hero);
 }
 
 // Run once per shown frame, after the update: an idle chicken lifts by a pixel every 100
 // ticks for 5, and an alerted one runs off 85 ticks after it saw the hero.
 void startleChickens() {
-    for (MonsterRec& m : monst) {
+    for (MonsterRec& m : game.monst) {
         if (!m.active || m.kind != KIND_CHICKEN) continue;
         if (m.aux == CHICKEN_IDLE) {
             if (m.tick == 5 && m.y != m.homeY) {

@@ -230,24 +230,24 @@ int32_t resultOf() {
 
 uint64_t G_StateHash() {
     Fnv f;
-    for (int32_t v : {gamestate, level, paused, workflow, levelTime, lives, score, energyLeft, airLeft, flagInWater, t2go,
-                      pooAction, drawBackground, step, startx, starty, startf, endx, mapLength, pcount, lastKey, escape,
-                      last_right, last_left})
+    for (int32_t v : {gamestate, game.level, game.paused, game.workflow, levelTime, game.lives, game.score, game.energyLeft, game.airLeft, game.flagInWater, game.t2go,
+                      game.pooAction, game.drawBackground, game.step, game.startx, game.starty, game.startf, game.endx, game.mapLength, game.pcount, lastKey, escape,
+                      game.last_right, game.last_left})
         f.add32(v);
-    f.add(cheatStruct.word, sizeof cheatStruct.word);
+    f.add(game.cheatStruct.word, sizeof game.cheatStruct.word);
     const uint64_t rng = M_RandomState();
     f.add(&rng, sizeof rng);
     // the fall channel only says which mixer channel a sound got: it depends on the sound
     // device, not on play
-    Figure hero = player;
+    Figure hero = game.player;
     hero.fallChannel = 0;
     f.add(&hero, sizeof hero);
-    f.add(aos.data(), sizeof aos);
-    f.add(monst.data(), sizeof monst);
-    f.add(platforms.data(), sizeof(Platform) * size_t(pcount));
-    for (int32_t v : {boss_state, bossCircleIndex, bossEnergy}) f.add32(v);
-    f.add(&bossMonster, sizeof bossMonster);
-    for (int32_t i = 0; mapData && i < mapLength * MAP_ROWS; ++i) f.add32(mapData[2 * i]);
+    f.add(game.aos.data(), sizeof game.aos);
+    f.add(game.monst.data(), sizeof game.monst);
+    f.add(game.platforms.data(), sizeof(Platform) * size_t(game.pcount));
+    for (int32_t v : {game.boss_state, game.bossCircleIndex, game.bossEnergy}) f.add32(v);
+    f.add(&game.bossMonster, sizeof game.bossMonster);
+    for (int32_t i = 0; i < game.mapLength * MAP_ROWS; ++i) f.add32(game.mapData[2 * i]);
     return f.h;
 }
 
@@ -255,7 +255,7 @@ std::string G_StateLine() {
     static const char* const results[] = {"end", "quit", "gameover", "finished"};
     char line[160];
     std::snprintf(line, sizeof line, "frames=%lld level=%d score=%d lives=%d x=%d y=%d result=%s", (long long)gametic,
-                  level, score, lives, player.x, player.y, results[resultOf()]);
+                  game.level, game.score, game.lives, game.player.x, game.player.y, results[resultOf()]);
     return line;
 }
 
@@ -341,14 +341,14 @@ void G_DemoFiles() {
     if (demoMode == DEMO_NONE) return;
     if (replaying() && files.present) {
         saved = files.saved;
-        cheatStruct.word[CHEAT_SKIP_OPTION] = files.skipOption;
+        game.cheatStruct.word[CHEAT_SKIP_OPTION] = files.skipOption;
         M_SetRandomState(files.rng);
         std::memcpy(&hiscores, files.table.data(), sizeof hiscores);
     }
     if (!recording()) return;
     put8(TAG_FILES);
     put32(uint32_t(saved));
-    put32(uint32_t(cheatStruct.word[CHEAT_SKIP_OPTION]));
+    put32(uint32_t(game.cheatStruct.word[CHEAT_SKIP_OPTION]));
     put64(M_RandomState());
     put32(uint32_t(sizeof hiscores));
     put(&hiscores, sizeof hiscores);

@@ -33,19 +33,19 @@ char scoreLine[48];
 // --- helpers for the steps
 
 void newGameCounters() {
-    lives = cheatStruct.word[CHEAT_SIX_LIVES] ? 6 : 3;
-    score = 0;
+    game.lives = game.cheatStruct.word[CHEAT_SIX_LIVES] ? 6 : 3;
+    game.score = 0;
 }
 
 // Back to the title menu with a fresh game.
 void toMenu() {
     newGameCounters();
-    level = 0;
-    workflow = MENU_TITLE;
+    game.level = 0;
+    game.workflow = MENU_TITLE;
     resetScroller();
-    messageString[0] = 0;
-    pooAction = 0;
-    t2go = 0;
+    game.messageString[0] = 0;
+    game.pooAction = 0;
+    game.t2go = 0;
 }
 
 // Runs a screen as the loop's state; `then` goes on when it ends.
@@ -90,7 +90,7 @@ int32_t songOf(int32_t lvl) { return lvl < 1 ? SONG_MENU : (lvl - 1) / 4 + 1; }
 void startMusic() {
     if (restartMusic) {
         savedTempo = 0;
-        music = loadMusic(songOf(level));
+        music = loadMusic(songOf(game.level));
         MP_FadeInMusic(music, -1, 300);
         restartMusic = 0;
     } else if (savedTempo) {
@@ -99,19 +99,19 @@ void startMusic() {
 }
 
 void beginLevel() {
-    energyLeft = ENERGY_FULL;
+    game.energyLeft = ENERGY_FULL;
     fillRect(screen, 0, 0, 320, 240, BLACK);
-    drawBackground = 1;
+    game.drawBackground = 1;
     killMonsters();
     boss_Init();
-    if (level == BOSS_LEVEL) bossSetState(BOSS_WAITING);
-    loadLevel(level < 0 ? nullptr : levelNames[size_t(level)]);
-    setBackground(level);
-    if (level == 0) killFigure(&player, CAUSE_REMOVE);  // the menu level has no hero
-    else placeFigure(&player, startx, groundBelow(startx, starty));
-    airLeft = AIR_FULL;
+    if (game.level == BOSS_LEVEL) bossSetState(BOSS_WAITING);
+    loadLevel(game.level < 0 ? nullptr : levelNames[size_t(game.level)]);
+    setBackground(game.level);
+    if (game.level == 0) killFigure(&game.player, CAUSE_REMOVE);  // the menu level has no hero
+    else placeFigure(&game.player, game.startx, groundBelow(game.startx, game.starty));
+    game.airLeft = AIR_FULL;
     startMusic();
-    paused = 0;
+    game.paused = 0;
     initFPS();
     levelTime = 0;
     gamestate = GS_LEVEL;
@@ -122,7 +122,7 @@ void beginLevel() {
 
 void afterEndingEntry() {
     toMenu();
-    if (hsRank >= 0) workflow = MENU_SHOW_HISCORES;
+    if (hsRank >= 0) game.workflow = MENU_SHOW_HISCORES;
     setStart(16, 100, 0);
     endOfPass();
 }
@@ -143,7 +143,7 @@ void endingTicker() {
     lastKeySym = 0;
     lastMouse = 0;
     lastJButton = -1;
-    nameEntryHero = &player;
+    nameEntryHero = &game.player;
     runScreen(&nameEntryScreen, afterEndingEntry);
 }
 
@@ -158,23 +158,23 @@ void endingDrawer() {
 void afterTally();
 
 void levelWon() {
-    if (level == startLevel && level > 0) runFinished = 1;
-    tallyHero = &player;
+    if (game.level == startLevel && game.level > 0) runFinished = 1;
+    tallyHero = &game.player;
     runScreen(&tallyScreen, afterTally);
 }
 
 // From the tally on (and straight here for "CONTINUE"): the next level.
 void nextLevel() {
-    level += 1;
+    game.level += 1;
     restartMusic = 1;
-    if (level > LAST_LEVEL) {
+    if (game.level > LAST_LEVEL) {
         beginEnding();
         return;
     }
     setStart(16, 100, 0);  // a new level clears the checkpoint
-    if (level == 1) {
+    if (game.level == 1) {
         runScreen(&introScreen, [] {
-            if (level == 0) restartMusic = 1;  // Escape in the story: back to the title
+            if (game.level == 0) restartMusic = 1;  // Escape in the story: back to the title
             endOfPass();
         });
         return;
@@ -184,7 +184,7 @@ void nextLevel() {
 }
 
 void afterTally() {
-    skipLevel = 0;
+    game.skipLevel = 0;
     nextLevel();
 }
 
@@ -196,14 +196,14 @@ void afterContinue(bool yes) {
     newGameCounters();
     escape = 0;
     done = 0;
-    workflow = MENU_TITLE;
+    game.workflow = MENU_TITLE;
     resetScroller();
-    messageString[0] = 0;
-    pooAction = 0;
-    t2go = 0;
+    game.messageString[0] = 0;
+    game.pooAction = 0;
+    game.t2go = 0;
     if (!yes) {
-        level = 0;
-        if (hsRank >= 0) workflow = MENU_SHOW_HISCORES;
+        game.level = 0;
+        if (hsRank >= 0) game.workflow = MENU_SHOW_HISCORES;
     }
     restartMusic = 1;
     setStart(16, 100, 0);
@@ -219,13 +219,13 @@ void beginContinuePrompt() {
 // The level keeps moving behind game over and the continue prompt.
 void backdropTick() {
     updateAnims();
-    updateMonsters(&player);
+    updateMonsters(&game.player);
     sceneTick();
     gameOverTime += 1;
 }
 
 void continueTicker() {
-    checkKey(level, 0);
+    checkKey(game.level, 0);
     if (lastMouse) {
         lastKeyTyped = lastmx < 160 ? CTRL_LEFT : CTRL_RIGHT;
         lastMouse = 0;
@@ -236,7 +236,7 @@ void continueTicker() {
 }
 
 void continueDrawer() {
-    drawScreen(gameOverTime - 1, &player);
+    drawScreen(gameOverTime - 1, &game.player);
     drawTextCenterAt(screen, message(MSG_CONTINUE_QUESTION), 96, fontbig);
     drawTextCenterAt(screen, message(MSG_CONTINUE_CHOICE), 144, font);
     blitImage(continueyes, 16, 96, screen);
@@ -244,25 +244,25 @@ void continueDrawer() {
 }
 
 void gameOverTicker() {
-    checkKey(level, 0);
+    checkKey(game.level, 0);
     const bool over = isSpace() || lastMouse;
     backdropTick();
     if (!over) return;
     afterConfirmRelease([] {
-        messageString[0] = 0;
-        pooAction = 0;
-        nameEntryHero = &player;
+        game.messageString[0] = 0;
+        game.pooAction = 0;
+        nameEntryHero = &game.player;
         runScreen(&nameEntryScreen, beginContinuePrompt);
     });
 }
 
 void gameOverDrawer() {
-    drawScreen(gameOverTime - 1, &player);
+    drawScreen(gameOverTime - 1, &game.player);
     drawTextCenterAt(screen, message(MSG_GAME_OVER), 64, fontbig);
     drawTextCenterAt(screen, scoreLine, 168, fontbig);
     if (gameOverTime & 32) return;  // the cause of the last death blinks
-    if (messageString[0]) drawTextCenterAt(screen, messageString, 116, fontbig);
-    else if (pooAction && pooAccident)
+    if (game.messageString[0]) drawTextCenterAt(screen, game.messageString, 116, fontbig);
+    else if (game.pooAction && pooAccident)
         blitImage(pooAccident, (320 - pooAccident->w) / 2, (240 - pooAccident->h) / 2, screen);
 }
 
@@ -272,7 +272,7 @@ void gameOver() {
     music = loadMusic(SONG_MENU);
     MP_PlayMusic(music, -1);
     afterConfirmRelease([] {
-        std::snprintf(scoreLine, sizeof scoreLine, "%s: %d", message(MSG_SCORE), score);
+        std::snprintf(scoreLine, sizeof scoreLine, "%s: %d", message(MSG_SCORE), game.score);
         initFPS();
         lastMouse = 0;
         gameOverTime = levelTime;
@@ -281,10 +281,10 @@ void gameOver() {
 }
 
 void lifeLost() {
-    lives -= 1;
-    if (lives > 0) {
-        messageString[0] = 0;
-        pooAction = 0;
+    game.lives -= 1;
+    if (game.lives > 0) {
+        game.messageString[0] = 0;
+        game.pooAction = 0;
         endOfPass();  // the same level again; its music goes on
         return;
     }
@@ -293,7 +293,7 @@ void lifeLost() {
 
 // Leaving a game from the pause menu: back to the menu, no hiscore.
 void gameLeft() {
-    if (level <= 0) {
+    if (game.level <= 0) {
         gamestate = GS_QUIT;  // Escape on the menu ends the program
         return;
     }
@@ -311,34 +311,34 @@ void gameLeft() {
 void initStuff() {
     jump = left = right = up = crawl = escape = space = 0;
     freeLevel();
-    paused = 0;
-    step = 0;
-    std::memset(&cheatStruct, 0, sizeof cheatStruct);
+    game.paused = 0;
+    game.step = 0;
+    std::memset(&game.cheatStruct, 0, sizeof game.cheatStruct);
     clearAnims();
     killMonsters();
-    score = 0;
-    level = 0;
-    lives = 3;
-    workflow = 0;
+    game.score = 0;
+    game.level = 0;
+    game.lives = 3;
+    game.workflow = 0;
     resetScroller();
     hsRank = -1;
-    messageString[0] = 0;
-    pooAction = 0;
-    t2go = 0;
+    game.messageString[0] = 0;
+    game.pooAction = 0;
+    game.t2go = 0;
     loadHiscores();
     loadSFX();
     saved = 0;
 }
 
 void run(int32_t test) {
-    player = Figure{};
+    game.player = Figure{};
     restartMusic = 1;
     initStuff();
     if (!test) saved = loadGame();
-    else level = -1;
+    else game.level = -1;
     G_DemoFiles();  // a replay puts back what the recorded run read from its files
     if (startLevel) {
-        level = startLevel;
+        game.level = startLevel;
         newGameCounters();
     }
     setStart(16, 100, 0);
@@ -352,26 +352,26 @@ void run(int32_t test) {
 void G_LevelOver() {
     drawThisFrame = 0;
     if (escape) gameLeft();
-    else if (haveMadeit(&player)) levelWon();
+    else if (haveMadeit(&game.player)) levelWon();
     else lifeLost();
 }
 
 void G_MenuChoice() {
     drawThisFrame = 0;
-    if (workflow == MENU_EXIT) {
+    if (game.workflow == MENU_EXIT) {
         escape = 1;
         gamestate = GS_QUIT;
         return;
     }
-    if (workflow == MENU_CONTINUE) {
-        level = saved;
+    if (game.workflow == MENU_CONTINUE) {
+        game.level = saved;
         nextLevel();
         return;
     }
-    level = 1;
+    game.level = 1;
     restartMusic = 1;
     runScreen(&introScreen, [] {
-        if (level == 0) restartMusic = 1;
+        if (game.level == 0) restartMusic = 1;
         setStart(16, 100, 0);
         endOfPass();
     });
@@ -381,12 +381,12 @@ void G_MenuChoice() {
 // continue prompt and the ending. Anything else (a request in the middle of play or of a
 // screen) is no place for it.
 int32_t G_NewGameAt(int32_t lvl) {
-    const bool place = (gamestate == GS_LEVEL && level == 0) || gamestate == GS_GAMEOVER ||
+    const bool place = (gamestate == GS_LEVEL && game.level == 0) || gamestate == GS_GAMEOVER ||
                        gamestate == GS_CONTINUE || gamestate == GS_ENDING;
     if (!place || lvl < 1 || lvl > LAST_LEVEL || !levelAvailable(lvl)) return 0;
     toMenu();
-    level = lvl;
-    paused = 0;
+    game.level = lvl;
+    game.paused = 0;
     escape = done = 0;
     hsRank = -1;
     restartMusic = 1;

@@ -50,8 +50,6 @@ enum : int32_t { RESULT_END = 0, RESULT_QUIT, RESULT_GAMEOVER, RESULT_FINISHED }
 inline int32_t runFinished = 0;  // the level the run started in was won and tallied
 inline int32_t runGameOver = 0;
 
-// The hero: one record for the whole run, passed by address to every actor routine.
-inline Figure player{};
 inline int32_t levelTime = 0;   // frames since the level (re)started
 constexpr int32_t OPENING_FRAMES = 81;  // a level's first frames: it shows, nothing moves, input is ignored
 inline int32_t savedTempo = 0;  // the song's tempo before a power-up sped it up, 0 for none

@@ -231,7 +231,7 @@ int G_Init(int argc, char** argv, int* exitStatus) {
     M_SeedRandom(fixedSeed >= 0 ? uint32_t(fixedSeed) : uint32_t(std::time(nullptr)));
     openArchives();
     loadSurfaces();
-    setBackground(level);
+    setBackground(game.level);
     A_PlugIntoWorld();
     resetDefaultControls();
     loadConfig();

@@ -66,7 +66,7 @@ int64_t residentKb() {
 // Where a game may begin anew, it asks for one at a random level that exists.
 bool wantsNewGame() {
     if (gamestate == GS_GAMEOVER || gamestate == GS_CONTINUE || gamestate == GS_ENDING) return true;
-    if (gamestate != GS_LEVEL || level != 0) {
+    if (gamestate != GS_LEVEL || game.level != 0) {
         menuWait = 1 + chance(MENU_FRAMES);
         return false;
     }
@@ -81,7 +81,7 @@ int32_t randomLevel() {
 
 // Escape ends the program on the menu, and leaves the game wherever the hero cannot pause; it
 // is pressed only where it pauses.
-bool inPlay() { return gamestate == GS_LEVEL && level > 0 && player.active && !player.dying; }
+bool inPlay() { return gamestate == GS_LEVEL && game.level > 0 && game.player.active && !game.player.dying; }
 
 int32_t pickKey() {
     int32_t total = 0;
@@ -95,7 +95,7 @@ int32_t pickKey() {
 }
 
 // The menu's EXIT would end the run: there the monkey presses, clicks and pushes nothing.
-bool onMenu() { return gamestate == GS_LEVEL && level == 0; }
+bool onMenu() { return gamestate == GS_LEVEL && game.level == 0; }
 
 // The rarer things a player does, each an event of its own.
 int32_t oddEvent(InputEvent& e) {
@@ -175,9 +175,9 @@ int32_t G_MonkeyStart() {
 
 void G_MonkeyFrame() {
     if (gametic == MEMORY_MARK) residentAtMark = residentKb();
-    if (newGameRequest == 0 && gamestate == GS_LEVEL && levelTime == 0 && level > 0) {
+    if (newGameRequest == 0 && gamestate == GS_LEVEL && levelTime == 0 && game.level > 0) {
         ++gamesStarted;
-        if (level > highestLevel) highestLevel = level;
+        if (game.level > highestLevel) highestLevel = game.level;
     }
 }
 
@@ -192,6 +192,6 @@ int32_t G_MonkeyFinish() {
     if (gametic >= monkeyFrames) return 0;
     // nothing the monkey does should end the program: something let it quit
     std::printf("monkey: the game ended itself at frame %lld (state %d, level %d)\n", (long long)gametic, gamestate,
-                level);
+                game.level);
     return 1;
 }

@@ -8,7 +8,7 @@
 int32_t G_SavePlay(PlayState* s, int32_t withBlocks) {
     if (gamestate != GS_LEVEL) return 0;
     A_SaveRules(&s->rules, withBlocks);
-    s->hero = player;
+    s->hero = game.player;
     I_SaveInput(&s->input);
     s->frame = {levelTime, savedTempo, runFinished, runGameOver, drawThisFrame};
     s->gametic = gametic;
@@ -17,7 +17,7 @@ int32_t G_SavePlay(PlayState* s, int32_t withBlocks) {
 
 int32_t G_RestorePlay(const PlayState* s) {
     if (gamestate != GS_LEVEL || !A_RestoreRules(&s->rules)) return 0;
-    player = s->hero;
+    game.player = s->hero;
     I_RestoreInput(&s->input);
     levelTime = s->frame[0];
     savedTempo = s->frame[1];

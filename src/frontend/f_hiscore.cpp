@@ -88,7 +88,7 @@ bool rowPasses(const HiscoreRec& row) {
 }
 
 void checkSkipName(const char* name) {
-    if (std::strcmp(name, SKIP_NAME) == 0) cheatStruct.word[CHEAT_SKIP_OPTION] = 1;
+    if (std::strcmp(name, SKIP_NAME) == 0) game.cheatStruct.word[CHEAT_SKIP_OPTION] = 1;
 }
 
 // The file's bytes over the table: as much as there is (the rest keeps what it held).
@@ -282,13 +282,13 @@ void readEntryInput() {
 // Untouched places after the cursor are dropped; a name edited to the last place keeps all eight.
 void storeName() {
     if (entry.pos < HISCORE_NAME - 1) entry.name[entry.pos + 1] = 0;
-    hsRank = saveHiscores(score, entry.name);
+    hsRank = saveHiscores(game.score, entry.name);
 }
 
 int32_t entryInit() {
     hsRank = -1;
     entry = {};
-    if (score <= hiscores[HISCORE_ROWS - 1].score) {
+    if (game.score <= hiscores[HISCORE_ROWS - 1].score) {
         entry.phase = ENTRY_NONE;
         return 0;
     }

@@ -44,19 +44,19 @@ void itemsMouse() {
     int32_t top = ITEMS_TOP, line = -1;
     checkMouseLine(&top, &top, 0, ITEMS * ITEM_HEIGHT, ITEM_HEIGHT, &line);
     if (line < 1) return;
-    if (line == workflow) lastKeyTyped = CTRL_START;
-    else workflow = line;
+    if (line == game.workflow) lastKeyTyped = CTRL_START;
+    else game.workflow = line;
 }
 
 void menuMouse() {
-    if (workflow == MENU_SHOW_HISCORES) return;  // any press closes the page
-    if (workflow == MENU_SHOW_OPTIONS) optionsMouse();
+    if (game.workflow == MENU_SHOW_HISCORES) return;  // any press closes the page
+    if (game.workflow == MENU_SHOW_OPTIONS) optionsMouse();
     else itemsMouse();
 }
 
 int32_t hiscorePage(int32_t t) {
     if (!isConfirm(t) && !lastMouse) return 0;
-    workflow = MENU_HISCORES;
+    game.workflow = MENU_HISCORES;
     hsRank = -1;
     // the press that closes the page must not also pick an item under it
     lastMouse = 0;
@@ -69,17 +69,17 @@ int32_t hiscorePage(int32_t t) {
 void holdTitleConfirm() {
     if (isConfirm(lastKeyTyped)) return;
     menuTitleHeld = 0;
-    workflow = saved > 0 ? MENU_CONTINUE : MENU_NEW_GAME;
+    game.workflow = saved > 0 ? MENU_CONTINUE : MENU_NEW_GAME;
 }
 
 int32_t confirmItem() {
-    playSFX(workflow == MENU_EXIT ? SFX_INJURE : SFX_PRESSSTART);
-    if (workflow == MENU_HISCORES) {
+    playSFX(game.workflow == MENU_EXIT ? SFX_INJURE : SFX_PRESSSTART);
+    if (game.workflow == MENU_HISCORES) {
         lastMouse = 0;
-        workflow = MENU_SHOW_HISCORES;
+        game.workflow = MENU_SHOW_HISCORES;
         return 0;
     }
-    if (workflow == MENU_OPTIONS) {
+    if (game.workflow == MENU_OPTIONS) {
         openOptions();
         return 0;
     }
@@ -88,23 +88,23 @@ int32_t confirmItem() {
 
 int32_t mainMenu(int32_t t) {
     if (isDirection(t) && checkCheatKey(t)) playSFX(SFX_1UP);
-    if (workflow == MENU_TITLE) {
+    if (game.workflow == MENU_TITLE) {
         if (isConfirm(t)) {
             menuTitleHeld = 1;
         } else if (isNext(t)) {
-            workflow = MENU_NEW_GAME;
+            game.workflow = MENU_NEW_GAME;
             playSFX(SFX_SELECTMENU);
         } else if (isPrevious(t)) {
-            workflow = MENU_EXIT;
+            game.workflow = MENU_EXIT;
             playSFX(SFX_SELECTMENU);
         }
         return 0;
     }
     if (isNext(t)) {
-        workflow = workflow >= MENU_EXIT ? MENU_NEW_GAME : workflow + 1;
+        game.workflow = game.workflow >= MENU_EXIT ? MENU_NEW_GAME : game.workflow + 1;
         playSFX(SFX_SELECTMENU);
     } else if (isPrevious(t)) {
-        workflow = workflow <= MENU_NEW_GAME ? MENU_EXIT : workflow - 1;
+        game.workflow = game.workflow <= MENU_NEW_GAME ? MENU_EXIT : game.workflow - 1;
         playSFX(SFX_SELECTMENU);
     } else if (isConfirm(t)) {
         return confirmItem();
@@ -158,17 +158,17 @@ int32_t checkMenuKeys(Figure*, int32_t) {
         holdTitleConfirm();
         return 0;
     }
-    if (workflow >= 0) advanceScroller();
+    if (game.workflow >= 0) advanceScroller();
     menuMouse();
-    if (workflow == MENU_SHOW_OPTIONS && cfgStatus) {
+    if (game.workflow == MENU_SHOW_OPTIONS && cfgStatus) {
         configKeyOrPad();
         return 0;
     }
     moveForward(1);  // the title level's view scrolls on by itself
     const int32_t t = lastKeyTyped;
-    if (workflow == MENU_SHOW_HISCORES) return hiscorePage(t);
-    if (workflow == MENU_SHOW_OPTIONS) return optionsPage(t);
-    if (workflow < MENU_TITLE || workflow > MENU_EXIT) return 0;
+    if (game.workflow == MENU_SHOW_HISCORES) return hiscorePage(t);
+    if (game.workflow == MENU_SHOW_OPTIONS) return optionsPage(t);
+    if (game.workflow < MENU_TITLE || game.workflow > MENU_EXIT) return 0;
     return mainMenu(t);
 }
 
@@ -179,19 +179,19 @@ void drawMainMenu(int32_t frame) {
     if (scroller && scrollidx < scrollmax) drawTextNAt(screen, scroller + scrollidx, SCROLLER_CHARS, -(scrolldx / 2), 200, font);
     drawTextCenterAt(screen, GAME_TITLE, 216, fontbig);
     const bool hidden = (frame & BLINK) != 0;
-    if (workflow == MENU_TITLE) {
+    if (game.workflow == MENU_TITLE) {
         if (!hidden) drawTextCenterAt(screen, message(MSG_PRESS_START), 112, fontbig);
         return;
     }
     constexpr int32_t items[ITEMS] = {MSG_NEW_GAME, MSG_CONTINUE, MSG_HISCORES, MSG_OPTIONS, MSG_EXIT};
     for (int32_t i = 0; i < ITEMS; ++i) {
-        if (i + 1 == workflow && hidden) continue;  // the highlighted item blinks
+        if (i + 1 == game.workflow && hidden) continue;  // the highlighted item blinks
         drawTextCenterAt(screen, message(items[i]), ITEMS_TOP + ITEM_HEIGHT * i, fontbig);
     }
 }
 
 void drawMainMenuItems(int32_t frame) {
-    if (workflow >= 0) drawMainMenu(frame);
-    else if (workflow == MENU_SHOW_HISCORES) drawHiscorePage(frame);
-    else if (workflow == MENU_SHOW_OPTIONS) drawOptionsPage();
+    if (game.workflow >= 0) drawMainMenu(frame);
+    else if (game.workflow == MENU_SHOW_HISCORES) drawHiscorePage(frame);
+    else if (game.workflow == MENU_SHOW_OPTIONS) drawOptionsPage();
 }

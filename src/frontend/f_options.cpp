@@ -64,7 +64,7 @@ void confirmRow() {
     case OPT_PAD: startConfig(cfgIndex); break;
     case OPT_RESET: resetToDefaults(); break;
     case OPT_BACK:
-        workflow = MENU_OPTIONS;
+        game.workflow = MENU_OPTIONS;
         if (cfgChanged == 1) dumpConfig();
         playSFX(SFX_PRESSSTART);
         break;
@@ -195,7 +195,7 @@ void drawRows() {
 void openOptions() {
     cfgIndex = cfgStatus = cfgCount = cfgChanged = 0;
     lastMouse = 0;
-    workflow = MENU_SHOW_OPTIONS;
+    game.workflow = MENU_SHOW_OPTIONS;
 }
 
 // A press picks a row; a second press on it acts: as left or right by the half of the screen it
@@ -216,7 +216,7 @@ int32_t optionsPage(int32_t t) {
         menuWaitRelease(RELEASE_ESCAPE);
         escape = 0;
         done = 0;
-        workflow = MENU_OPTIONS;
+        game.workflow = MENU_OPTIONS;
         return 0;
     }
     // jump confirms here even when it shares up's key

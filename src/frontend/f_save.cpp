@@ -32,7 +32,7 @@ int32_t saveMask(int32_t (*draw)()) {
 // skipped silently; `saved` still remembers the level for the rest of the run.
 void saveGame() {
     const int32_t k = saveMask(M_Random);
-    const int32_t completed = level - 1;
+    const int32_t completed = game.level - 1;
     const uint8_t hi = uint8_t(k >> 8), lo = uint8_t(k), l = uint8_t(completed);
     const std::array<uint8_t, SAVE_FILE_SIZE> record = {hi, uint8_t(lo ^ l), lo, uint8_t(hi ^ l)};
     M_WriteFileAtomic(savePath(), record.data(), record.size());

@@ -116,13 +116,13 @@ int32_t storyShutdown() { return 0; }
 const ScreenDef introScreen = {"intro", storyInit, storyShutdown, storyUpdate, storyRender};
 
 void initVars0(int32_t rank) {
-    lives = cheatStruct.word[CHEAT_SIX_LIVES] ? 6 : 3;
-    score = 0;
-    level = 0;
-    workflow = MENU_TITLE;
+    game.lives = game.cheatStruct.word[CHEAT_SIX_LIVES] ? 6 : 3;
+    game.score = 0;
+    game.level = 0;
+    game.workflow = MENU_TITLE;
     resetScroller();
     hsRank = rank;
-    messageString[0] = 0;
-    pooAction = 0;
-    t2go = 0;
+    game.messageString[0] = 0;
+    game.pooAction = 0;
+    game.t2go = 0;
 }

@@ -1,6 +1,8 @@
 // Fatal exit, random numbers and file helpers.
 #include "misc/m_misc.h"
 
+#include "misc/m_state.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,19 +24,17 @@ int32_t RandomStream::next() {
 }
 
 void RandomStream::seed(uint32_t seed) {
-    state = 0x853c49e6748fea9bULL ^ (uint64_t(seed) * 0x9e3779b97f4a7c15ULL);
+    state = RANDOM_START ^ (uint64_t(seed) * 0x9e3779b97f4a7c15ULL);
     next();
 }
 
-static RandomStream play{0x853c49e6748fea9bULL};
+int32_t M_Random() { return game.rng.next(); }
 
-int32_t M_Random() { return play.next(); }
+void M_SeedRandom(uint32_t seed) { game.rng.seed(seed); }
 
-void M_SeedRandom(uint32_t seed) { play.seed(seed); }
+uint64_t M_RandomState() { return game.rng.state; }
 
-uint64_t M_RandomState() { return play.state; }
-
-void M_SetRandomState(uint64_t state) { play.state = state; }
+void M_SetRandomState(uint64_t state) { game.rng.state = state; }
 
 int32_t binfilesize(std::FILE* file) {
     if (!file || std::fseek(file, 0, SEEK_END) != 0) return 0;

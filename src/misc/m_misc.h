@@ -16,6 +16,7 @@
 constexpr int32_t M_RANDOM_MAX = 0x7fffffff;
 // A generator of its own for whatever must not disturb play's draws (the monkey player's input):
 // the same numbers from the same seed as the game's.
+constexpr uint64_t RANDOM_START = 0x853c49e6748fea9bULL;  // the state before any seed
 struct RandomStream {
     uint64_t state;
     int32_t next();

@@ -55,11 +55,11 @@ bool bigDuvodo(const MonsterRec* m) { return m->kind == KIND_DUVODO && (m->pose 
 
 // The scene tick moved the boss's pose on by one for each big chicken this frame draws, in
 // slot order with the boss last; drawing k of them shows the counter as it was before them.
-int32_t poseOfDraw(int32_t k) { return (bossMonster.pose - bossPoseDraws() + k) & 15; }
+int32_t poseOfDraw(int32_t k) { return (game.bossMonster.pose - bossPoseDraws() + k) & 15; }
 
 int32_t bigDrawsBefore(const MonsterRec* rec) {
     int32_t k = 0;
-    for (const MonsterRec& m : monst) {
+    for (const MonsterRec& m : game.monst) {
         if (&m == rec) break;
         if (m.active && bigDuvodo(&m)) k += 1;
     }
@@ -81,8 +81,8 @@ void drawBigDuvodo(int32_t selector, int32_t x, int32_t y, int32_t pose) {
     if (!boss_surface) return;
     const int32_t f = pose & 15;
     int32_t cx = cellX(selector, f);
-    if (bossMonster.extra != 0 && f > 8) cx = BOSS_BLINK_CELL;  // blinks while it cannot be hurt
-    const SDL_Rect src{cx, bossMonster.dx < 0 ? BOSS_SIZE : 0, BOSS_SIZE, BOSS_SIZE};
+    if (game.bossMonster.extra != 0 && f > 8) cx = BOSS_BLINK_CELL;  // blinks while it cannot be hurt
+    const SDL_Rect src{cx, game.bossMonster.dx < 0 ? BOSS_SIZE : 0, BOSS_SIZE, BOSS_SIZE};
     R_Blit(boss_surface, &src, screen, x, y);
 }
 
@@ -90,7 +90,7 @@ void drawMonster(const MonsterRec* rec) {
     if (!rec->active) return;
     if (bigDuvodo(rec)) {
         const int32_t k = bigDrawsBefore(rec);
-        drawBigDuvodo(rec->pose == 1 ? 2 : 3, rec->x - 8 - step, rec->y - 16, poseOfDraw(k));
+        drawBigDuvodo(rec->pose == 1 ? 2 : 3, rec->x - 8 - game.step, rec->y - 16, poseOfDraw(k));
         return;
     }
     const int32_t n = monsterPicture(rec);
@@ -98,16 +98,16 @@ void drawMonster(const MonsterRec* rec) {
 }
 
 void drawMonsters() {
-    for (const MonsterRec& m : monst) drawMonster(&m);
+    for (const MonsterRec& m : game.monst) drawMonster(&m);
 }
 
 void drawBoss() {
-    if (boss_state == BOSS_NONE) return;
-    drawBigDuvodo(boss_state, bossMonster.x - step, bossMonster.y, poseOfDraw(bossPoseDraws() - 1));
+    if (game.boss_state == BOSS_NONE) return;
+    drawBigDuvodo(game.boss_state, game.bossMonster.x - game.step, game.bossMonster.y, poseOfDraw(bossPoseDraws() - 1));
 }
 
 void bossDeinit() {
     freeSurface(boss_surface);
     boss_surface = nullptr;
-    boss_state = BOSS_NONE;
+    game.boss_state = BOSS_NONE;
 }

@@ -11,9 +11,9 @@
 void setBackground(int32_t lvl) { backgrnd = *backgroundSlots[size_t(levelTheme(lvl))]; }
 
 void drawSprite(int32_t x, int32_t y, int32_t index) {
-    if (x < step - 16 || x > step + 320 || y < -15 || y > 240) return;
+    if (x < game.step - 16 || x > game.step + 320 || y < -15 || y > 240) return;
     if (index < 0 || index >= int32_t(blocks.size()) || !blocks[size_t(index)]) return;
-    R_Blit(blocks[size_t(index)], nullptr, screen, x - step, y);
+    R_Blit(blocks[size_t(index)], nullptr, screen, x - game.step, y);
 }
 
 void drawLoop(SDL_Surface* image, int32_t, int32_t offset) {
@@ -56,14 +56,14 @@ static SDL_Surface* blockPicture(int32_t b, int32_t phase, int32_t t) {
 }
 
 void drawTiles(int32_t t, int32_t plane) {
-    if (!mapData) return;
+    if (game.mapData.empty()) return;
     // Full-width arithmetic: the view may stand anywhere on a map of up to 65536 columns.
-    const int32_t c0 = step >> 4;
-    const int32_t x0 = -(step & 15);
+    const int32_t c0 = game.step >> 4;
+    const int32_t x0 = -(game.step & 15);
     for (int32_t k = 0; k <= 20; ++k) {
         const int32_t c = c0 + k, sx = x0 + 16 * k;
-        if (c < 0 || c >= mapLength || sx > 319) continue;
-        const int32_t* cell = mapData + 2 * size_t(c) * MAP_ROWS;
+        if (c < 0 || c >= game.mapLength || sx > 319) continue;
+        const int32_t* cell = game.mapData.data() + 2 * size_t(c) * MAP_ROWS;
         for (int32_t row = 0; row < MAP_ROWS; ++row, cell += 2) {
             const int32_t b = cell[0];
             if (b <= 0 || (b & 511) >= NUM_BLOCKS || block_plan[size_t(b & 511)] != plane) continue;
@@ -75,8 +75,8 @@ void drawTiles(int32_t t, int32_t plane) {
 }
 
 static void drawAt(SDL_Surface* pic, int32_t x, int32_t y) {
-    if (!pic || x - step < -15 || x - step > 319 || y < -15 || y > 239) return;
-    R_Blit(pic, nullptr, screen, x - step, y);
+    if (!pic || x - game.step < -15 || x - game.step > 319 || y < -15 || y > 239) return;
+    R_Blit(pic, nullptr, screen, x - game.step, y);
 }
 
 void drawBlock(int32_t x, int32_t y, int32_t n) {
@@ -89,12 +89,12 @@ void drawWBlock(int32_t x, int32_t y, int32_t pair, int32_t half) {
 }
 
 void drawPlatform(int32_t index) {
-    const Platform& p = platforms[size_t(index)];
+    const Platform& p = game.platforms[size_t(index)];
     drawSprite(p.x, p.y, (p.blink & 8) ? BLOCK_PLATFORM_LIT : BLOCK_PLATFORM);
 }
 
 void drawPlatforms() {
-    for (int32_t i = 0; i < pcount; ++i) drawPlatform(i);
+    for (int32_t i = 0; i < game.pcount; ++i) drawPlatform(i);
 }
 
 void drawFigure(const Figure* hero) {
@@ -111,8 +111,8 @@ static bool heroShows(const Figure* hero, int32_t t) {
 
 void drawScene(int32_t t, const Figure* hero) {
     R_Pass pass;
-    if (!backgrnd || drawBackground == 0) fillRect(screen, 0, 0, 320, 240, DRED);
-    else drawLoop(backgrnd, 0, step >> 1);
+    if (!backgrnd || game.drawBackground == 0) fillRect(screen, 0, 0, 320, 240, DRED);
+    else drawLoop(backgrnd, 0, game.step >> 1);
     drawTiles(t, 0);
     drawPlatforms();
     drawMonsters();
@@ -120,6 +120,6 @@ void drawScene(int32_t t, const Figure* hero) {
     // The hero appears only after the level's opening frames.
     if (t > 80 && heroShows(hero, t)) drawFigure(hero);
     drawTiles(t, 1);
-    if (t > 80 && hero && hero->active && t2go > 0 && time2go)
-        R_Blit(time2go, nullptr, screen, hero->x - step, hero->y - time2go->h);
+    if (t > 80 && hero && hero->active && game.t2go > 0 && time2go)
+        R_Blit(time2go, nullptr, screen, hero->x - game.step, hero->y - time2go->h);
 }

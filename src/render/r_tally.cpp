@@ -25,18 +25,18 @@ int32_t bonus[3];
 char lines[3][48];
 
 void addBonus(int32_t n) {
-    if (score <= MAX_SCORE - 1) score = score + n < MAX_SCORE ? score + n : MAX_SCORE;
+    if (game.score <= MAX_SCORE - 1) game.score = game.score + n < MAX_SCORE ? game.score + n : MAX_SCORE;
 }
 
 int32_t titleMessage() {
     if (tallyHero->madeIt == MADE_IT_WARP) return MSG_WARPED;
-    if (level == BOSS_LEVEL) return MSG_VICTORY;
-    return level == CHASE_LEVEL ? MSG_GOTCHA : MSG_NO_MEAT;
+    if (game.level == BOSS_LEVEL) return MSG_VICTORY;
+    return game.level == CHASE_LEVEL ? MSG_GOTCHA : MSG_NO_MEAT;
 }
 
 int32_t tallyInit() {
-    bonus[0] = energyLeft / 744;
-    bonus[1] = lives <= 9 ? 20 * lives : 199;
+    bonus[0] = game.energyLeft / 744;
+    bonus[1] = game.lives <= 9 ? 20 * game.lives : 199;
     bonus[2] = tallyHero->madeIt == MADE_IT_WARP ? 100 : 0;
     const int32_t msgs[3] = {MSG_FOOD_BONUS, MSG_LIFE_BONUS, MSG_WARP_BONUS};
     for (int32_t i = 0; i < 3; ++i) std::snprintf(lines[i], sizeof lines[i], "%s: %04d", message(msgs[i]), bonus[i]);
@@ -58,13 +58,13 @@ int32_t tallyUpdate() {
         return 0;
     }
     ++f;
-    skipLevel = 0;
+    game.skipLevel = 0;
     lastKey = lastKeyTyped = lastMouse = 0;  // presses during the count are ignored
     if (f == FOOD_AT) addBonus(bonus[0]);
     if (f == LIFE_AT) addBonus(bonus[1]);
     if (f == WARP_AT) addBonus(bonus[2]);
     // the boss level's background flashes in 16-frame steps until the life bonus
-    if (level == BOSS_LEVEL && tallyHero->madeIt != MADE_IT_WARP) drawBackground = (f >= LIFE_AT || (f & 16)) ? 1 : 0;
+    if (game.level == BOSS_LEVEL && tallyHero->madeIt != MADE_IT_WARP) game.drawBackground = (f >= LIFE_AT || (f & 16)) ? 1 : 0;
     return 0;
 }
 
@@ -77,13 +77,13 @@ int32_t tallyRender(SDL_Surface*) {
     drawTextCenterAt(screen, message(titleMessage()), 60, fontbig);
     if (f >= FOOD_AT) drawTextCenterAt(screen, lines[0], 90, fontbig);
     if (f >= LIFE_AT) drawTextCenterAt(screen, lines[1], 110, fontbig);
-    if (f >= WARP_AT && level < CHASE_LEVEL) drawTextCenterAt(screen, lines[2], 130, fontbig);
-    if (level == CHASE_LEVEL) {
+    if (f >= WARP_AT && game.level < CHASE_LEVEL) drawTextCenterAt(screen, lines[2], 130, fontbig);
+    if (game.level == CHASE_LEVEL) {
         drawTextCenterAt(screen, message(MSG_FRESH_MEAT), 160, fontbig);
         drawTextCenterAt(screen, message(MSG_YUMMY), 180, fontbig);
-    } else if (level < CHASE_LEVEL) {
+    } else if (game.level < CHASE_LEVEL) {
         char next[48];
-        std::snprintf(next, sizeof next, message(MSG_TRY_LEVEL), level + 1);
+        std::snprintf(next, sizeof next, message(MSG_TRY_LEVEL), game.level + 1);
         drawTextCenterAt(screen, message(MSG_TOO_FAST), 160, fontbig);
         drawTextCenterAt(screen, next, 180, fontbig);
     }

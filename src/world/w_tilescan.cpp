@@ -39,7 +39,7 @@ void release(const Marker& m, int32_t x, int32_t row, int32_t spawn) {
     const int32_t y = row * BLOCK_SIZE;
     if (m.chicken) {
         if (!spawn) return;
-        if (level == BOSS_LEVEL) {
+        if (game.level == BOSS_LEVEL) {
             if (spawner.bossStart) spawner.bossStart(x, y - BLOCK_SIZE);
             return;
         }
@@ -50,8 +50,8 @@ void release(const Marker& m, int32_t x, int32_t row, int32_t spawn) {
 }  // namespace
 
 void tileScan(int32_t x, int32_t spawn) {
-    if (x < 0 || x >= mapLength * BLOCK_SIZE || !mapData) return;
-    int32_t* cell = mapData + 2 * size_t(x >> 4) * MAP_ROWS;
+    if (x < 0 || x >= game.mapLength * BLOCK_SIZE || game.mapData.empty()) return;
+    int32_t* cell = game.mapData.data() + 2 * size_t(x >> 4) * MAP_ROWS;
     for (int32_t row = 0; row < MAP_ROWS; ++row, cell += 2) {
         const Marker* m = markerOf(cell[0]);
         if (!m) continue;

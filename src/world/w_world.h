@@ -5,17 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "misc/m_state.h"
 #include "world/w_blocks.h"
-
-// --- the map, as loadLevel leaves it
-inline int32_t* mapData = nullptr;  // column-major, two words a cell: block, phase
-inline int32_t mapLength = 0;       // columns
-inline int32_t step = 0;            // map x at the left edge of the view
-
-inline int32_t startx = 16;  // where the hero (re)starts, map pixels
-inline int32_t starty = 100;
-inline int32_t startf = 0;  // 1 once a checkpoint decided the start
-inline int32_t endx = -1;   // x of the finish column, -1 when the level has none
 
 constexpr std::array<const char*, 35> levelNames = {
     "level00", "level01", "level02", "level03", "level04", "level05", "level06",
@@ -70,16 +61,6 @@ void freeLevel();
 void tileScan(int32_t x, int32_t spawn);
 
 // --- tile animations: timed block sequences written into one map cell, a step a tick
-constexpr int32_t MAX_ANIMS = 16;
-struct TileAnim {
-    int32_t x;  // left edge of the cell, pixels
-    int32_t y;  // top edge of the cell
-    int32_t tick;
-    int32_t type;
-    int32_t active;
-};
-static_assert(sizeof(TileAnim) == 5 * sizeof(int32_t));
-inline std::array<TileAnim, MAX_ANIMS> aos{};
 
 enum : int32_t {
     ANIM_BRICK = 1,       // a bumped brick crumbles away

@@ -70,7 +70,7 @@ bool compileLevels(int32_t first, const fs::path& top, const fs::path& work) {
 
 // Searches the level the run stands in from this moment and plays the way found, taped.
 bool playLevel(ls::GameSim& sim, const Args& a) {
-    const std::string name = levelName(level);
+    const std::string name = levelName(game.level);
     ls::GameSim::State here;
     sim.save(here);
     sim.tape(false);
@@ -131,7 +131,7 @@ int run(const Args& a) {
         return 1;
     }
     for (;;) {
-        const int32_t played = level;  // the tally has moved `level` on by the time it ends
+        const int32_t played = game.level;  // the tally has moved `level` on by the time it ends
         if (!playLevel(sim, a)) return 1;
         if (played >= BOSS_LEVEL) break;
         if (!sim.enterNextLevel(&why)) {

@@ -202,12 +202,12 @@ int run(const Args& a) {
     // the way found, played again from the start, taped
     sim.restore(root);
     sim.tape(true);
-    int32_t lowest = energyLeft, food = 0;
+    int32_t lowest = game.energyLeft, food = 0;
     ls::Outcome last = ls::Outcome::PLAYING;
     for (uint8_t held : r.frames) {
         last = sim.frame(held);
-        lowest = std::min(lowest, energyLeft);
-        food = std::max(food, player.food);
+        lowest = std::min(lowest, game.energyLeft);
+        food = std::max(food, game.player.food);
     }
     if (last != ls::Outcome::WON) {
         std::printf("%s: the way found does not play the same again: the saved moments miss some state\n", name.c_str());

@@ -49,7 +49,7 @@ uint64_t cellShare(int32_t cell, int32_t block) {
 
 uint64_t hashBlocks() {
     uint64_t h = 0;
-    for (int32_t i = 0; i < mapLength * MAP_ROWS; ++i) h ^= cellShare(i, mapData[2 * i]);
+    for (int32_t i = 0; i < game.mapLength * MAP_ROWS; ++i) h ^= cellShare(i, game.mapData[2 * i]);
     return h;
 }
 
@@ -63,7 +63,7 @@ int32_t keyOf(uint8_t bit) {
     }
 }
 
-bool playing() { return gamestate == GS_LEVEL && level >= 1; }
+bool playing() { return gamestate == GS_LEVEL && game.level >= 1; }
 
 constexpr int32_t NEAR = 240;  // pixels: what moves farther from the hero does not tell moments apart
 
@@ -108,17 +108,17 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
 // The goal: the finish column, else the exit's column, else the map's end. The store of block
 // versions starts again from this level's map.
 void GameSim::aimAtFinish() {
-    goalX = endx;
-    for (int32_t i = 0; goalX < 0 && i < mapLength * MAP_ROWS; ++i)
-        if (mapData[2 * i] == BLOCK_EXIT) goalX = (i / MAP_ROWS) * BLOCK_SIZE;
-    if (goalX < 0) goalX = mapLength * BLOCK_SIZE;
+    goalX = game.endx;
+    for (int32_t i = 0; goalX < 0 && i < game.mapLength * MAP_ROWS; ++i)
+        if (game.mapData[2 * i] == BLOCK_EXIT) goalX = (i / MAP_ROWS) * BLOCK_SIZE;
+    if (goalX < 0) goalX = game.mapLength * BLOCK_SIZE;
     blockStore.clear();
     blockHashes.clear();
     blockIndex.clear();
     mapVersion = refId = -1;
     scanned = false;
-    std::vector<int32_t> b(size_t(mapLength) * MAP_ROWS);
-    for (size_t i = 0; i < b.size(); ++i) b[i] = mapData[2 * i];
+    std::vector<int32_t> b(size_t(game.mapLength) * MAP_ROWS);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = game.mapData[2 * i];
     blockStore.push_back(std::move(b));
     blockHashes.push_back(hashBlocks());
     blockIndex.emplace(blockHashes[0], 0);
@@ -131,7 +131,7 @@ bool GameSim::enterNextLevel(std::string* why) {
     // the tally has already moved `level` on: what is left is its start and opening
     for (int32_t n = 0; !(playing() && levelTime >= OPENING_FRAMES); ++n) {
         if (n > 3000 || gamestate == GS_ENDING || gamestate == GS_QUIT) {
-            *why = "level " + std::to_string(level) + " never begins after the tally";
+            *why = "level " + std::to_string(game.level) + " never begins after the tally";
             return false;
         }
         frame(0);
@@ -150,7 +150,7 @@ bool GameSim::enterNameEntry(std::string* why) {
     // the ending shows until a key goes down; then the keys go up for the name entry
     frame(HELD_JUMP);
     for (n = 0; n < 60; ++n) frame(0);
-    if (gamestate != GS_SCREEN || level <= BOSS_LEVEL) {
+    if (gamestate != GS_SCREEN || game.level <= BOSS_LEVEL) {
         *why = "the ending does not lead to the hiscore name entry (the score may be too low for the table)";
         return false;
     }
@@ -168,11 +168,11 @@ uint64_t GameSim::currentBlocksHash() const {
     const std::vector<int32_t>& ref = blockStore[size_t(refId)];
     uint64_t h = blockHashes[size_t(refId)];
     bool changed = false;
-    const int32_t c0 = std::max(0, (step - CHANGE_MARGIN) >> 4);
-    const int32_t c1 = std::min(mapLength, ((step + VIEW_WIDTH + BLOCK_SIZE + CHANGE_MARGIN) >> 4) + 1);
+    const int32_t c0 = std::max(0, (game.step - CHANGE_MARGIN) >> 4);
+    const int32_t c1 = std::min(game.mapLength, ((game.step + VIEW_WIDTH + BLOCK_SIZE + CHANGE_MARGIN) >> 4) + 1);
     for (int32_t i = c0 * MAP_ROWS; i < c1 * MAP_ROWS; ++i)
-        if (mapData[2 * i] != ref[size_t(i)]) {
-            h ^= cellShare(i, ref[size_t(i)]) ^ cellShare(i, mapData[2 * i]);
+        if (game.mapData[2 * i] != ref[size_t(i)]) {
+            h ^= cellShare(i, ref[size_t(i)]) ^ cellShare(i, game.mapData[2 * i]);
             changed = true;
         }
     mapHash = h;
@@ -181,8 +181,8 @@ uint64_t GameSim::currentBlocksHash() const {
     // LEVELTOOL_VERIFY=1 looks at the whole map as well and stops at a change out of the window
     static const bool verify = std::getenv("LEVELTOOL_VERIFY") != nullptr;
     if (verify && hashBlocks() != mapHash) {
-        for (int32_t i = 0; i < mapLength * MAP_ROWS; ++i)
-            if (mapData[2 * i] != ref[size_t(i)]) std::fprintf(stderr, "cell %d (column %d) changed out of the window; step %d\n", i, i / MAP_ROWS, step);
+        for (int32_t i = 0; i < game.mapLength * MAP_ROWS; ++i)
+            if (game.mapData[2 * i] != ref[size_t(i)]) std::fprintf(stderr, "cell %d (column %d) changed out of the window; step %d\n", i, i / MAP_ROWS, game.step);
         std::abort();
     }
     return mapHash;
@@ -195,8 +195,8 @@ int32_t GameSim::storeBlocks() {
         if (it != blockIndex.end()) {
             mapVersion = it->second;
         } else {
-            std::vector<int32_t> b(size_t(mapLength) * MAP_ROWS);
-            for (size_t i = 0; i < b.size(); ++i) b[i] = mapData[2 * i];
+            std::vector<int32_t> b(size_t(game.mapLength) * MAP_ROWS);
+            for (size_t i = 0; i < b.size(); ++i) b[i] = game.mapData[2 * i];
             blockStore.push_back(std::move(b));
             blockHashes.push_back(h);
             mapVersion = int32_t(blockStore.size() - 1);
@@ -216,7 +216,7 @@ void GameSim::restore(const State& s) {
     currentBlocksHash();  // a look costs less than writing the whole map back
     if (mapVersion != s.blocks) {
         const std::vector<int32_t>& b = blockStore[size_t(s.blocks)];
-        for (size_t i = 0; i < b.size(); ++i) mapData[2 * i] = b[i];
+        for (size_t i = 0; i < b.size(); ++i) game.mapData[2 * i] = b[i];
     }
     mapVersion = refId = s.blocks;
     mapHash = blockHashes[size_t(s.blocks)];
@@ -243,41 +243,41 @@ void GameSim::poll(std::vector<InputEvent> events) {
     pending = std::move(events);
     if (taping) polls.push_back(pending);
     skipFrame = 1;  // drawing changes no state: the search draws nothing
-    energyBefore = energyLeft;
+    energyBefore = game.energyLeft;
     G_Frame();
     mapVersion = -1;  // unknown until looked at
     scanned = false;
 }
 
 Outcome GameSim::frame(uint8_t held) {
-    const int32_t hurtBefore = player.hurtTime;
+    const int32_t hurtBefore = game.player.hurtTime;
     poll(eventsFor(held));
-    if (player.hurtTime > hurtBefore) ++hits;  // a fresh blow starts the blinking again
-    if (haveMadeit(&player) && player.madeIt != MADE_IT_SKIPPED) return Outcome::WON;
-    if (!playing() || player.dying || !player.active) return Outcome::DEAD;
+    if (game.player.hurtTime > hurtBefore) ++hits;  // a fresh blow starts the blinking again
+    if (haveMadeit(&game.player) && game.player.madeIt != MADE_IT_SKIPPED) return Outcome::WON;
+    if (!playing() || game.player.dying || !game.player.active) return Outcome::DEAD;
     return Outcome::PLAYING;
 }
 
 Look GameSim::look() const {
     Look l{};
-    l.x = player.x;
-    l.y = player.y;
-    l.energy = energyLeft;
-    l.air = airLeft;
-    l.food = player.food;
-    l.airborne = player.airTime > 0 && player.platform < 0 && !onLadder(&player, 0);
-    l.falling = player.dy > 0;
+    l.x = game.player.x;
+    l.y = game.player.y;
+    l.energy = game.energyLeft;
+    l.air = game.airLeft;
+    l.food = game.player.food;
+    l.airborne = game.player.airTime > 0 && game.player.platform < 0 && !onLadder(&game.player, 0);
+    l.falling = game.player.dy > 0;
     l.death = DIED_NOT;
     l.hits = hits;
-    l.boss = boss_state != BOSS_NONE ? bossEnergy : -1;
-    if (player.dying == DEATH_SPIKED) l.death = DIED_SPIKES;
-    else if (player.dying == DEATH_SQUEEZED) l.death = DIED_SQUEEZED;
-    else if (player.dying == DEATH_DROWNED) l.death = DIED_BREATH;
-    else if (player.dying) {
-        if (pooAction) l.death = DIED_OVEREATEN;
-        else if (player.y > 225) l.death = DIED_FALL;
-        else if (player.hurtTime >= HURT_TIME - 1 && energyBefore > 0) l.death = DIED_MONSTER;
-        else if (energyLeft == 0) l.death = DIED_HUNGER;
+    l.boss = game.boss_state != BOSS_NONE ? game.bossEnergy : -1;
+    if (game.player.dying == DEATH_SPIKED) l.death = DIED_SPIKES;
+    else if (game.player.dying == DEATH_SQUEEZED) l.death = DIED_SQUEEZED;
+    else if (game.player.dying == DEATH_DROWNED) l.death = DIED_BREATH;
+    else if (game.player.dying) {
+        if (game.pooAction) l.death = DIED_OVEREATEN;
+        else if (game.player.y > 225) l.death = DIED_FALL;
+        else if (game.player.hurtTime >= HURT_TIME - 1 && energyBefore > 0) l.death = DIED_MONSTER;
+        else if (game.energyLeft == 0) l.death = DIED_HUNGER;
         else l.death = DIED_OTHER;
     } else if (!playing()) {
         l.death = DIED_OTHER;
@@ -292,45 +292,45 @@ Look GameSim::look() const {
 // monsters and platforms count only near him, monsters to a few pixels.
 uint64_t GameSim::key() const {
     Hash h;
-    const Figure& f = player;
+    const Figure& f = game.player;
     for (int32_t v : {f.x, f.y, f.xHalf, f.dy, f.airTime < HERO_LONG_FALL ? 0 : 1, f.jumpHeld, f.bounce, f.onGate,
                       f.gateX, f.gateY, f.platform, (f.powerTime + 31) / 32, (f.hurtTime + 15) / 16, f.seqTime, f.mode,
-                      f.speed, startx, starty, last_left, last_right})
+                      f.speed, game.startx, game.starty, game.last_left, game.last_right})
         h.add(uint64_t(uint32_t(v)));
     h.add(currentBlocksHash());
     auto near = [&](int32_t x) { return std::abs(x - f.x) < NEAR; };
-    for (int32_t i = 0; i < pcount; ++i) {
-        const Platform& p = platforms[size_t(i)];
+    for (int32_t i = 0; i < game.pcount; ++i) {
+        const Platform& p = game.platforms[size_t(i)];
         if (!near(p.x)) continue;
         h.add(uint64_t(uint32_t(i)) << 40 | uint64_t(uint32_t(p.y)) << 8 | uint32_t(p.dy + 1));
     }
-    for (const TileAnim& a : aos)
+    for (const TileAnim& a : game.aos)
         if (a.active) h.add(&a.x, 5);
-    for (size_t i = 0; i < monst.size(); ++i) {
-        const MonsterRec& m = monst[i];
+    for (size_t i = 0; i < game.monst.size(); ++i) {
+        const MonsterRec& m = game.monst[i];
         if (!m.active || !near(m.x)) continue;
         h.add(uint64_t(i) << 48 | uint64_t(uint32_t(m.kind)) << 40 | uint64_t(uint32_t(m.x >> 2)) << 20 |
               uint64_t(uint32_t(m.y >> 2)) << 4 | uint32_t(m.dx > 0 ? 2 : m.dx < 0 ? 1 : 0));
         h.add(uint64_t(uint32_t(m.stompable)) << 32 | uint32_t(m.aux));
     }
-    if (boss_state != BOSS_NONE) {
-        const MonsterRec& b = bossMonster;
+    if (game.boss_state != BOSS_NONE) {
+        const MonsterRec& b = game.bossMonster;
         h.add(uint64_t(uint32_t(b.x >> 2)) << 32 | uint32_t(b.y >> 2));
-        h.add(uint64_t(uint32_t(boss_state)) << 48 | uint64_t(uint32_t(bossEnergy)) << 24 |
-              uint64_t(uint32_t(bossCircleIndex)) << 16 | uint32_t((b.extra + 15) / 16));
+        h.add(uint64_t(uint32_t(game.boss_state)) << 48 | uint64_t(uint32_t(game.bossEnergy)) << 24 |
+              uint64_t(uint32_t(game.bossCircleIndex)) << 16 | uint32_t((b.extra + 15) / 16));
     }
     return h.h;
 }
 
 int32_t GameSim::remaining() const {
-    if (boss_state != BOSS_NONE) {
+    if (game.boss_state != BOSS_NONE) {
         // every stomp still owed costs a wait for the boss to come low; then the way to a stomp:
         // the hero's feet onto the middle of the boss's back
-        const int32_t stomps = (bossEnergy + BOSS_STOMP_DAMAGE - 1) / BOSS_STOMP_DAMAGE;
-        const int32_t dx = std::abs(bossMonster.x + 8 - player.x), dy = std::abs(bossMonster.y - player.y - 16);
+        const int32_t stomps = (game.bossEnergy + BOSS_STOMP_DAMAGE - 1) / BOSS_STOMP_DAMAGE;
+        const int32_t dx = std::abs(game.bossMonster.x + 8 - game.player.x), dy = std::abs(game.bossMonster.y - game.player.y - 16);
         return stomps * 300 + (dx + dy) / 2;
     }
-    const int32_t dx = goalX + 1 - player.x;
+    const int32_t dx = goalX + 1 - game.player.x;
     return dx > 0 ? dx * 2 / 3 : 0;  // at a walk, 1.5 pixels a frame
 }
 
@@ -340,9 +340,9 @@ int32_t GameSim::remaining() const {
 // the run ends there, on this level's last picture: the recording never depends on the next
 // level's map.
 bool GameSim::playTally() {
-    const int32_t from = level;
+    const int32_t from = game.level;
     for (int32_t n = 0; n < 3000; ++n) {
-        if (gamestate == GS_WAIT_RELEASE || gamestate == GS_ENDING || (gamestate == GS_LEVEL && level != from))
+        if (gamestate == GS_WAIT_RELEASE || gamestate == GS_ENDING || (gamestate == GS_LEVEL && game.level != from))
             return runFinished != 0;
         if (gamestate != GS_SCREEN) {
             frame(0);
