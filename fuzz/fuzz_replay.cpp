@@ -10,11 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 256 * 1024) return 0;
     if (!G_DemoParse(data, size).empty()) return 0;
     resetDefaultControls();
-    lastKey = lastKeyTyped = 0;
-    game.paused = done = escape = 0;
+    game.lastKey = game.lastKeyTyped = 0;
+    game.paused = game.done = game.escape = 0;
     static std::array<InputEvent, MAX_POLL_EVENTS> events;
     for (int32_t n; (n = G_DemoReplayPoll(events.data(), MAX_POLL_EVENTS)) >= 0;) {
-        lastKeyTyped = 0;
+        game.lastKeyTyped = 0;
         for (int32_t i = 0; i < n; ++i) applyInputEvent(events[size_t(i)]);
         checkKey(1, 1);
     }

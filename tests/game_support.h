@@ -37,19 +37,19 @@ class GameRun : public testing::Test {
     void TearDown() override {
         if (started) exitGame();
         std::filesystem::current_path(old);
-        gamestate = GS_SCREENS;
-        gametic = 0;
+        game.gamestate = GS_SCREENS;
+        game.gametic = 0;
         startLevel = 0;
         testMode = 0;
         quitAfterFrames = -1;
         fixedSeed = -1;
         unpaced = 0;
         windowless = 0;
-        runFinished = runGameOver = 0;
-        lastKey = lastKeyTyped = 0;
-        pauseRequest = 0;
-        windowFocused = 1;
-        windowClosed = 0;
+        game.runFinished = game.runGameOver = 0;
+        game.lastKey = game.lastKeyTyped = 0;
+        game.pauseRequest = 0;
+        game.windowFocused = 1;
+        game.windowClosed = 0;
     }
     // Lays a fixture as the loose file of level n.
     static void lay(int n, const wtest::LevelBytes& lv) { tk::writeFile(std::string(levelNames[size_t(n)]) + ".bin", lv.file()); }
@@ -66,7 +66,7 @@ class GameRun : public testing::Test {
         frames(2);
     }
     void frames(int n) {
-        for (int i = 0; i < n && gamestate != GS_QUIT; ++i) G_Frame();
+        for (int i = 0; i < n && game.gamestate != GS_QUIT; ++i) G_Frame();
     }
     // A key pressed and let go over two frames: the release is what menus act on.
     void tap(SDL_Scancode code) {
@@ -75,7 +75,7 @@ class GameRun : public testing::Test {
         key(code, false);
         frames(1);
     }
-    void openingOver() { frames(82 - levelTime); }
+    void openingOver() { frames(82 - game.levelTime); }
 
     wtest::TempDir dir;
     std::filesystem::path old;

@@ -84,18 +84,18 @@ class MenuTest : public testing::Test {
         sounds.clear();
         resetDefaultControls();
         cfgUp2Jump = 0;
-        lastKey = lastKeyTyped = lastKeySym = lastKeyScan = lastMouse = 0;
-        lastJButton = lastmx = lastmy = -1;
-        left = right = up = jump = crawl = space = escape = done = 0;
+        game.lastKey = game.lastKeyTyped = game.lastKeySym = game.lastKeyScan = game.lastMouse = 0;
+        game.lastJButton = game.lastmx = game.lastmy = -1;
+        game.left = game.right = game.up = game.jump = game.crawl = game.space = game.escape = game.done = 0;
         game.level = game.paused = game.workflow = 0;
-        saved = 0;
-        hsRank = -1;
-        menuReleaseWait = RELEASE_NONE;
-        menuTitleHeld = 0;
-        cfgIndex = cfgCount = cfgChanged = cfgStatus = cfgStep = cfgUsed = 0;
-        curMusic = 0;
+        game.saved = 0;
+        game.hsRank = -1;
+        game.menuReleaseWait = RELEASE_NONE;
+        game.menuTitleHeld = 0;
+        game.cfgIndex = game.cfgCount = game.cfgChanged = game.cfgStatus = game.cfgStep = game.cfgUsed = 0;
+        game.curMusic = 0;
         game.cheatStruct = {};
-        indexesToCheck = {1, 1, 1, 1};
+        game.indexesToCheck = {1, 1, 1, 1};
         game.lives = 3;
         _mus_volume_100_ = 80;
         _sfx_volume_100_ = 60;
@@ -127,7 +127,7 @@ class MenuTest : public testing::Test {
     // The options page as the menu opens it, on the given row.
     void onOptions(int32_t row) {
         openOptions();
-        cfgIndex = row;
+        game.cfgIndex = row;
     }
     std::string configPath() const { return folder + "/glutto.cfg"; }
     bool configWritten() const { return std::filesystem::exists(configPath()); }

@@ -16,7 +16,7 @@ class Cheats : public testing::Test {
   protected:
     void SetUp() override {
         game.cheatStruct = {};
-        indexesToCheck = {1, 1, 1, 1};
+        game.indexesToCheck = {1, 1, 1, 1};
         game.lives = 3;
     }
     // The results of offering the directions one after the other.
@@ -63,7 +63,7 @@ TEST_F(Cheats, AWrongFifthDirectionStartsOver) {
         attempt.push_back(fifth == U ? D : U);  // no code goes on from there
         EXPECT_EQ(enter(attempt), std::vector<int32_t>(5, 0));
         EXPECT_EQ(game.cheatStruct.position, 0) << "code " << c.word;
-        EXPECT_EQ(indexesToCheck, (std::array<uint8_t, 4>{1, 1, 1, 1}));
+        EXPECT_EQ(game.indexesToCheck, (std::array<uint8_t, 4>{1, 1, 1, 1}));
         EXPECT_EQ(enter(c.directions), completedOnSixth()) << "code " << c.word;
         EXPECT_EQ(game.cheatStruct.word[c.word], 1);
     }
@@ -73,7 +73,7 @@ TEST_F(Cheats, TheBreakingDirectionDoesNotBeginTheNextAttempt) {
     // right, right follows code 0; left breaks it, and is also where code 1 begins
     enter({R, R, L});
     EXPECT_EQ(game.cheatStruct.position, 0);
-    EXPECT_EQ(indexesToCheck, (std::array<uint8_t, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(game.indexesToCheck, (std::array<uint8_t, 4>{1, 1, 1, 1}));
     EXPECT_EQ(enter({U, L, D, R, U}), std::vector<int32_t>(5, 0)) << "code 1 without its first left";
     EXPECT_EQ(game.cheatStruct.word[CHEAT_SIX_LIVES], 0);
 }
@@ -82,7 +82,7 @@ TEST_F(Cheats, CodesFollowedTogetherThroughOnePosition) {
     // down-left-up is code 3's start; code 3 is decided on its own even while another code runs
     enter({D, L, U});
     EXPECT_EQ(game.cheatStruct.position, 3);
-    EXPECT_EQ(indexesToCheck, (std::array<uint8_t, 4>{0, 0, 0, 1}));
+    EXPECT_EQ(game.indexesToCheck, (std::array<uint8_t, 4>{0, 0, 0, 1}));
     EXPECT_EQ(enter({U, R, L}), (std::vector<int32_t>{0, 0, 1}));
     EXPECT_EQ(game.cheatStruct.word[CHEAT_FAST], 1);
 }

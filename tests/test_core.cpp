@@ -245,7 +245,7 @@ std::string runScreenFrames(const ScreenDef* table, int32_t test) {
     testMode = test;
     startLevel = 0;
     G_StartScreens();
-    for (int guard = 0; gamestate == GS_SCREENS && guard < 100; guard++)
+    for (int guard = 0; game.gamestate == GS_SCREENS && guard < 100; guard++)
         if (G_Ticker()) G_Drawer();
     screenTable = screens;
     testMode = 0;
@@ -261,8 +261,8 @@ TEST(ScreensDriver, RunsEachScreenUpdateBeforeRenderThenHandsOver) {
     framesLeft[0] = 2;
     framesLeft[1] = 0;
     EXPECT_EQ(runScreenFrames(table, 0), "IururuS" "IuS");
-    EXPECT_EQ(currentScreen, 2);
-    EXPECT_EQ(gamestate, GS_RELEASE);  // then the wait until fire and jump are let go
+    EXPECT_EQ(game.currentScreen, 2);
+    EXPECT_EQ(game.gamestate, GS_RELEASE);  // then the wait until fire and jump are let go
 
     // test mode starts further in the table, so the first screen is skipped
     framesLeft[1] = 1;
@@ -271,7 +271,7 @@ TEST(ScreensDriver, RunsEachScreenUpdateBeforeRenderThenHandsOver) {
     // a start index past the end of a shorter table runs nothing
     const ScreenDef none[] = {{nullptr, nullptr, nullptr, nullptr, nullptr}};
     EXPECT_EQ(runScreenFrames(none, 1), "");
-    EXPECT_EQ(gamestate, GS_RELEASE);
+    EXPECT_EQ(game.gamestate, GS_RELEASE);
 }
 
 // Nothing on the start-up screens or in the release wait after them reads the quit request, so
@@ -284,9 +284,9 @@ TEST(ScreensDriver, AClosedWindowEndsTheProgramBeforeTheMenu) {
     const InputEvent closed{IE_QUIT, 0, 0, 0};
     const auto leave = [] {
         screenTable = screens;
-        windowClosed = done = escape = 0;
+        game.windowClosed = game.done = game.escape = 0;
         applyInputEvent({IE_KEYUP, JUMP_KEY, 0, 0});
-        gamestate = GS_SCREENS;
+        game.gamestate = GS_SCREENS;
     };
     framesLeft[0] = 1000;  // a press would end it; none comes
     calls.clear();
@@ -295,7 +295,7 @@ TEST(ScreensDriver, AClosedWindowEndsTheProgramBeforeTheMenu) {
     G_Ticker();
     applyInputEvent(closed);
     G_Ticker();
-    EXPECT_EQ(gamestate, GS_QUIT);
+    EXPECT_EQ(game.gamestate, GS_QUIT);
     EXPECT_EQ(calls, "IuS") << "the screen is shut down";
     leave();
 
@@ -303,13 +303,13 @@ TEST(ScreensDriver, AClosedWindowEndsTheProgramBeforeTheMenu) {
     const ScreenDef none[] = {{nullptr, nullptr, nullptr, nullptr, nullptr}};
     screenTable = none;
     G_StartScreens();
-    ASSERT_EQ(gamestate, GS_RELEASE);
+    ASSERT_EQ(game.gamestate, GS_RELEASE);
     applyInputEvent({IE_KEYDOWN, JUMP_KEY, 0, 0});
     G_Ticker();
-    EXPECT_EQ(gamestate, GS_RELEASE);
+    EXPECT_EQ(game.gamestate, GS_RELEASE);
     applyInputEvent(closed);
     G_Ticker();
-    EXPECT_EQ(gamestate, GS_QUIT);
+    EXPECT_EQ(game.gamestate, GS_QUIT);
     leave();
 }
 

@@ -41,16 +41,16 @@ class Pads : public testing::Test {
         openFirstPad();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         resetDefaultControls();
-        lastKey = lastKeyTyped = lastKeySym = 0;
-        lastJButton = -1;
-        pauseRequest = 0;
+        game.lastKey = game.lastKeyTyped = game.lastKeySym = 0;
+        game.lastJButton = -1;
+        game.pauseRequest = 0;
     }
     void TearDown() override {
         closePad();
         detachAll();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        pauseRequest = 0;
-        lastKey = 0;
+        game.pauseRequest = 0;
+        game.lastKey = 0;
     }
 };
 
@@ -73,8 +73,8 @@ void act(SDL_Joystick* pad, const PadRow& r) {
 void play(SDL_Joystick* pad, const std::vector<PadRow>& rows) {
     for (const PadRow& r : rows) {
         act(pad, r);
-        EXPECT_EQ(lastKey, r.held) << r.what;
-        EXPECT_EQ(lastKeyTyped, r.typed) << r.what;
+        EXPECT_EQ(game.lastKey, r.held) << r.what;
+        EXPECT_EQ(game.lastKeyTyped, r.typed) << r.what;
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(Pads, AKnownPadReportsItsRawButtonToThePadConfiguration) {
     const SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(gamepad, SDL_CONTROLLER_BUTTON_X);
     ASSERT_EQ(bind.bindType, SDL_CONTROLLER_BINDTYPE_BUTTON);
     act(device(index), {"X", PadRow::BUTTON, SDL_CONTROLLER_BUTTON_X, 1, 0, 0});
-    EXPECT_EQ(lastJButton, bind.value.button);
+    EXPECT_EQ(game.lastJButton, bind.value.button);
     EXPECT_TRUE(keysHeld());
     act(device(index), {"X", PadRow::BUTTON, SDL_CONTROLLER_BUTTON_X, 0, 0, 0});
     EXPECT_FALSE(keysHeld());
@@ -151,19 +151,19 @@ TEST_F(Pads, UnpluggingThePadInUseDropsItsControlsAndAsksForAPause) {
     const int second = attachUnknownPad();
     checkInput();
     ASSERT_NE(gamepad, nullptr) << "the pad in use stays in use";
-    ASSERT_EQ(lastKey, CTRL_RIGHT);
+    ASSERT_EQ(game.lastKey, CTRL_RIGHT);
     SDL_JoystickDetachVirtual(first);
     checkInput();
-    EXPECT_EQ(lastKey, 0) << "nothing stays held on a pad that is gone";
-    EXPECT_EQ(pauseRequest, 1);
+    EXPECT_EQ(game.lastKey, 0) << "nothing stays held on a pad that is gone";
+    EXPECT_EQ(game.pauseRequest, 1);
     ASSERT_NE(joystick, nullptr) << "the pad still there takes over";
     EXPECT_EQ(gamepad, nullptr);
-    pauseRequest = 0;
+    game.pauseRequest = 0;
     (void)second;
     SDL_JoystickDetachVirtual(0);  // the second, now the only one
     checkInput();
     EXPECT_EQ(joystick, nullptr);
-    EXPECT_EQ(pauseRequest, 1);
+    EXPECT_EQ(game.pauseRequest, 1);
 }
 
 TEST_F(Pads, ASecondPadComingOrGoingLeavesThePadInUseAlone) {
@@ -176,7 +176,7 @@ TEST_F(Pads, ASecondPadComingOrGoingLeavesThePadInUseAlone) {
     SDL_JoystickDetachVirtual(1);
     checkInput();
     EXPECT_EQ(gamepad, inUse);
-    EXPECT_EQ(pauseRequest, 0);
+    EXPECT_EQ(game.pauseRequest, 0);
 }
 
 // The whole program, headless, straight into a level of its own.
@@ -245,7 +245,7 @@ TEST_F(Devices, OnTheMenuTheFocusOnlyMutesTheMusic) {
     focus(true);
     frames(1);
     EXPECT_EQ(mp_muted.load(), 0);
-    EXPECT_EQ(pauseRequest, 0) << "no pause is left waiting for the next game";
+    EXPECT_EQ(game.pauseRequest, 0) << "no pause is left waiting for the next game";
 }
 
 TEST_F(Devices, UnpluggingThePadInPlayPausesButNotOnTheMenu) {
@@ -267,7 +267,7 @@ TEST_F(Devices, UnpluggingThePadInPlayPausesButNotOnTheMenu) {
     frames(3);
     EXPECT_EQ(game.paused, 0);
     EXPECT_EQ(game.workflow, MENU_TITLE);
-    EXPECT_EQ(pauseRequest, 0);
+    EXPECT_EQ(game.pauseRequest, 0);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(Flow, TheOpeningIgnoresInputAndHidesTheHero) {
     key(SDL_SCANCODE_RIGHT, true);
     frames(60);
     EXPECT_EQ(game.player.x, x) << "nothing moves in the opening";
-    EXPECT_EQ(lastKey, 0) << "and input is thrown away";
+    EXPECT_EQ(game.lastKey, 0) << "and input is thrown away";
     key(SDL_SCANCODE_RIGHT, false);
     openingOver();
     key(SDL_SCANCODE_RIGHT, true);
@@ -106,9 +106,9 @@ TEST_F(Flow, ExitReturnsToTheMenuWithoutAHiscoreCheck) {
     tap(SDL_SCANCODE_RETURN);
     frames(5);
     EXPECT_EQ(game.level, 0);
-    EXPECT_EQ(gamestate, GS_LEVEL);
+    EXPECT_EQ(game.gamestate, GS_LEVEL);
     EXPECT_EQ(game.workflow, MENU_TITLE);
-    EXPECT_EQ(hsRank, -1);
+    EXPECT_EQ(game.hsRank, -1);
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(game.lives, 3);
 }
@@ -120,16 +120,16 @@ TEST_F(Flow, TheLastLifeLostGivesGameOverThenYesRestartsTheLevel) {
     lay(3, lv);
     start(3);
     game.score = 50;  // below every row of the table: no name entry
-    for (int guard = 0; guard < 2000 && gamestate == GS_LEVEL; ++guard) frames(1);
-    EXPECT_EQ(gamestate, GS_GAMEOVER);
+    for (int guard = 0; guard < 2000 && game.gamestate == GS_LEVEL; ++guard) frames(1);
+    EXPECT_EQ(game.gamestate, GS_GAMEOVER);
     EXPECT_EQ(game.lives, 0);
-    EXPECT_EQ(runGameOver, 1);
+    EXPECT_EQ(game.runGameOver, 1);
     tap(SDL_SCANCODE_RETURN);  // past game over
     frames(3);
-    ASSERT_EQ(gamestate, GS_CONTINUE);
+    ASSERT_EQ(game.gamestate, GS_CONTINUE);
     tap(SDL_SCANCODE_LEFT);  // "YES"
     frames(3);
-    EXPECT_EQ(gamestate, GS_LEVEL);
+    EXPECT_EQ(game.gamestate, GS_LEVEL);
     EXPECT_EQ(game.level, 3);
     EXPECT_EQ(game.lives, 3);
     EXPECT_EQ(game.score, 0);
@@ -174,7 +174,7 @@ TEST_F(Flow, APowerUpSpeedsTheHeroAndTheSongUntilItEnds) {
     frames(20);
     key(SDL_SCANCODE_RIGHT, false);
     EXPECT_GE(game.player.x - x, 38) << "two pixels a frame on the ground, not one and a half";
-    EXPECT_EQ(savedTempo, tempo);
+    EXPECT_EQ(game.savedTempo, tempo);
     EXPECT_EQ(MP_GetTempo(music), (tempo * 3) >> 1);
     frames(600);
     EXPECT_EQ(game.player.powerTime, 0);
@@ -222,18 +222,18 @@ TEST_F(Flow, AWonLevelIsTalliedThenTheNextOneStarts) {
     start(1);
     openingOver();
     key(SDL_SCANCODE_RIGHT, true);
-    for (int guard = 0; guard < 600 && gamestate == GS_LEVEL; ++guard) frames(1);
+    for (int guard = 0; guard < 600 && game.gamestate == GS_LEVEL; ++guard) frames(1);
     key(SDL_SCANCODE_RIGHT, false);
-    ASSERT_EQ(gamestate, GS_SCREEN) << "the tally";
-    EXPECT_EQ(runFinished, 1);
+    ASSERT_EQ(game.gamestate, GS_SCREEN) << "the tally";
+    EXPECT_EQ(game.runFinished, 1);
     const int32_t before = game.score;
     frames(201);
     EXPECT_EQ(game.score, before + game.energyLeft / 744 + 20 * game.lives) << "food and life bonuses";
     tap(SDL_SCANCODE_SPACE);
     frames(3);
     EXPECT_EQ(game.level, 2);
-    EXPECT_EQ(gamestate, GS_LEVEL);
-    EXPECT_EQ(saved, 1) << "completing level 1 saves the game";
+    EXPECT_EQ(game.gamestate, GS_LEVEL);
+    EXPECT_EQ(game.saved, 1) << "completing level 1 saves the game";
 }
 
 // The tally on its own, in a running game: bonuses from the state at its start.
@@ -249,7 +249,6 @@ class Tally : public Flow {
     int32_t tally(int32_t lvl, int32_t madeIt) {
         game.level = lvl;
         game.player.madeIt = madeIt;
-        tallyHero = &game.player;
         tallyScreen.init();
         for (int f = 0; f < 200; ++f) tallyScreen.update();
         tallyScreen.shutdown();

@@ -20,7 +20,7 @@ TEST_F(Menu, ConfirmingTheTitleHighlightsContinueOnlyWithASavedGame) {
     } cases[] = {{0, MENU_NEW_GAME}, {7, MENU_CONTINUE}};
     for (const auto& c : cases) {
         SetUp();
-        saved = c.saved;
+        game.saved = c.saved;
         EXPECT_EQ(tap(RETURN), 0);
         EXPECT_EQ(game.workflow, MENU_TITLE) << "held until a poll repeats no confirmation";
         EXPECT_EQ(tap(SPACE), 0);
@@ -67,19 +67,19 @@ TEST_F(Menu, ConfirmingAnItem) {
     for (const auto& c : cases) {
         SetUp();
         game.workflow = c.item;
-        cfgIndex = cfgCount = cfgChanged = 5;
-        lastMouse = 2;
+        game.cfgIndex = game.cfgCount = game.cfgChanged = 5;
+        game.lastMouse = 2;
         EXPECT_EQ(tap(RETURN), c.result) << c.item;
         EXPECT_EQ(game.workflow, c.workflowAfter);
         EXPECT_EQ(sounds, std::vector<int32_t>{c.sound});
         if (c.item == MENU_OPTIONS) {
-            EXPECT_EQ(cfgIndex, 0);
-            EXPECT_EQ(cfgCount, 0);
-            EXPECT_EQ(cfgChanged, 0);
-            EXPECT_EQ(cfgStatus, 0);
+            EXPECT_EQ(game.cfgIndex, 0);
+            EXPECT_EQ(game.cfgCount, 0);
+            EXPECT_EQ(game.cfgChanged, 0);
+            EXPECT_EQ(game.cfgStatus, 0);
         }
         if (c.result == 0) {
-            EXPECT_EQ(lastMouse, 0);
+            EXPECT_EQ(game.lastMouse, 0);
         }
         TearDown();
     }
@@ -147,13 +147,13 @@ TEST_F(Menu, MouseOnTheItems) {
 
 TEST_F(Menu, LeavingTheHiscorePage) {
     game.workflow = MENU_SHOW_HISCORES;
-    hsRank = 4;
+    game.hsRank = 4;
     idle(5);
     tap(K_DOWN);
     EXPECT_EQ(game.workflow, MENU_SHOW_HISCORES);
     tap(RETURN);
     EXPECT_EQ(game.workflow, MENU_HISCORES);
-    EXPECT_EQ(hsRank, -1);
+    EXPECT_EQ(game.hsRank, -1);
 
     // a press anywhere closes it, and only that
     game.workflow = MENU_SHOW_HISCORES;
@@ -161,7 +161,7 @@ TEST_F(Menu, LeavingTheHiscorePage) {
     EXPECT_EQ(game.workflow, MENU_HISCORES);
     EXPECT_EQ(frame(), 0);
     EXPECT_EQ(game.workflow, MENU_HISCORES) << "the press over NEW GAME picked nothing";
-    EXPECT_EQ(lastMouse, 0);
+    EXPECT_EQ(game.lastMouse, 0);
 }
 
 TEST_F(Menu, VolumesStepByFiveToTheEnds) {
@@ -183,8 +183,8 @@ TEST_F(Menu, VolumesStepByFiveToTheEnds) {
         tap(c.key);
         EXPECT_EQ(percent, c.to) << c.from << " " << SDL_GetScancodeName(c.key);
         EXPECT_EQ(mixer, c.to * 128 / 100);
-        EXPECT_EQ(cfgChanged, 1);
-        EXPECT_EQ(cfgCount, CFG_DELAY);
+        EXPECT_EQ(game.cfgChanged, 1);
+        EXPECT_EQ(game.cfgCount, CFG_DELAY);
         EXPECT_EQ(count(SFX_KLONK), c.row == OPT_SFX_VOLUME ? 1 : 0) << "the new effect volume is heard";
         TearDown();
     }
@@ -204,12 +204,12 @@ TEST_F(Menu, AHeldDirectionRepeatsEveryElevenFrames) {
     EXPECT_EQ(changes, (std::vector<int>{0, 11, 22, 33}));
 
     // up and down go round the rows in the same rhythm
-    cfgCount = 0;
-    cfgIndex = 0;
+    game.cfgCount = 0;
+    game.cfgIndex = 0;
     frame({keyDown(K_UP)});
-    EXPECT_EQ(cfgIndex, OPT_BACK);
+    EXPECT_EQ(game.cfgIndex, OPT_BACK);
     idle(11);
-    EXPECT_EQ(cfgIndex, OPT_RESET);
+    EXPECT_EQ(game.cfgIndex, OPT_RESET);
     frame({keyUp(K_UP)});
 }
 
@@ -220,49 +220,49 @@ TEST_F(Menu, OtherRowsTakeLeftAndRight) {
     idle(CFG_DELAY);
     tap(K_RIGHT);
     EXPECT_EQ(cfgUp2Jump, 0);
-    EXPECT_EQ(cfgChanged, 1);
+    EXPECT_EQ(game.cfgChanged, 1);
 
     onOptions(OPT_SOUNDCHECK);
     tap(K_LEFT);
-    EXPECT_EQ(curMusic, 9) << "from the first song to the last";
+    EXPECT_EQ(game.curMusic, 9) << "from the first song to the last";
     idle(CFG_DELAY);
     tap(K_RIGHT);
-    EXPECT_EQ(curMusic, 0);
-    EXPECT_EQ(cfgChanged, 0) << "the sound check is not a setting";
+    EXPECT_EQ(game.curMusic, 0);
+    EXPECT_EQ(game.cfgChanged, 0) << "the sound check is not a setting";
 }
 
 TEST_F(Menu, EscapeKeepsTheNewVolumeButWritesNothing) {
     game.workflow = MENU_OPTIONS;
     tap(RETURN);
-    cfgIndex = OPT_MUSIC_VOLUME;
+    game.cfgIndex = OPT_MUSIC_VOLUME;
     tap(K_RIGHT);
     EXPECT_EQ(_mus_volume_100_, 85);
     frame({keyDown(ESC)});
     EXPECT_EQ(game.workflow, MENU_OPTIONS);
-    EXPECT_EQ(escape, 0);
-    EXPECT_EQ(done, 0);
+    EXPECT_EQ(game.escape, 0);
+    EXPECT_EQ(game.done, 0);
     // the held key repeats: still the same press, not a request to leave the menu
     frame({keyRepeat(ESC)});
     frame({keyRepeat(ESC)});
-    EXPECT_EQ(escape, 0);
-    EXPECT_EQ(done, 0);
+    EXPECT_EQ(game.escape, 0);
+    EXPECT_EQ(game.done, 0);
     frame({keyUp(ESC)});
     idle(2);
-    EXPECT_EQ(escape, 0);
+    EXPECT_EQ(game.escape, 0);
     EXPECT_EQ(game.workflow, MENU_OPTIONS);
     EXPECT_EQ(_mus_volume_100_, 85) << "kept for this run";
     EXPECT_FALSE(configWritten());
 
     // leaving through BACK TO MENU writes the file, but only after a change
     tap(RETURN);
-    cfgIndex = OPT_BACK;
+    game.cfgIndex = OPT_BACK;
     tap(RETURN);
     EXPECT_EQ(game.workflow, MENU_OPTIONS);
     EXPECT_FALSE(configWritten());
     tap(RETURN);
-    cfgIndex = OPT_MUSIC_VOLUME;
+    game.cfgIndex = OPT_MUSIC_VOLUME;
     tap(K_LEFT);
-    cfgIndex = OPT_BACK;
+    game.cfgIndex = OPT_BACK;
     tap(RETURN);
     ASSERT_TRUE(configWritten());
     std::ifstream file(configPath());
@@ -291,7 +291,7 @@ TEST_F(Menu, ASecondPressOnTheCurrentOptionsRowActsByTheHalfOfTheScreen) {
         onOptions(c.row);
         _mus_volume_100_ = 50;
         frame({click(c.x, c.y)});
-        EXPECT_EQ(cfgIndex, c.cursor) << c.x << "," << c.y;
+        EXPECT_EQ(game.cfgIndex, c.cursor) << c.x << "," << c.y;
         EXPECT_EQ(_mus_volume_100_, c.volume) << c.x << "," << c.y;
         EXPECT_EQ(game.workflow, c.workflowAfter) << c.x << "," << c.y;
         TearDown();
@@ -305,7 +305,7 @@ TEST_F(Menu, ResetToDefaultPutsEverythingBackAndRenewsTheHiscores) {
     cfgUp2Jump = 1;
     _mus_volume_100_ = 5;
     _sfx_volume_100_ = 100;
-    for (auto& h : hiscores) h = HiscoreRec{"CHEATER", 2, {}, 50000};
+    for (auto& h : game.hiscores) h = HiscoreRec{"CHEATER", 2, {}, 50000};
     tap(RETURN);
     EXPECT_EQ(JUMP_KEY, DEFAULT_JUMP_KEY);
     EXPECT_EQ(START_BUTTON, DEFAULT_START_BUTTON);
@@ -314,18 +314,18 @@ TEST_F(Menu, ResetToDefaultPutsEverythingBackAndRenewsTheHiscores) {
     EXPECT_EQ(_mus_volume_, 102);
     EXPECT_EQ(_sfx_volume_100_, 60);
     EXPECT_EQ(_sfx_volume_, 76);
-    EXPECT_EQ(cfgChanged, 1);
+    EXPECT_EQ(game.cfgChanged, 1);
     EXPECT_EQ(count(SFX_PRESSSTART), 1);
     for (int i = 0; i < HISCORE_ROWS; ++i) {
-        EXPECT_EQ(hiscores[i].origin, 1);
-        EXPECT_GE(hiscores[i].score, 1000 - 100 * i);
-        EXPECT_LT(hiscores[i].score, 1100 - 100 * i);
+        EXPECT_EQ(game.hiscores[i].origin, 1);
+        EXPECT_GE(game.hiscores[i].score, 1000 - 100 * i);
+        EXPECT_LT(game.hiscores[i].score, 1100 - 100 * i);
     }
     // leaving with escape does not bring the old table back
     frame({keyDown(ESC)});
     frame({keyUp(ESC)});
     EXPECT_EQ(game.workflow, MENU_OPTIONS);
-    EXPECT_EQ(hiscores[0].origin, 1);
+    EXPECT_EQ(game.hiscores[0].origin, 1);
 }
 
 }  // namespace

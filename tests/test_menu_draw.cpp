@@ -35,11 +35,10 @@ class MenuDrawing : public testing::Test {
         std::filesystem::current_path(old);
         ASSERT_NE(font, nullptr);
         game.workflow = MENU_TITLE;
-        hsRank = -1;
-        cfgStatus = cfgIndex = cfgUsed = cfgStep = 0;
+        game.hsRank = -1;
+        game.cfgStatus = game.cfgIndex = game.cfgUsed = game.cfgStep = 0;
         set50HZMode = 0;
         joystick = nullptr;
-        scroller = nullptr;
     }
     void TearDown() override {
         destroyFonts();
@@ -109,11 +108,11 @@ TEST_F(MenuDrawing, PressStartAndTheHighlightedItemBlink) {
 TEST_F(MenuDrawing, TheNewestHiscoreBlinks) {
     game.workflow = MENU_SHOW_HISCORES;
     for (int i = 0; i < HISCORE_ROWS; ++i) {
-        hiscores[i] = HiscoreRec{};
-        std::snprintf(hiscores[i].name, sizeof hiscores[i].name, "ROW%d", i);
-        hiscores[i].score = 123 * (10 - i);
+        game.hiscores[i] = HiscoreRec{};
+        std::snprintf(game.hiscores[i].name, sizeof game.hiscores[i].name, "ROW%d", i);
+        game.hiscores[i].score = 123 * (10 - i);
     }
-    hsRank = 2;
+    game.hsRank = 2;
     draw(32);
     EXPECT_TRUE(showsCentred("HISCORES", 16, fontbig));
     EXPECT_TRUE(shows("ROW0", 48, 48, fontbig));
@@ -127,7 +126,7 @@ TEST_F(MenuDrawing, TheNewestHiscoreBlinks) {
 
 TEST_F(MenuDrawing, OptionsRowsOrTheRunningSetUpsPrompt) {
     game.workflow = MENU_SHOW_OPTIONS;
-    cfgIndex = OPT_SFX_VOLUME;
+    game.cfgIndex = OPT_SFX_VOLUME;
     _sfx_volume_100_ = 45;
     draw(0);
     EXPECT_TRUE(showsCentred("OPTIONS", 64, fontbig));
@@ -152,12 +151,12 @@ TEST_F(MenuDrawing, OptionsRowsOrTheRunningSetUpsPrompt) {
         {OPT_PAD, 1, 0, 600, 0, "PRESS JUMP BUTTON", nullptr},
     };
     for (const auto& c : cases) {
-        cfgStatus = 1;
-        cfgRow = c.row;
-        cfgIndex = OPT_SOUNDCHECK;  // the prompt shows whatever row the mouse moved to
-        cfgStep = c.step;
-        cfgUsed = c.used;
-        key_timeout = c.timeout;
+        game.cfgStatus = 1;
+        game.cfgRow = c.row;
+        game.cfgIndex = OPT_SOUNDCHECK;  // the prompt shows whatever row the mouse moved to
+        game.cfgStep = c.step;
+        game.cfgUsed = c.used;
+        game.key_timeout = c.timeout;
         set50HZMode = c.hz50;
         draw(0);
         EXPECT_TRUE(showsCentred(c.prompt, 124, font)) << c.prompt;
@@ -170,10 +169,10 @@ TEST_F(MenuDrawing, OptionsRowsOrTheRunningSetUpsPrompt) {
 
 TEST_F(MenuDrawing, TheCreditsLineSlidesLeftHalfAPixelAFrame) {
     resetScroller();
-    scrollidx = 40;  // the credits' first letters
+    game.scrollidx = 40;  // the credits' first letters
     const std::string line = std::string(message(MSG_CREDITS_LINE)).substr(40, 41);
     for (int32_t dx : {0, 1, 2, 9, 15}) {
-        scrolldx = dx;
+        game.scrolldx = dx;
         draw(0);
         EXPECT_TRUE(shows(line.c_str(), -(dx / 2), 200, font)) << dx;
     }

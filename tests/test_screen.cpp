@@ -44,7 +44,7 @@ class PlayScreen : public wtest::World {
         game.level = 1;
         game.paused = 0;
         game.workflow = 0;
-        escape = 0;
+        game.escape = 0;
         game.lives = 3;
         game.score = 0;
         game.energyLeft = ENERGY_FULL;
@@ -153,10 +153,11 @@ TEST_F(PlayScreen, TheOpeningHintBlinksTwentySixOnSixOff) {
     EXPECT_FALSE(hintShown()) << "no overlay at t = 0";
     std::string pattern;
     for (int t = 1; t <= 80; ++t) {
+        ++game.gametic;  // the blink follows the frames the loop has run
         drawScreen(t, &hero);
         pattern += hintShown() ? '#' : '.';
     }
-    // wherever the blink counter stands, the texts show 26 frames and hide 6
+    // wherever the frame count stands, the texts show 26 frames and hide 6
     const size_t on = pattern.find("......#");
     ASSERT_NE(on, std::string::npos) << pattern;
     EXPECT_EQ(pattern.substr(on + 6, 32), std::string(26, '#') + std::string(6, '.')) << pattern;
@@ -175,7 +176,7 @@ TEST_F(PlayScreen, ADeathShowsItsMessageUnlessTheGameIsLeft) {
         seen = seen || shows(game.messageString, x, 96, fontbig, 16);
     }
     EXPECT_TRUE(seen);
-    escape = 1;
+    game.escape = 1;
     for (int t = 100; t < 132; ++t) {
         drawScreen(t, &hero);
         EXPECT_FALSE(shows(game.messageString, x, 96, fontbig, 16)) << t;

@@ -24,7 +24,7 @@ class Snapshot : public gametest::GameRun {
     void start(const LevelBytes& lv) {
         lay(1, lv);
         GameRun::start(1, 5);
-        while (!(gamestate == GS_LEVEL && levelTime >= OPENING_FRAMES)) G_Frame();
+        while (!(game.gamestate == GS_LEVEL && game.levelTime >= OPENING_FRAMES)) G_Frame();
     }
     // The same few seconds of play each time: walk right, jump now and then; the state hash of
     // every frame.
@@ -54,47 +54,47 @@ LevelBytes busyLevel() {
     return lv;
 }
 
+// A snapshot is a copy of the game state and of the keys the input layer holds.
+struct Moment {
+    GameState state = game;
+    InputState input = [] {
+        InputState i;
+        I_SaveInput(&i);
+        return i;
+    }();
+    void putBack() const {
+        game = state;
+        I_RestoreInput(&input);
+    }
+};
+
 TEST_F(Snapshot, PlayFromAPutBackMomentRepeatsFrameForFrame) {
     start(busyLevel());
     for (int i = 0; i < 30; ++i) G_Frame();
-    PlayState moment;
-    ASSERT_EQ(G_SavePlay(&moment), 1);
+    const Moment moment;
     const std::vector<uint64_t> first = play(400);
-    ASSERT_EQ(G_RestorePlay(&moment), 1);
+    moment.putBack();
     EXPECT_EQ(play(400), first);
     // the run really went somewhere: things were eaten or walked into
     EXPECT_NE(first.front(), first.back());
 }
 
-TEST_F(Snapshot, AMomentWithoutBlocksLeavesTheMapAsItIs) {
+// The level solver keeps the map's blocks apart and copies the fixed-size record alone.
+TEST_F(Snapshot, TheRecordAloneLeavesTheMapAsItIs) {
     start(busyLevel());
-    PlayState withBlocks, without;
-    ASSERT_EQ(G_SavePlay(&withBlocks), 1);
-    ASSERT_EQ(G_SavePlay(&without, 0), 1);
-    EXPECT_TRUE(without.rules.blocks.empty());
+    const Moment moment;
     const std::vector<uint64_t> first = play(300);
     // a cell the run changed: food eaten, a brick bumped, a marker taken
-    const std::vector<int32_t>& saved = withBlocks.rules.blocks;
+    const std::vector<int32_t>& saved = moment.state.mapData;
     size_t cell = 0;
-    while (cell < saved.size() && game.mapData[2 * cell] == saved[cell]) ++cell;
+    while (cell < saved.size() && game.mapData[cell] == saved[cell]) cell += 2;
     ASSERT_LT(cell, saved.size());
-    const int32_t changed = game.mapData[2 * cell];
-    ASSERT_EQ(G_RestorePlay(&without), 1);
-    EXPECT_EQ(game.mapData[2 * cell], changed);
-    ASSERT_EQ(G_RestorePlay(&withBlocks), 1);
-    EXPECT_EQ(game.mapData[2 * cell], saved[cell]);
+    const int32_t changed = game.mapData[cell];
+    static_cast<GameRecord&>(game) = moment.state;
+    EXPECT_EQ(game.mapData[cell], changed);
+    moment.putBack();
+    EXPECT_EQ(game.mapData[cell], saved[cell]);
     EXPECT_EQ(play(300), first);
-}
-
-TEST_F(Snapshot, AMomentOfAnotherMapIsRefused) {
-    start(busyLevel());
-    PlayState moment;
-    ASSERT_EQ(G_SavePlay(&moment), 1);
-    moment.rules.mapLength += 1;
-    moment.rules.blocks.push_back(0);
-    const uint64_t before = G_StateHash();
-    EXPECT_EQ(G_RestorePlay(&moment), 0);
-    EXPECT_EQ(G_StateHash(), before);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 // A frame as the loop runs it: the poll, then the update.
 int32_t frame(const ScreenDef& s, std::initializer_list<InputEvent> events = {}) {
-    lastKeyTyped = 0;
+    game.lastKeyTyped = 0;
     for (const InputEvent& e : events) applyInputEvent(e);
     return s.update();
 }
@@ -39,9 +39,9 @@ TEST(CreditsPage, AnyPressEndsIt) {
         {"the stick", {IE_JOYAXIS, 0, 32000, 0}, false},
     };
     for (const Case& c : cases) {
-        lastKeySym = 'q';  // left over from before the page: forgotten by its init
-        lastMouse = 1;
-        lastJButton = 2;
+        game.lastKeySym = 'q';  // left over from before the page: forgotten by its init
+        game.lastMouse = 1;
+        game.lastJButton = 2;
         creditsScreen.init();
         EXPECT_EQ(frame(creditsScreen), 0) << c.what;
         EXPECT_EQ(frame(creditsScreen, {c.event}), c.ends ? 1 : 0) << c.what;
@@ -62,13 +62,13 @@ class Story : public restest::GameSurface {
         storyB = SDL_CreateRGBSurface(0, 320, 200, 16, 0, 0, 0, 0);
         SDL_FillRect(storyA, nullptr, PAGE_A);
         SDL_FillRect(storyB, nullptr, PAGE_B);
-        lastKey = lastKeyTyped = lastKeySym = lastMouse = 0;
-        escape = done = 0;
+        game.lastKey = game.lastKeyTyped = game.lastKeySym = game.lastMouse = 0;
+        game.escape = game.done = 0;
         game.cheatStruct = {};
         game.level = 1;
         game.score = 1234;
         game.lives = 2;
-        hsRank = 4;
+        game.hsRank = 4;
         JUMP_KEY = DEFAULT_JUMP_KEY;
     }
     void TearDown() override {
@@ -134,7 +134,7 @@ TEST_F(Story, WhatTurnsAPage) {
         EXPECT_EQ(frame(introScreen, {c.event}), 0) << c.what;
         EXPECT_EQ(frame(introScreen), 0) << c.what;
         EXPECT_EQ(page(), c.turns ? 1 : 0) << c.what;
-        lastMouse = 0;
+        game.lastMouse = 0;
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(Story, EscapeOnEitherPageGoesBackToTheTitleWithAFreshGame) {
         for (int32_t sixLives = 0; sixLives < 2; ++sixLives) {
             game.level = 1;
             game.score = 1234;
-            hsRank = 4;
+            game.hsRank = 4;
             game.messageString[0] = 'X';
             game.pooAction = 1;
             game.t2go = 9;
@@ -160,13 +160,13 @@ TEST_F(Story, EscapeOnEitherPageGoesBackToTheTitleWithAFreshGame) {
             EXPECT_EQ(game.level, 0);
             EXPECT_EQ(game.score, 0);
             EXPECT_EQ(game.lives, sixLives ? 6 : 3);
-            EXPECT_EQ(hsRank, -1);
+            EXPECT_EQ(game.hsRank, -1);
             EXPECT_EQ(game.workflow, MENU_TITLE);
             EXPECT_EQ(game.messageString[0], 0);
             EXPECT_EQ(game.pooAction, 0);
             EXPECT_EQ(game.t2go, 0);
-            EXPECT_EQ(escape, 0) << "the menu must not take it as a request to quit";
-            EXPECT_EQ(done, 0);
+            EXPECT_EQ(game.escape, 0) << "the menu must not take it as a request to quit";
+            EXPECT_EQ(game.done, 0);
         }
     }
 }

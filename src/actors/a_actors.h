@@ -207,33 +207,3 @@ void heroTriggers(Figure* fig);
 int32_t onLadder(const Figure* fig, int32_t dy);
 // 1 if the centre of the hero's box is in water.
 int32_t isWet(const Figure* fig);
-
-// --- the rules' state between two ticks
-// Everything the world and the actors keep from one tick to the next: the map's blocks (its
-// phases never change once loaded), scroll and start, animations, monsters, platforms, the
-// hero's account, the boss, the random generator and the flow's shared words. The hero's
-// record is the caller's, and so is everything above the rules.
-struct RulesState {
-    std::vector<int32_t> blocks;
-    int32_t mapLength = 0;
-    std::array<int32_t, 5> world{};  // step, startx, starty, startf, endx
-    std::array<TileAnim, MAX_ANIMS> anims{};
-    std::array<MonsterRec, MAX_MONSTERS> monsters{};
-    std::array<Platform, MAX_PLATFORMS> platforms{};
-    int32_t pcount = 0;
-    // lives, score, energyLeft, airLeft, flagInWater, pooAction, t2go, drawBackground,
-    // last_right, last_left
-    std::array<int32_t, 10> account{};
-    std::array<char, sizeof game.messageString> message{};
-    MonsterRec boss{};
-    std::array<int32_t, 3> bossState{};  // boss_state, bossCircleIndex, bossEnergy
-    uint64_t rng = 0;
-    std::array<int32_t, 4> flow{};  // level, paused, workflow, skipLevel
-    CheatStruct cheats{};
-};
-// Without blocks the saved state's blocks are left empty: the caller keeps the map's blocks
-// itself (they change seldom, and are the bulk of the state).
-void A_SaveRules(RulesState* s, int32_t withBlocks = 1);
-// Puts a saved state back; 0 (and nothing changed) when it was saved on another map. A state
-// with no blocks leaves the map's blocks as they are.
-int32_t A_RestoreRules(const RulesState* s);

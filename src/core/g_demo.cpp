@@ -60,7 +60,7 @@ struct FilesRecord {
     bool present = false;
     int32_t saved = 0, skipOption = 0;
     uint64_t rng = 0;
-    std::array<uint8_t, sizeof hiscores> table{};
+    std::array<uint8_t, sizeof game.hiscores> table{};
 } files;
 size_t nextPoll = 0, nextHash = 0;
 int64_t divergedAt = -1;
@@ -220,9 +220,9 @@ struct Fnv {
 };
 
 int32_t resultOf() {
-    if (runFinished) return RESULT_FINISHED;
-    if (runGameOver) return RESULT_GAMEOVER;
-    if (gamestate == GS_QUIT) return RESULT_QUIT;
+    if (game.runFinished) return RESULT_FINISHED;
+    if (game.runGameOver) return RESULT_GAMEOVER;
+    if (game.gamestate == GS_QUIT) return RESULT_QUIT;
     return RESULT_END;
 }
 
@@ -230,8 +230,8 @@ int32_t resultOf() {
 
 uint64_t G_StateHash() {
     Fnv f;
-    for (int32_t v : {gamestate, game.level, game.paused, game.workflow, levelTime, game.lives, game.score, game.energyLeft, game.airLeft, game.flagInWater, game.t2go,
-                      game.pooAction, game.drawBackground, game.step, game.startx, game.starty, game.startf, game.endx, game.mapLength, game.pcount, lastKey, escape,
+    for (int32_t v : {game.gamestate, game.level, game.paused, game.workflow, game.levelTime, game.lives, game.score, game.energyLeft, game.airLeft, game.flagInWater, game.t2go,
+                      game.pooAction, game.drawBackground, game.step, game.startx, game.starty, game.startf, game.endx, game.mapLength, game.pcount, game.lastKey, game.escape,
                       game.last_right, game.last_left})
         f.add32(v);
     f.add(game.cheatStruct.word, sizeof game.cheatStruct.word);
@@ -254,7 +254,7 @@ uint64_t G_StateHash() {
 std::string G_StateLine() {
     static const char* const results[] = {"end", "quit", "gameover", "finished"};
     char line[160];
-    std::snprintf(line, sizeof line, "frames=%lld level=%d score=%d lives=%d x=%d y=%d result=%s", (long long)gametic,
+    std::snprintf(line, sizeof line, "frames=%lld level=%d score=%d lives=%d x=%d y=%d result=%s", (long long)game.gametic,
                   game.level, game.score, game.lives, game.player.x, game.player.y, results[resultOf()]);
     return line;
 }
@@ -340,18 +340,18 @@ void G_DemoSettings() {
 void G_DemoFiles() {
     if (demoMode == DEMO_NONE) return;
     if (replaying() && files.present) {
-        saved = files.saved;
+        game.saved = files.saved;
         game.cheatStruct.word[CHEAT_SKIP_OPTION] = files.skipOption;
         M_SetRandomState(files.rng);
-        std::memcpy(&hiscores, files.table.data(), sizeof hiscores);
+        std::memcpy(&game.hiscores, files.table.data(), sizeof game.hiscores);
     }
     if (!recording()) return;
     put8(TAG_FILES);
-    put32(uint32_t(saved));
+    put32(uint32_t(game.saved));
     put32(uint32_t(game.cheatStruct.word[CHEAT_SKIP_OPTION]));
     put64(M_RandomState());
-    put32(uint32_t(sizeof hiscores));
-    put(&hiscores, sizeof hiscores);
+    put32(uint32_t(sizeof game.hiscores));
+    put(&game.hiscores, sizeof game.hiscores);
 }
 
 int32_t G_WriteScript(const char* path, const std::vector<std::vector<InputEvent>>& polls) {
@@ -365,21 +365,21 @@ int32_t G_WriteScript(const char* path, const std::vector<std::vector<InputEvent
 }
 
 void G_DemoFrame() {
-    if ((!recording() && !replaying()) || gametic % DEMO_HASH_EVERY) return;
+    if ((!recording() && !replaying()) || game.gametic % DEMO_HASH_EVERY) return;
     const uint64_t h = G_StateHash();
     if (recording()) {
         put8(TAG_HASH);
-        put32(uint32_t(gametic));
+        put32(uint32_t(game.gametic));
         put64(h);
         std::fflush(out);
     }
     if (!replaying() || divergedAt >= 0) return;
-    while (nextHash < hashes.size() && hashes[nextHash].frame < gametic) ++nextHash;
-    if (nextHash < hashes.size() && hashes[nextHash].frame == gametic && hashes[nextHash].value != h) {
-        divergedAt = gametic;
+    while (nextHash < hashes.size() && hashes[nextHash].frame < game.gametic) ++nextHash;
+    if (nextHash < hashes.size() && hashes[nextHash].frame == game.gametic && hashes[nextHash].value != h) {
+        divergedAt = game.gametic;
         // nothing after a divergence can be compared; a replay that records goes on, since it is
         // renewing the recording for the game as it plays now
-        if (!recording()) gamestate = GS_QUIT;
+        if (!recording()) game.gamestate = GS_QUIT;
     }
 }
 
@@ -390,7 +390,7 @@ int32_t G_DemoFinish() {
     if (replaying()) {
         inputTap.replay = nullptr;
         // a script of inputs stores no line: there is nothing to compare it with
-        if (divergedAt < 0 && !storedLine.empty() && line != storedLine) divergedAt = gametic;
+        if (divergedAt < 0 && !storedLine.empty() && line != storedLine) divergedAt = game.gametic;
         if (divergedAt >= 0) {
             std::printf("replay diverged at frame %lld\n", (long long)divergedAt);
             status = 1;

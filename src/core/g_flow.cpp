@@ -24,11 +24,9 @@ namespace {
 constexpr int32_t LAST_LEVEL = 34;
 constexpr int32_t SONG_MENU = 0;
 
-int32_t restartMusic = 1;  // the next level start loads and fades in its song
 const ScreenDef* runningScreen = nullptr;
 void (*afterScreen)() = nullptr;
 void (*afterRelease)() = nullptr;
-char scoreLine[48];
 
 // --- helpers for the steps
 
@@ -52,11 +50,11 @@ void toMenu() {
 void runScreen(const ScreenDef* s, void (*then)()) {
     runningScreen = s;
     afterScreen = then;
-    gamestate = GS_SCREEN;
-    lastKeyTyped = 0;
+    game.gamestate = GS_SCREEN;
+    game.lastKeyTyped = 0;
     s->init();
     initFPS();
-    drawThisFrame = 0;
+    game.drawThisFrame = 0;
 }
 
 // Waits while the latest poll reports a released confirmation, so the press that ended one step
@@ -67,20 +65,20 @@ void afterConfirmRelease(void (*then)()) {
         return;
     }
     afterRelease = then;
-    gamestate = GS_WAIT_RELEASE;
-    drawThisFrame = 0;
+    game.gamestate = GS_WAIT_RELEASE;
+    game.drawThisFrame = 0;
 }
 
 void beginLevel();
 
 // The end of every pass: a new song is wanted for the next start, the confirmation let go.
 void endOfPass() {
-    if (restartMusic) {
+    if (game.restartMusic) {
         stopMusic(music);
         music = nullptr;
     }
     afterConfirmRelease([] {
-        if (escape) gamestate = GS_QUIT;
+        if (game.escape) game.gamestate = GS_QUIT;
         else beginLevel();
     });
 }
@@ -88,13 +86,13 @@ void endOfPass() {
 int32_t songOf(int32_t lvl) { return lvl < 1 ? SONG_MENU : (lvl - 1) / 4 + 1; }
 
 void startMusic() {
-    if (restartMusic) {
-        savedTempo = 0;
+    if (game.restartMusic) {
+        game.savedTempo = 0;
         music = loadMusic(songOf(game.level));
         MP_FadeInMusic(music, -1, 300);
-        restartMusic = 0;
-    } else if (savedTempo) {
-        MP_SetTempo(music, savedTempo);  // a restart ends any power-up speed
+        game.restartMusic = 0;
+    } else if (game.savedTempo) {
+        MP_SetTempo(music, game.savedTempo);  // a restart ends any power-up speed
     }
 }
 
@@ -113,37 +111,36 @@ void beginLevel() {
     startMusic();
     game.paused = 0;
     initFPS();
-    levelTime = 0;
-    gamestate = GS_LEVEL;
-    drawThisFrame = 0;
+    game.levelTime = 0;
+    game.gamestate = GS_LEVEL;
+    game.drawThisFrame = 0;
 }
 
 // --- the ending, after the last level
 
 void afterEndingEntry() {
     toMenu();
-    if (hsRank >= 0) game.workflow = MENU_SHOW_HISCORES;
+    if (game.hsRank >= 0) game.workflow = MENU_SHOW_HISCORES;
     setStart(16, 100, 0);
     endOfPass();
 }
 
 void beginEnding() {
     initFPS();
-    lastKeySym = 0;
-    lastMouse = 0;
-    lastJButton = -1;
-    gamestate = GS_ENDING;
+    game.lastKeySym = 0;
+    game.lastMouse = 0;
+    game.lastJButton = -1;
+    game.gamestate = GS_ENDING;
 }
 
 void endingTicker() {
     checkKey();
-    if (!lastKeySym && !lastMouse && lastJButton < 1) return;
-    escape = 0;
-    done = 0;
-    lastKeySym = 0;
-    lastMouse = 0;
-    lastJButton = -1;
-    nameEntryHero = &game.player;
+    if (!game.lastKeySym && !game.lastMouse && game.lastJButton < 1) return;
+    game.escape = 0;
+    game.done = 0;
+    game.lastKeySym = 0;
+    game.lastMouse = 0;
+    game.lastJButton = -1;
     runScreen(&nameEntryScreen, afterEndingEntry);
 }
 
@@ -158,15 +155,14 @@ void endingDrawer() {
 void afterTally();
 
 void levelWon() {
-    if (game.level == startLevel && game.level > 0) runFinished = 1;
-    tallyHero = &game.player;
+    if (game.level == startLevel && game.level > 0) game.runFinished = 1;
     runScreen(&tallyScreen, afterTally);
 }
 
 // From the tally on (and straight here for "CONTINUE"): the next level.
 void nextLevel() {
     game.level += 1;
-    restartMusic = 1;
+    game.restartMusic = 1;
     if (game.level > LAST_LEVEL) {
         beginEnding();
         return;
@@ -174,7 +170,7 @@ void nextLevel() {
     setStart(16, 100, 0);  // a new level clears the checkpoint
     if (game.level == 1) {
         runScreen(&introScreen, [] {
-            if (game.level == 0) restartMusic = 1;  // Escape in the story: back to the title
+            if (game.level == 0) game.restartMusic = 1;  // Escape in the story: back to the title
             endOfPass();
         });
         return;
@@ -190,12 +186,10 @@ void afterTally() {
 
 // --- a lost life, and the end of a game
 
-int32_t gameOverTime = 0;
-
 void afterContinue(bool yes) {
     newGameCounters();
-    escape = 0;
-    done = 0;
+    game.escape = 0;
+    game.done = 0;
     game.workflow = MENU_TITLE;
     resetScroller();
     game.messageString[0] = 0;
@@ -203,17 +197,17 @@ void afterContinue(bool yes) {
     game.t2go = 0;
     if (!yes) {
         game.level = 0;
-        if (hsRank >= 0) game.workflow = MENU_SHOW_HISCORES;
+        if (game.hsRank >= 0) game.workflow = MENU_SHOW_HISCORES;
     }
-    restartMusic = 1;
+    game.restartMusic = 1;
     setStart(16, 100, 0);
     endOfPass();
 }
 
 void beginContinuePrompt() {
     initFPS();
-    lastMouse = 0;
-    gamestate = GS_CONTINUE;
+    game.lastMouse = 0;
+    game.gamestate = GS_CONTINUE;
 }
 
 // The level keeps moving behind game over and the continue prompt.
@@ -221,22 +215,22 @@ void backdropTick() {
     updateAnims();
     updateMonsters(&game.player);
     sceneTick();
-    gameOverTime += 1;
+    game.gameOverTime += 1;
 }
 
 void continueTicker() {
     checkKey(game.level, 0);
-    if (lastMouse) {
-        lastKeyTyped = lastmx < 160 ? CTRL_LEFT : CTRL_RIGHT;
-        lastMouse = 0;
+    if (game.lastMouse) {
+        game.lastKeyTyped = game.lastmx < 160 ? CTRL_LEFT : CTRL_RIGHT;
+        game.lastMouse = 0;
     }
-    const int32_t answer = lastKeyTyped;
+    const int32_t answer = game.lastKeyTyped;
     backdropTick();
     if (answer == CTRL_LEFT || answer == CTRL_RIGHT) afterContinue(answer == CTRL_LEFT);
 }
 
 void continueDrawer() {
-    drawScreen(gameOverTime - 1, &game.player);
+    drawScreen(game.gameOverTime - 1, &game.player);
     drawTextCenterAt(screen, message(MSG_CONTINUE_QUESTION), 96, fontbig);
     drawTextCenterAt(screen, message(MSG_CONTINUE_CHOICE), 144, font);
     blitImage(continueyes, 16, 96, screen);
@@ -245,38 +239,38 @@ void continueDrawer() {
 
 void gameOverTicker() {
     checkKey(game.level, 0);
-    const bool over = isSpace() || lastMouse;
+    const bool over = isSpace() || game.lastMouse;
     backdropTick();
     if (!over) return;
     afterConfirmRelease([] {
         game.messageString[0] = 0;
         game.pooAction = 0;
-        nameEntryHero = &game.player;
-        runScreen(&nameEntryScreen, beginContinuePrompt);
+            runScreen(&nameEntryScreen, beginContinuePrompt);
     });
 }
 
 void gameOverDrawer() {
-    drawScreen(gameOverTime - 1, &game.player);
+    drawScreen(game.gameOverTime - 1, &game.player);
     drawTextCenterAt(screen, message(MSG_GAME_OVER), 64, fontbig);
+    char scoreLine[48];
+    std::snprintf(scoreLine, sizeof scoreLine, "%s: %d", message(MSG_SCORE), game.score);
     drawTextCenterAt(screen, scoreLine, 168, fontbig);
-    if (gameOverTime & 32) return;  // the cause of the last death blinks
+    if (game.gameOverTime & 32) return;  // the cause of the last death blinks
     if (game.messageString[0]) drawTextCenterAt(screen, game.messageString, 116, fontbig);
     else if (game.pooAction && pooAccident)
         blitImage(pooAccident, (320 - pooAccident->w) / 2, (240 - pooAccident->h) / 2, screen);
 }
 
 void gameOver() {
-    runGameOver = 1;
+    game.runGameOver = 1;
     stopMusic(music);
     music = loadMusic(SONG_MENU);
     MP_PlayMusic(music, -1);
     afterConfirmRelease([] {
-        std::snprintf(scoreLine, sizeof scoreLine, "%s: %d", message(MSG_SCORE), game.score);
         initFPS();
-        lastMouse = 0;
-        gameOverTime = levelTime;
-        gamestate = GS_GAMEOVER;
+        game.lastMouse = 0;
+        game.gameOverTime = game.levelTime;
+        game.gamestate = GS_GAMEOVER;
     });
 }
 
@@ -294,22 +288,22 @@ void lifeLost() {
 // Leaving a game from the pause menu: back to the menu, no hiscore.
 void gameLeft() {
     if (game.level <= 0) {
-        gamestate = GS_QUIT;  // Escape on the menu ends the program
+        game.gamestate = GS_QUIT;  // Escape on the menu ends the program
         return;
     }
-    hsRank = -1;
+    game.hsRank = -1;
     toMenu();
-    restartMusic = 1;
+    game.restartMusic = 1;
     setStart(16, 100, 0);
-    escape = 0;
-    done = 0;
+    game.escape = 0;
+    game.done = 0;
     endOfPass();
 }
 
 }  // namespace
 
 void initStuff() {
-    jump = left = right = up = crawl = escape = space = 0;
+    game.jump = game.left = game.right = game.up = game.crawl = game.escape = game.space = 0;
     freeLevel();
     game.paused = 0;
     game.step = 0;
@@ -321,20 +315,20 @@ void initStuff() {
     game.lives = 3;
     game.workflow = 0;
     resetScroller();
-    hsRank = -1;
+    game.hsRank = -1;
     game.messageString[0] = 0;
     game.pooAction = 0;
     game.t2go = 0;
     loadHiscores();
     loadSFX();
-    saved = 0;
+    game.saved = 0;
 }
 
 void run(int32_t test) {
     game.player = Figure{};
-    restartMusic = 1;
+    game.restartMusic = 1;
     initStuff();
-    if (!test) saved = loadGame();
+    if (!test) game.saved = loadGame();
     else game.level = -1;
     G_DemoFiles();  // a replay puts back what the recorded run read from its files
     if (startLevel) {
@@ -342,36 +336,36 @@ void run(int32_t test) {
         newGameCounters();
     }
     setStart(16, 100, 0);
-    if (escape) {
-        gamestate = GS_QUIT;
+    if (game.escape) {
+        game.gamestate = GS_QUIT;
         return;
     }
     beginLevel();
 }
 
 void G_LevelOver() {
-    drawThisFrame = 0;
-    if (escape) gameLeft();
+    game.drawThisFrame = 0;
+    if (game.escape) gameLeft();
     else if (haveMadeit(&game.player)) levelWon();
     else lifeLost();
 }
 
 void G_MenuChoice() {
-    drawThisFrame = 0;
+    game.drawThisFrame = 0;
     if (game.workflow == MENU_EXIT) {
-        escape = 1;
-        gamestate = GS_QUIT;
+        game.escape = 1;
+        game.gamestate = GS_QUIT;
         return;
     }
     if (game.workflow == MENU_CONTINUE) {
-        game.level = saved;
+        game.level = game.saved;
         nextLevel();
         return;
     }
     game.level = 1;
-    restartMusic = 1;
+    game.restartMusic = 1;
     runScreen(&introScreen, [] {
-        if (game.level == 0) restartMusic = 1;
+        if (game.level == 0) game.restartMusic = 1;
         setStart(16, 100, 0);
         endOfPass();
     });
@@ -381,34 +375,34 @@ void G_MenuChoice() {
 // continue prompt and the ending. Anything else (a request in the middle of play or of a
 // screen) is no place for it.
 int32_t G_NewGameAt(int32_t lvl) {
-    const bool place = (gamestate == GS_LEVEL && game.level == 0) || gamestate == GS_GAMEOVER ||
-                       gamestate == GS_CONTINUE || gamestate == GS_ENDING;
+    const bool place = (game.gamestate == GS_LEVEL && game.level == 0) || game.gamestate == GS_GAMEOVER ||
+                       game.gamestate == GS_CONTINUE || game.gamestate == GS_ENDING;
     if (!place || lvl < 1 || lvl > LAST_LEVEL || !levelAvailable(lvl)) return 0;
     toMenu();
     game.level = lvl;
     game.paused = 0;
-    escape = done = 0;
-    hsRank = -1;
-    restartMusic = 1;
+    game.escape = game.done = 0;
+    game.hsRank = -1;
+    game.restartMusic = 1;
     setStart(16, 100, 0);
-    drawThisFrame = 0;
+    game.drawThisFrame = 0;
     endOfPass();
     return 1;
 }
 
 void G_FlowTicker() {
-    switch (gamestate) {
+    switch (game.gamestate) {
     case GS_LEVEL: G_PlayTicker(); break;
     case GS_SCREEN:
         if (runningScreen->update()) {
             runningScreen->shutdown();
-            drawThisFrame = 0;
+            game.drawThisFrame = 0;
             afterScreen();
         }
         break;
     case GS_WAIT_RELEASE:
         checkKey();
-        drawThisFrame = 0;
+        game.drawThisFrame = 0;
         if (!isSpace()) afterRelease();
         break;
     case GS_GAMEOVER: gameOverTicker(); break;
@@ -419,7 +413,7 @@ void G_FlowTicker() {
 }
 
 void G_FlowDrawer() {
-    switch (gamestate) {
+    switch (game.gamestate) {
     case GS_LEVEL: G_PlayDrawer(); break;
     case GS_SCREEN: runningScreen->render(screen); break;
     case GS_GAMEOVER: gameOverDrawer(); break;

@@ -12,7 +12,6 @@
 struct SDL_Surface;
 
 inline int32_t gameScreen = 1;     // where the start-up screens begin in test mode
-inline int32_t currentScreen = 0;  // the start-up screen being run
 inline int32_t skipFrame = 0;
 inline int32_t testMode = 0;
 
@@ -41,18 +40,11 @@ enum : int32_t {
     GS_ENDING,        // after the last level
     GS_QUIT,
 };
-inline int32_t gamestate = GS_SCREENS;
-inline int64_t gametic = 0;        // frames run since start-up
-inline int32_t drawThisFrame = 1;  // 0 when the frame's update left nothing new to show
 
 // How a recorded or replayed run ended, for its state line.
 enum : int32_t { RESULT_END = 0, RESULT_QUIT, RESULT_GAMEOVER, RESULT_FINISHED };
-inline int32_t runFinished = 0;  // the level the run started in was won and tallied
-inline int32_t runGameOver = 0;
 
-inline int32_t levelTime = 0;   // frames since the level (re)started
 constexpr int32_t OPENING_FRAMES = 81;  // a level's first frames: it shows, nothing moves, input is ignored
-inline int32_t savedTempo = 0;  // the song's tempo before a power-up sped it up, 0 for none
 
 // The start-up screens in order, ended by a record whose name is null.
 extern const ScreenDef screens[];
@@ -130,16 +122,3 @@ std::string G_StateLine();
 // level, bindings...) and one poll a frame, no hashes and no state line. "-validate FILE
 // -record OUT" makes a whole recording of it. 0 when the file cannot be written.
 int32_t G_WriteScript(const char* path, const std::vector<std::vector<InputEvent>>& polls);
-
-// --- a moment of play, saved and put back (tools that search a level over inputs)
-// Only while a level is played (the flow's steps between levels keep state of their own):
-// both return 0 and change nothing otherwise, or when the state belongs to another map.
-struct PlayState {
-    RulesState rules;
-    Figure hero;
-    InputState input;
-    std::array<int32_t, 5> frame;  // levelTime, savedTempo, runFinished, runGameOver, drawThisFrame
-    int64_t gametic;
-};
-int32_t G_SavePlay(PlayState* s, int32_t withBlocks = 1);  // see A_SaveRules
-int32_t G_RestorePlay(const PlayState* s);

@@ -237,7 +237,7 @@ int G_Init(int argc, char** argv, int* exitStatus) {
     loadConfig();
     if (demoMode != DEMO_NONE) G_DemoSettings();
     applyVolumes();
-    done = 0;
+    game.done = 0;
     G_StartScreens();
     return 1;
 }

@@ -65,8 +65,8 @@ int64_t residentKb() {
 
 // Where a game may begin anew, it asks for one at a random level that exists.
 bool wantsNewGame() {
-    if (gamestate == GS_GAMEOVER || gamestate == GS_CONTINUE || gamestate == GS_ENDING) return true;
-    if (gamestate != GS_LEVEL || game.level != 0) {
+    if (game.gamestate == GS_GAMEOVER || game.gamestate == GS_CONTINUE || game.gamestate == GS_ENDING) return true;
+    if (game.gamestate != GS_LEVEL || game.level != 0) {
         menuWait = 1 + chance(MENU_FRAMES);
         return false;
     }
@@ -81,7 +81,7 @@ int32_t randomLevel() {
 
 // Escape ends the program on the menu, and leaves the game wherever the hero cannot pause; it
 // is pressed only where it pauses.
-bool inPlay() { return gamestate == GS_LEVEL && game.level > 0 && game.player.active && !game.player.dying; }
+bool inPlay() { return game.gamestate == GS_LEVEL && game.level > 0 && game.player.active && !game.player.dying; }
 
 int32_t pickKey() {
     int32_t total = 0;
@@ -95,7 +95,7 @@ int32_t pickKey() {
 }
 
 // The menu's EXIT would end the run: there the monkey presses, clicks and pushes nothing.
-bool onMenu() { return gamestate == GS_LEVEL && game.level == 0; }
+bool onMenu() { return game.gamestate == GS_LEVEL && game.level == 0; }
 
 // The rarer things a player does, each an event of its own.
 int32_t oddEvent(InputEvent& e) {
@@ -111,7 +111,7 @@ int32_t oddEvent(InputEvent& e) {
         return 1;
     }
     case 4: e = {IE_PADAXIS, chance(2), chance(65536) - 32768, 0}; return 1;
-    case 5: e = {IE_FOCUS, windowFocused ? 0 : 1, 0, 0}; return 1;
+    case 5: e = {IE_FOCUS, game.windowFocused ? 0 : 1, 0, 0}; return 1;
     case 6: e = {IE_PADREMOVED, 0, 0, 0}; return 1;
     default:
         if (!inPlay()) return 0;
@@ -174,8 +174,8 @@ int32_t G_MonkeyStart() {
 }
 
 void G_MonkeyFrame() {
-    if (gametic == MEMORY_MARK) residentAtMark = residentKb();
-    if (newGameRequest == 0 && gamestate == GS_LEVEL && levelTime == 0 && game.level > 0) {
+    if (game.gametic == MEMORY_MARK) residentAtMark = residentKb();
+    if (game.newGameRequest == 0 && game.gamestate == GS_LEVEL && game.levelTime == 0 && game.level > 0) {
         ++gamesStarted;
         if (game.level > highestLevel) highestLevel = game.level;
     }
@@ -183,15 +183,15 @@ void G_MonkeyFrame() {
 
 int32_t G_MonkeyFinish() {
     inputTap.replay = nullptr;
-    std::printf("monkey: %lld frames played, %d level starts, highest level %d\n", (long long)gametic, gamesStarted,
+    std::printf("monkey: %lld frames played, %d level starts, highest level %d\n", (long long)game.gametic, gamesStarted,
                 highestLevel);
     if (residentAtMark >= 0)
         std::printf("monkey: resident memory %lld kB at frame %lld, %lld kB at the end\n", (long long)residentAtMark,
                     (long long)MEMORY_MARK, (long long)residentKb());
     std::fflush(stdout);
-    if (gametic >= monkeyFrames) return 0;
+    if (game.gametic >= monkeyFrames) return 0;
     // nothing the monkey does should end the program: something let it quit
-    std::printf("monkey: the game ended itself at frame %lld (state %d, level %d)\n", (long long)gametic, gamestate,
+    std::printf("monkey: the game ended itself at frame %lld (state %d, level %d)\n", (long long)game.gametic, game.gamestate,
                 game.level);
     return 1;
 }

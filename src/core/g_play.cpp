@@ -11,17 +11,15 @@
 
 namespace {
 
-int32_t frameTime = 0;  // the level time this frame was updated with: what its drawing shows
-
-bool opening() { return levelTime < OPENING_FRAMES && game.level != 0; }
+bool opening() { return game.levelTime < OPENING_FRAMES && game.level != 0; }
 
 // A finished power-up block: speed and immunity for 600 frames, and the music half as fast again.
 // One taken while another runs only starts the clock again: read then, the song's tempo would be
 // the sped-up one, and the end of the power-up would leave the song fast for good.
 void powerUp() {
     if (game.player.powerTime == 0) {
-        savedTempo = MP_GetTempo(music);
-        MP_SetTempo(music, (savedTempo * 3) >> 1);
+        game.savedTempo = MP_GetTempo(music);
+        MP_SetTempo(music, (game.savedTempo * 3) >> 1);
     }
     grantPowerUp(&game.player);
 }
@@ -35,7 +33,7 @@ void updatePlay() {
     updateBoss(&game.player);
     updatePlatforms(&game.player);
     if (game.player.active) {
-        walk(&game.player, left, right, up, jump, crawl, game.step, music, savedTempo);
+        walk(&game.player, game.left, game.right, game.up, game.jump, game.crawl, game.step, music, game.savedTempo);
         applyMeters(&game.player);
     }
 }
@@ -53,7 +51,7 @@ void confirmPauseLine() {
         killFigure(&game.player, CAUSE_START_OVER);
         playSFX(SFX_INJURE);
         break;
-    case PAUSE_EXIT: escape = 1; break;
+    case PAUSE_EXIT: game.escape = 1; break;
     case PAUSE_SKIP_LEVEL: game.skipLevel = 1; break;
     default: break;
     }
@@ -64,10 +62,10 @@ void pauseMenu() {
     int32_t top = 124, line = -1;
     checkMouseLine(&top, &top, 0, n * 18, 18, &line);
     if (line >= 1 && line <= n) {
-        if (line == game.workflow) lastKeyTyped = CTRL_JUMP;  // a click on the chosen line confirms it
+        if (line == game.workflow) game.lastKeyTyped = CTRL_JUMP;  // a click on the chosen line confirms it
         else if (line != PAUSE_START_OVER || game.lives > 1) game.workflow = line;
     }
-    const int32_t t = lastKeyTyped;
+    const int32_t t = game.lastKeyTyped;
     const bool jumpIsUp = JUMP_KEY == UP_KEY;
     if (t == CTRL_RIGHT || t == CTRL_DOWN) {
         game.workflow = game.workflow >= n ? (game.lives < 2 ? PAUSE_GO_ON : PAUSE_START_OVER) : game.workflow + 1;
@@ -87,7 +85,7 @@ bool levelEnds() {
         game.player.timer -= 1;
         if (game.player.timer < 1 && game.level != 0) return true;
     }
-    return haveMadeit(&game.player) || escape;
+    return haveMadeit(&game.player) || game.escape;
 }
 
 }  // namespace
@@ -95,32 +93,32 @@ bool levelEnds() {
 void checkKey(int32_t lvl, int32_t canPause) {
     updateControls();
     const bool mayPause = lvl > 0 && canPause != 0;
-    if (done) {
+    if (game.done) {
         if (mayPause) {
             if (game.paused == 0) {
                 game.paused = 1;
                 game.workflow = PAUSE_GO_ON;
             }
-            done = 0;
+            game.done = 0;
         } else {
-            escape = 1;
+            game.escape = 1;
         }
     }
     // The window losing the focus, or the pad in use going away, pauses play; on the menu the
     // request lapses, and while the hero cannot pause it waits until he can.
-    if (pauseRequest && lvl <= 0) pauseRequest = 0;
-    if (pauseRequest && mayPause) {
-        pauseRequest = 0;
+    if (game.pauseRequest && lvl <= 0) game.pauseRequest = 0;
+    if (game.pauseRequest && mayPause) {
+        game.pauseRequest = 0;
         if (game.paused == 0) {
             game.paused = 1;
             game.workflow = PAUSE_GO_ON;
         }
     }
     // the pause key pauses too: a key bound as "pause" that did nothing would be plainly wrong
-    if (mayPause && (lastKeyTyped == CTRL_START || lastKeyTyped == CTRL_PAUSE) && game.paused == 0) {
+    if (mayPause && (game.lastKeyTyped == CTRL_START || game.lastKeyTyped == CTRL_PAUSE) && game.paused == 0) {
         game.paused = 1;
         game.workflow = PAUSE_GO_ON;
-        lastKeyTyped = 0;
+        game.lastKeyTyped = 0;
     }
     if (game.skipLevel) {
         game.skipLevel = 0;
@@ -134,8 +132,8 @@ void G_PlayTicker() {
         return;
     }
     if (opening()) {
-        lastKeyTyped = 0;
-        lastKey = 0;
+        game.lastKeyTyped = 0;
+        game.lastKey = 0;
     } else {
         checkKey(game.level, game.player.active && !game.player.dying);
         if (game.cheatStruct.word[CHEAT_SKIP_REQUEST]) {
@@ -147,19 +145,19 @@ void G_PlayTicker() {
         pauseMenu();
     } else if (!opening()) {
         updatePlay();
-        if (!game.player.active && game.level == 0 && checkMenuKeys(&game.player, levelTime)) {
-            frameTime = levelTime;
+        if (!game.player.active && game.level == 0 && checkMenuKeys(&game.player, game.levelTime)) {
+            game.frameTime = game.levelTime;
             G_MenuChoice();
             return;
         }
     }
     sceneTick();
-    frameTime = levelTime;
-    levelTime += 1;
+    game.frameTime = game.levelTime;
+    game.levelTime += 1;
     if (game.t2go > 0) game.t2go -= 1;
 }
 
 void G_PlayDrawer() {
-    drawScreen(frameTime, &game.player);
-    if (game.level == 0) drawMainMenuItems(frameTime);
+    drawScreen(game.frameTime, &game.player);
+    if (game.level == 0) drawMainMenuItems(game.frameTime);
 }

@@ -21,7 +21,7 @@ constexpr std::array<std::array<int32_t, CODE_LENGTH>, CODES> cheatCodes = {{
 }};
 
 void restartAttempt() {
-    indexesToCheck = {1, 1, 1, 1};
+    game.indexesToCheck = {1, 1, 1, 1};
     game.cheatStruct.position = 0;
 }
 
@@ -40,9 +40,9 @@ int32_t checkCheatKey(int32_t direction) {
     }
     std::array<bool, CODES> matched{};
     for (int32_t k = 0; k < CODES; ++k) {
-        if (!indexesToCheck[size_t(k)]) continue;
+        if (!game.indexesToCheck[size_t(k)]) continue;
         if (cheatCodes[size_t(k)][size_t(p)] == direction) matched[size_t(k)] = true;
-        else indexesToCheck[size_t(k)] = 0;
+        else game.indexesToCheck[size_t(k)] = 0;
     }
     // the fast walk is decided on its own, before the others are looked at
     if (matched[CHEAT_FAST]) {

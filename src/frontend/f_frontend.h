@@ -9,41 +9,18 @@
 #include <cstdint>
 #include <string>
 
+#include "misc/m_state.h"
 #include "render/r_render.h"  // ScreenDef: the screens here run as the frame loop's states
 
 struct Figure;
 
 // --- the hiscore table, its file and the name entry
-constexpr int32_t HISCORE_ROWS = 10;
-constexpr int32_t HISCORE_NAME = 8;          // characters of a name
 constexpr int32_t HISCORE_FILE_SIZE = 160;   // the ten rows, nothing else
 constexpr uint8_t HISCORE_KEY = 0x5D;        // the running XOR starts from this byte
 constexpr int32_t HISCORE_DEFAULT_NAMES = 36;
 constexpr int32_t HISCORE_CHEATER_SCORE = 50000;
-
-enum : uint8_t { ORIGIN_PLAYER = 0, ORIGIN_DEFAULT = 1, ORIGIN_CHEATER = 2 };
-
-// One row, 16 bytes, laid out as in the file: the name with its terminating 0 (byte 8 is always
-// 0), where the row came from, two spare bytes, the score (little-endian in the file).
-struct HiscoreRec {
-    char name[HISCORE_NAME + 1];
-    uint8_t origin;
-    uint8_t reserved[2];
-    int32_t score;
-};
-static_assert(sizeof(HiscoreRec) == 16);
-
-// Best first. Until the file is read: nameless generated rows of 1000 down to 100.
-inline HiscoreRec hiscores[HISCORE_ROWS] = {
-    {"", ORIGIN_DEFAULT, {}, 1000}, {"", ORIGIN_DEFAULT, {}, 900}, {"", ORIGIN_DEFAULT, {}, 800},
-    {"", ORIGIN_DEFAULT, {}, 700},  {"", ORIGIN_DEFAULT, {}, 600}, {"", ORIGIN_DEFAULT, {}, 500},
-    {"", ORIGIN_DEFAULT, {}, 400},  {"", ORIGIN_DEFAULT, {}, 300}, {"", ORIGIN_DEFAULT, {}, 200},
-    {"", ORIGIN_DEFAULT, {}, 100},
-};
-static_assert(sizeof hiscores == HISCORE_FILE_SIZE);
+static_assert(sizeof(GameRecord::hiscores) == HISCORE_FILE_SIZE);
 extern const char* const score_names[HISCORE_DEFAULT_NAMES];
-
-inline int32_t hsRank = -1;  // the newest row, which the hiscore page makes blink; -1 for none
 
 // The running XOR of the hiscore file, in place: each stored byte is the plain byte XOR the
 // stored byte before it (XOR key for the first). Lengths below 1 do nothing.
@@ -59,9 +36,8 @@ void loadHiscoreBytes(const uint8_t* data, int32_t size);
 int32_t saveHiscores(int32_t score, const char* name);
 
 // The name entry after a game: when `score` makes the table, the player types or picks a name
-// over the frozen play scene of nameEntryHero; hsRank then names the new row, else it is -1
-// and the screen ends at once.
-inline const Figure* nameEntryHero = nullptr;
+// over the frozen play scene; hsRank then names the new row, else it is -1 and the screen ends
+// at once.
 extern const ScreenDef nameEntryScreen;
 
 // --- the start-up screens and the story
@@ -71,13 +47,6 @@ constexpr int32_t LOGO_START_X = 360;
 constexpr int32_t LOGO_STEP = 2;
 constexpr int32_t LOGO_BOTTOM = 180;
 constexpr int32_t LOGO_TABLE = 512;  // one turn of the circling
-struct LogoState {
-    int32_t j;       // x of the lettering
-    int32_t dj;      // frames the pot has moved
-    int32_t gx, gy;  // where the pot is drawn
-    int32_t target;  // where the lettering stops
-};
-inline LogoState logo{};
 // 1024 x cos and sin of 2 pi i / 512, truncated toward zero.
 extern const std::array<int32_t, LOGO_TABLE> tcos;
 extern const std::array<int32_t, LOGO_TABLE> tsin;
@@ -100,7 +69,6 @@ void initVars0(int32_t rank);
 constexpr int32_t SAVE_FILE_SIZE = 4;
 constexpr int32_t SAVE_MASK_DRAWS = 10;
 constexpr int32_t SAVE_FALLBACK_MASK = 0x6B35;  // used when every draw gave 0x0000 or 0xFFFF
-inline int32_t saved = 0;  // as last read or written; 0: nothing to continue
 // Records `level` - 1 (the caller has moved on to the next level) and sets `saved`.
 void saveGame();
 int32_t loadGame();  // the completed level 1..34, or 0 when the file is missing or invalid
@@ -116,14 +84,9 @@ int32_t checkMenuKeys(Figure* hero, int32_t frame);
 // page or the options page, whichever `workflow` shows.
 void drawMainMenuItems(int32_t frame);
 void drawMainMenu(int32_t frame);
-// Puts the credits line back at its start (the flow does it when it returns to the title).
+// The credits line scrolls along the bottom: one character every 16 frames, half a pixel a
+// frame. This puts it back at its start (the flow does it when it returns to the title).
 void resetScroller();
-
-// The credits line scrolling along the bottom: one character every 16 frames, half a pixel a frame.
-inline const char* scroller = nullptr;
-inline int32_t scrollmax = 0;
-inline int32_t scrollidx = 0;  // first character shown
-inline int32_t scrolldx = 0;   // sub-character phase, 0..15
 
 // --- the options page and the key and pad set-up it runs
 enum : int32_t {
@@ -141,15 +104,6 @@ inline constexpr int32_t CFG_DELAY = 10;  // frames a step of the page ignores d
 inline constexpr int32_t KEY_STEPS = 6;   // start, left, right, up, down, jump
 inline constexpr int32_t PAD_STEPS = 2;   // start/pause, jump
 
-inline int32_t cfgIndex = 0;    // the page's current row
-inline int32_t cfgCount = 0;    // frames left that ignore directions
-inline int32_t cfgChanged = 0;  // a stored setting changed since the page opened
-inline int32_t cfgStatus = 0;   // a set-up runs
-inline int32_t cfgRow = 0;      // the row the running set-up started from: it stays its own
-inline int32_t cfgStep = 0;     // the binding the set-up waits for
-inline int32_t cfgUsed = 0;     // the last offer was refused as already bound
-inline std::array<int32_t, 10> old_inputs{};  // the bindings before the set-up, put back on cancel
-inline int32_t curMusic = 0;    // the song "SOUNDCHECK" plays
 
 // The options page's input and drawing, run by the menu while `workflow` shows the page.
 void openOptions();
@@ -166,12 +120,9 @@ void configKeyOrPad();
 // nothing is held, then the press and its release are forgotten. After Escape, a held Escape
 // key's repeats are the same press, not a new request to leave.
 enum : int32_t { RELEASE_NONE = 0, RELEASE_PLAIN, RELEASE_ESCAPE };
-inline int32_t menuReleaseWait = RELEASE_NONE;
 void menuWaitRelease(int32_t kind);
-inline int32_t menuTitleHeld = 0;  // the title's confirmation waits for a poll that repeats none
 
 // --- cheat codes: six released directions on the title or the items
-inline std::array<uint8_t, 4> indexesToCheck = {1, 1, 1, 1};  // codes the current attempt can still complete
 // Offers a released direction (CTRL_ bit) to the codes; 1 when it completed one (its cheat is now on).
 int32_t checkCheatKey(int32_t direction);
 

@@ -31,11 +31,12 @@ bool jumpIsUp(int32_t t) { return t == CTRL_JUMP && JUMP_KEY == UP_KEY; }
 bool isNext(int32_t t) { return t == CTRL_RIGHT || t == CTRL_DOWN; }
 bool isPrevious(int32_t t) { return t == CTRL_UP || t == CTRL_LEFT || jumpIsUp(t); }
 
+int32_t scrollerLength() { return int32_t(std::strlen(message(MSG_CREDITS_LINE))); }
+
 void advanceScroller() {
-    if (!scroller) resetScroller();
-    if (++scrolldx < 16) return;
-    scrolldx = 0;
-    if (++scrollidx >= scrollmax) scrollidx = 0;
+    if (++game.scrolldx < 16) return;
+    game.scrolldx = 0;
+    if (++game.scrollidx >= scrollerLength()) game.scrollidx = 0;
 }
 
 // A click picks an item; a click on the highlighted one confirms it. Start, not jump, stands for
@@ -44,7 +45,7 @@ void itemsMouse() {
     int32_t top = ITEMS_TOP, line = -1;
     checkMouseLine(&top, &top, 0, ITEMS * ITEM_HEIGHT, ITEM_HEIGHT, &line);
     if (line < 1) return;
-    if (line == game.workflow) lastKeyTyped = CTRL_START;
+    if (line == game.workflow) game.lastKeyTyped = CTRL_START;
     else game.workflow = line;
 }
 
@@ -55,27 +56,27 @@ void menuMouse() {
 }
 
 int32_t hiscorePage(int32_t t) {
-    if (!isConfirm(t) && !lastMouse) return 0;
+    if (!isConfirm(t) && !game.lastMouse) return 0;
     game.workflow = MENU_HISCORES;
-    hsRank = -1;
+    game.hsRank = -1;
     // the press that closes the page must not also pick an item under it
-    lastMouse = 0;
-    lastmx = lastmy = -1;
+    game.lastMouse = 0;
+    game.lastmx = game.lastmy = -1;
     return 0;
 }
 
 // The title: a confirmation is held until a poll reports none, then the items show with the
 // saved game's CONTINUE or NEW GAME highlighted.
 void holdTitleConfirm() {
-    if (isConfirm(lastKeyTyped)) return;
-    menuTitleHeld = 0;
-    game.workflow = saved > 0 ? MENU_CONTINUE : MENU_NEW_GAME;
+    if (isConfirm(game.lastKeyTyped)) return;
+    game.menuTitleHeld = 0;
+    game.workflow = game.saved > 0 ? MENU_CONTINUE : MENU_NEW_GAME;
 }
 
 int32_t confirmItem() {
     playSFX(game.workflow == MENU_EXIT ? SFX_INJURE : SFX_PRESSSTART);
     if (game.workflow == MENU_HISCORES) {
-        lastMouse = 0;
+        game.lastMouse = 0;
         game.workflow = MENU_SHOW_HISCORES;
         return 0;
     }
@@ -90,7 +91,7 @@ int32_t mainMenu(int32_t t) {
     if (isDirection(t) && checkCheatKey(t)) playSFX(SFX_1UP);
     if (game.workflow == MENU_TITLE) {
         if (isConfirm(t)) {
-            menuTitleHeld = 1;
+            game.menuTitleHeld = 1;
         } else if (isNext(t)) {
             game.workflow = MENU_NEW_GAME;
             playSFX(SFX_SELECTMENU);
@@ -115,12 +116,12 @@ int32_t mainMenu(int32_t t) {
 void drawHiscorePage(int32_t frame) {
     drawTextCenterAt(screen, message(MSG_HISCORES), 16, fontbig);
     for (int32_t i = 0; i < HISCORE_ROWS; ++i) {
-        if (i == hsRank && (frame & BLINK)) continue;  // the newest entry blinks
+        if (i == game.hsRank && (frame & BLINK)) continue;  // the newest entry blinks
         const int32_t y = 48 + 18 * i;
-        char name[sizeof hiscores[0].name];
-        std::snprintf(name, sizeof name, "%.8s", hiscores[i].name);
+        char name[sizeof game.hiscores[0].name];
+        std::snprintf(name, sizeof name, "%.8s", game.hiscores[i].name);
         char points[16];
-        std::snprintf(points, sizeof points, "%05d", hiscores[i].score);
+        std::snprintf(points, sizeof points, "%05d", game.hiscores[i].score);
         drawTextAt(screen, name, 48, y, fontbig);
         drawTextAt(screen, points, 192, y, fontbig);
     }
@@ -129,43 +130,41 @@ void drawHiscorePage(int32_t frame) {
 }  // namespace
 
 void resetScroller() {
-    scroller = message(MSG_CREDITS_LINE);
-    scrollmax = int32_t(std::strlen(scroller));
-    scrollidx = 0;
-    scrolldx = 0;
+    game.scrollidx = 0;
+    game.scrolldx = 0;
 }
 
 void menuWaitRelease(int32_t kind) {
     if (keysHeld()) {
-        menuReleaseWait = kind;
+        game.menuReleaseWait = kind;
         return;
     }
     waitKeyUp();
-    menuReleaseWait = RELEASE_NONE;
+    game.menuReleaseWait = RELEASE_NONE;
 }
 
 int32_t checkMenuKeys(Figure*, int32_t) {
     M_Random();  // the time spent on the menu stirs the generator
-    if (menuReleaseWait) {
-        if (menuReleaseWait == RELEASE_ESCAPE) escape = done = 0;
+    if (game.menuReleaseWait) {
+        if (game.menuReleaseWait == RELEASE_ESCAPE) game.escape = game.done = 0;
         if (!keysHeld()) {
             waitKeyUp();  // the release reported by this poll goes with the press
-            menuReleaseWait = RELEASE_NONE;
+            game.menuReleaseWait = RELEASE_NONE;
         }
         return 0;
     }
-    if (menuTitleHeld) {
+    if (game.menuTitleHeld) {
         holdTitleConfirm();
         return 0;
     }
     if (game.workflow >= 0) advanceScroller();
     menuMouse();
-    if (game.workflow == MENU_SHOW_OPTIONS && cfgStatus) {
+    if (game.workflow == MENU_SHOW_OPTIONS && game.cfgStatus) {
         configKeyOrPad();
         return 0;
     }
     moveForward(1);  // the title level's view scrolls on by itself
-    const int32_t t = lastKeyTyped;
+    const int32_t t = game.lastKeyTyped;
     if (game.workflow == MENU_SHOW_HISCORES) return hiscorePage(t);
     if (game.workflow == MENU_SHOW_OPTIONS) return optionsPage(t);
     if (game.workflow < MENU_TITLE || game.workflow > MENU_EXIT) return 0;
@@ -175,8 +174,8 @@ int32_t checkMenuKeys(Figure*, int32_t) {
 void drawMainMenu(int32_t frame) {
     if (title) blitImage(title, (320 - title->w) >> 1, 4, screen);
     if (blocks[BLOCK_MENU_STRIP])
-        for (int32_t k = 0; k <= 20; ++k) blitImage(blocks[BLOCK_MENU_STRIP], -16 + 16 * k + scrolldx / 2, 198, screen);
-    if (scroller && scrollidx < scrollmax) drawTextNAt(screen, scroller + scrollidx, SCROLLER_CHARS, -(scrolldx / 2), 200, font);
+        for (int32_t k = 0; k <= 20; ++k) blitImage(blocks[BLOCK_MENU_STRIP], -16 + 16 * k + game.scrolldx / 2, 198, screen);
+    if (game.scrollidx < scrollerLength()) drawTextNAt(screen, message(MSG_CREDITS_LINE) + game.scrollidx, SCROLLER_CHARS, -(game.scrolldx / 2), 200, font);
     drawTextCenterAt(screen, GAME_TITLE, 216, fontbig);
     const bool hidden = (frame & BLINK) != 0;
     if (game.workflow == MENU_TITLE) {

@@ -36,7 +36,7 @@ void saveGame() {
     const uint8_t hi = uint8_t(k >> 8), lo = uint8_t(k), l = uint8_t(completed);
     const std::array<uint8_t, SAVE_FILE_SIZE> record = {hi, uint8_t(lo ^ l), lo, uint8_t(hi ^ l)};
     M_WriteFileAtomic(savePath(), record.data(), record.size());
-    saved = completed;
+    game.saved = completed;
 }
 
 int32_t parseSavedGame(const uint8_t* b, int32_t size) {

@@ -24,14 +24,14 @@ constexpr CreditLine CREDIT_LINES[] = {
 }  // namespace
 
 int32_t opensourceInit() {
-    lastKeySym = 0;
-    lastMouse = 0;
-    lastJButton = -1;
+    game.lastKeySym = 0;
+    game.lastMouse = 0;
+    game.lastJButton = -1;
     return 0;
 }
 
 // A press is enough; the release is awaited before the game starts.
-int32_t opensourceUpdate() { return lastJButton >= 0 || lastKeySym != 0 || lastMouse != 0; }
+int32_t opensourceUpdate() { return game.lastJButton >= 0 || game.lastKeySym != 0 || game.lastMouse != 0; }
 
 int32_t opensourceRender(SDL_Surface* surface) {
     fillRect(surface, 0, 0, 320, 240, BLACK);
@@ -54,21 +54,18 @@ enum : int32_t {
     STORY_RELEASE,     // until the confirmations stop coming
 };
 
-struct Story {
-    int32_t phase;
-    int32_t page;  // -1 until the first is shown
-} story;
+StoryState& story = game.story;
 
 void showPage(int32_t page) {
     story.page = page;
     story.phase = STORY_PAGE;
-    lastMouse = 0;
+    game.lastMouse = 0;
 }
 
 // Escape: back on the title with a fresh game.
 int32_t leaveStory() {
-    done = 0;
-    escape = 0;
+    game.done = 0;
+    game.escape = 0;
     initVars0(-1);
     return 1;
 }
@@ -80,19 +77,19 @@ int32_t storyInit() {
 
 int32_t storyUpdate() {
     checkKey();
-    if (escape) return leaveStory();
+    if (game.escape) return leaveStory();
     switch (story.phase) {
     case STORY_WAIT_FIRST:
         if (!isSpace()) showPage(0);
         return 0;
     case STORY_PAGE:
-        if (lastMouse || isSpace()) {
+        if (game.lastMouse || isSpace()) {
             story.phase = STORY_RELEASE;
-            lastMouse = 0;
+            game.lastMouse = 0;
         }
         return 0;
     case STORY_RELEASE:
-        if (isSpace() && !lastMouse) return 0;
+        if (isSpace() && !game.lastMouse) return 0;
         if (story.page + 1 == STORY_PAGES) return 1;
         showPage(story.page + 1);
         return 0;
@@ -121,7 +118,7 @@ void initVars0(int32_t rank) {
     game.level = 0;
     game.workflow = MENU_TITLE;
     resetScroller();
-    hsRank = rank;
+    game.hsRank = rank;
     game.messageString[0] = 0;
     game.pooAction = 0;
     game.t2go = 0;

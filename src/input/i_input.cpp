@@ -6,6 +6,7 @@
 
 #include <bitset>
 
+#include "misc/m_state.h"
 #include "video/v_video.h"
 
 // What is down, from the events: the lock keys stay down as long as their lock is on, so they
@@ -24,30 +25,30 @@ static void trackButton(int32_t button, bool down) {
     if (button >= 0 && button < int32_t(heldButtons.size())) heldButtons[size_t(button)] = down;
 }
 
-static void hold(int32_t bit, int32_t opposite) { lastKey = (lastKey | bit) & ~opposite; }
+static void hold(int32_t bit, int32_t opposite) { game.lastKey = (game.lastKey | bit) & ~opposite; }
 
 static void release(int32_t bit) {
-    lastKey &= ~bit;
-    lastKeyTyped = bit;
+    game.lastKey &= ~bit;
+    game.lastKeyTyped = bit;
 }
 
 static void onKeyDown(int32_t scancode, int32_t keycode) {
-    lastJButton = -1;
+    game.lastJButton = -1;
     if (scancode == UP_KEY) hold(CTRL_UP, CTRL_DOWN);
     else if (scancode == DOWN_KEY) hold(CTRL_DOWN, CTRL_UP);
     else if (scancode == RIGHT_KEY) hold(CTRL_RIGHT, CTRL_LEFT);
     else if (scancode == LEFT_KEY) hold(CTRL_LEFT, CTRL_RIGHT);
-    lastKeySym = keycode;
-    lastKeyScan = scancode;
-    if (scancode == JUMP_KEY) lastKey |= CTRL_JUMP;
-    else if (scancode == PAUSE_KEY) lastKey |= CTRL_PAUSE;
-    else if (scancode == START_KEY) lastKey |= CTRL_START;
-    else if (scancode == SELECT_KEY) lastKey |= CTRL_SELECT;
-    else if (scancode == SDL_SCANCODE_ESCAPE) done = 1;
+    game.lastKeySym = keycode;
+    game.lastKeyScan = scancode;
+    if (scancode == JUMP_KEY) game.lastKey |= CTRL_JUMP;
+    else if (scancode == PAUSE_KEY) game.lastKey |= CTRL_PAUSE;
+    else if (scancode == START_KEY) game.lastKey |= CTRL_START;
+    else if (scancode == SELECT_KEY) game.lastKey |= CTRL_SELECT;
+    else if (scancode == SDL_SCANCODE_ESCAPE) game.done = 1;
 }
 
 static void onKeyUp(int32_t scancode) {
-    lastJButton = -1;
+    game.lastJButton = -1;
     if (scancode == UP_KEY) release(CTRL_UP);
     else if (scancode == DOWN_KEY) release(CTRL_DOWN);
     else if (scancode == RIGHT_KEY) release(CTRL_RIGHT);
@@ -59,13 +60,13 @@ static void onKeyUp(int32_t scancode) {
 }
 
 static void centreVertical() {
-    if (lastKey & CTRL_DOWN) release(CTRL_DOWN);
-    else if (lastKey & CTRL_UP) release(CTRL_UP);
+    if (game.lastKey & CTRL_DOWN) release(CTRL_DOWN);
+    else if (game.lastKey & CTRL_UP) release(CTRL_UP);
 }
 
 static void centreHorizontal() {
-    if (lastKey & CTRL_RIGHT) release(CTRL_RIGHT);
-    else if (lastKey & CTRL_LEFT) release(CTRL_LEFT);
+    if (game.lastKey & CTRL_RIGHT) release(CTRL_RIGHT);
+    else if (game.lastKey & CTRL_LEFT) release(CTRL_LEFT);
 }
 
 // The thresholds are strict: a stick resting at exactly +-31000 counts as centred.
@@ -73,12 +74,12 @@ static void onAxis(int32_t axis, int32_t value) {
     if (axis == 1) {
         if (value < -31000) {
             hold(CTRL_UP, CTRL_DOWN);
-            if (JUMP_BUTTON == -1) lastKey |= CTRL_JUMP;
+            if (JUMP_BUTTON == -1) game.lastKey |= CTRL_JUMP;
         } else if (value > 31000) {
             hold(CTRL_DOWN, CTRL_UP);
         } else {
             centreVertical();
-            if (JUMP_BUTTON == -1 && (lastKey & CTRL_JUMP)) release(CTRL_JUMP);
+            if (JUMP_BUTTON == -1 && (game.lastKey & CTRL_JUMP)) release(CTRL_JUMP);
         }
     } else if (axis == 0) {
         if (value > 31000) hold(CTRL_RIGHT, CTRL_LEFT);
@@ -99,12 +100,12 @@ static void onHat(int32_t v) {
 }
 
 static void onButtonDown(int32_t b) {
-    lastJButton = b;
-    lastKeySym = 0;
-    if (b == JUMP_BUTTON) lastKey |= CTRL_JUMP;
-    else if (b == START_BUTTON) lastKey |= CTRL_START;
-    else if (b == PAUSE_BUTTON) lastKey |= CTRL_PAUSE;
-    else if (b == SELECT_BUTTON) lastKey |= CTRL_SELECT;
+    game.lastJButton = b;
+    game.lastKeySym = 0;
+    if (b == JUMP_BUTTON) game.lastKey |= CTRL_JUMP;
+    else if (b == START_BUTTON) game.lastKey |= CTRL_START;
+    else if (b == PAUSE_BUTTON) game.lastKey |= CTRL_PAUSE;
+    else if (b == SELECT_BUTTON) game.lastKey |= CTRL_SELECT;
 }
 
 // A known pad's standard layout: A (south) jumps, Start starts, Back pauses, the d-pad moves;
@@ -135,10 +136,10 @@ static int32_t oppositeOf(int32_t bit) {
 // raw: the pad's own number for the button, which the pad configuration records, so the
 // configuration file keeps meaning raw buttons whichever layer the pad speaks through.
 static void onPadButton(int32_t b, int32_t raw, bool down) {
-    lastKeySym = 0;
+    game.lastKeySym = 0;
     const int32_t bit = padButtonBit(b);
     if (down) {
-        lastJButton = raw;
+        game.lastJButton = raw;
         if (bit) hold(bit, oppositeOf(bit));
     } else if (bit) {
         release(bit);
@@ -160,19 +161,19 @@ static void onPadAxis(int32_t axis, int32_t value) {
 
 // Nothing held on the pad can be let go any more: every control it may hold is dropped.
 static void onPadRemoved() {
-    lastKey = 0;
+    game.lastKey = 0;
     heldButtons.reset();
-    pauseRequest = 1;
+    game.pauseRequest = 1;
 }
 
 // A player back before the game could pause has nothing to come back to.
 static void onFocus(int32_t gained) {
-    windowFocused = gained != 0;
-    pauseRequest = !gained;
+    game.windowFocused = gained != 0;
+    game.pauseRequest = !gained;
 }
 
 static void onButtonUp(int32_t b) {
-    lastKeySym = 0;
+    game.lastKeySym = 0;
     if (b == JUMP_BUTTON) release(CTRL_JUMP);
     else if (b == START_BUTTON) release(CTRL_START);
     else if (b == PAUSE_BUTTON) release(CTRL_PAUSE);
@@ -269,8 +270,8 @@ static int32_t readDevices(InputEvent* events, int32_t capacity) {
 void applyInputEvent(const InputEvent& e) {
     switch (e.type) {
     case IE_QUIT:
-        done = 1;
-        windowClosed = 1;
+        game.done = 1;
+        game.windowClosed = 1;
         break;
     case IE_KEYDOWN:
         trackKey(e.a, true);
@@ -281,9 +282,9 @@ void applyInputEvent(const InputEvent& e) {
         onKeyUp(e.a);
         break;
     case IE_MOUSEDOWN:
-        lastMouse = e.a + 1;
-        lastmx = e.b;
-        lastmy = e.c;
+        game.lastMouse = e.a + 1;
+        game.lastmx = e.b;
+        game.lastmy = e.c;
         break;
     case IE_JOYAXIS: onAxis(e.a, e.b); break;
     case IE_JOYHAT: onHat(e.a); break;
@@ -303,13 +304,13 @@ void applyInputEvent(const InputEvent& e) {
     case IE_PADAXIS: onPadAxis(e.a, e.b); break;
     case IE_PADREMOVED: onPadRemoved(); break;
     case IE_FOCUS: onFocus(e.a); break;
-    case IE_NEWGAME: newGameRequest = e.a; break;
+    case IE_NEWGAME: game.newGameRequest = e.a; break;
     default: break;
     }
 }
 
 void checkInput() {
-    lastKeyTyped = 0;
+    game.lastKeyTyped = 0;
     static std::array<InputEvent, MAX_POLL_EVENTS> events;
     int32_t n;
     if (inputTap.replay) {
@@ -331,21 +332,21 @@ void checkInput() {
 
 // Each flag follows its bit, except that a held left keeps right from being raised.
 void updateControls() {
-    const bool upJumps = (lastKey & CTRL_UP) && cfgUp2Jump == 1;
-    space = (lastKey & CTRL_START) != 0;
-    if (lastKey & CTRL_LEFT) left = 1;
-    else if (lastKey & CTRL_RIGHT) right = 1;
-    if (!(lastKey & CTRL_LEFT)) left = 0;
-    if (!(lastKey & CTRL_RIGHT)) right = 0;
-    jump = (lastKey & CTRL_JUMP) || upJumps;
-    up = (lastKey & CTRL_UP) != 0;
-    crawl = (lastKey & CTRL_DOWN) != 0;
+    const bool upJumps = (game.lastKey & CTRL_UP) && cfgUp2Jump == 1;
+    game.space = (game.lastKey & CTRL_START) != 0;
+    if (game.lastKey & CTRL_LEFT) game.left = 1;
+    else if (game.lastKey & CTRL_RIGHT) game.right = 1;
+    if (!(game.lastKey & CTRL_LEFT)) game.left = 0;
+    if (!(game.lastKey & CTRL_RIGHT)) game.right = 0;
+    game.jump = (game.lastKey & CTRL_JUMP) || upJumps;
+    game.up = (game.lastKey & CTRL_UP) != 0;
+    game.crawl = (game.lastKey & CTRL_DOWN) != 0;
 }
 
 void checkKey() {
     updateControls();
-    if (done) escape = 1;
-    pauseRequest = 0;  // nothing here can pause
+    if (game.done) game.escape = 1;
+    game.pauseRequest = 0;  // nothing here can pause
 }
 
 int32_t keysHeld() { return heldKeys.any() || heldButtons.any(); }
@@ -353,15 +354,15 @@ int32_t keysHeld() { return heldKeys.any() || heldButtons.any(); }
 int32_t keyIsDown(int32_t scancode) { return scancode >= 0 && scancode < INPUT_SCANCODES && heldKeys[size_t(scancode)]; }
 
 void waitKeyUp() {
-    lastKey = 0;
-    lastKeySym = 0;
-    lastKeyScan = 0;
-    lastJButton = -1;
-    lastKeyTyped = 0;
+    game.lastKey = 0;
+    game.lastKeySym = 0;
+    game.lastKeyScan = 0;
+    game.lastJButton = -1;
+    game.lastKeyTyped = 0;
 }
 
 int32_t isSpace() {
-    const int32_t t = lastKeyTyped;
+    const int32_t t = game.lastKeyTyped;
     if (t == CTRL_SELECT || t == CTRL_START || t == CTRL_PAUSE) return 1;
     return t == CTRL_JUMP && JUMP_KEY != UP_KEY;
 }
@@ -369,15 +370,15 @@ int32_t isSpace() {
 void checkMouseLine(int32_t* x, int32_t* y, int32_t, int32_t height, int32_t step, int32_t* line) {
     if (!line) {
         if (x) {
-            *x = lastmx;
-            *y = lastmy;
+            *x = game.lastmx;
+            *y = game.lastmy;
         }
     } else {
         const int32_t top = x ? *y : 0;
         *line = -1;
-        if (lastmy >= top && lastmy < top + height && step > 0) *line = (lastmy - top) / step + 1;
+        if (game.lastmy >= top && game.lastmy < top + height && step > 0) *line = (game.lastmy - top) / step + 1;
     }
-    lastmx = lastmy = -1;
+    game.lastmx = game.lastmy = -1;
 }
 
 void resetDefaultControls() {
@@ -423,18 +424,11 @@ void closePad() {
 }
 
 void I_SaveInput(InputState* s) {
-    s->words = {lastKey, lastKeyTyped, lastKeySym, lastKeyScan, lastJButton, lastMouse, lastmx, lastmy,
-                left,    right,        up,         jump,        crawl,       space,     escape, done,
-                pauseRequest, newGameRequest};
     s->keys = heldKeys;
     s->buttons = heldButtons;
 }
 
 void I_RestoreInput(const InputState* s) {
-    int32_t* const words[] = {&lastKey, &lastKeyTyped, &lastKeySym, &lastKeyScan, &lastJButton, &lastMouse,
-                              &lastmx,  &lastmy,       &left,       &right,       &up,          &jump,
-                              &crawl,   &space,        &escape,     &done,       &pauseRequest, &newGameRequest};
-    for (size_t i = 0; i < s->words.size(); ++i) *words[i] = s->words[i];
     heldKeys = s->keys;
     heldButtons = s->buttons;
 }

@@ -22,43 +22,15 @@ enum : int32_t {
     CTRL_SELECT = 0x01,
 };
 
-inline int32_t lastKey = 0;       // controls held now
-inline int32_t lastKeyTyped = 0;  // control released during the latest poll, or 0
-inline int32_t lastKeySym = 0;    // SDL keycode of the latest key press
-inline int32_t lastKeyScan = 0;   // and its scancode, which is what a key binding holds
-inline int32_t lastJButton = -1;  // latest pad button pressed
-inline int32_t lastMouse = 0;     // SDL button + 1 of a pending press; consumers clear it
-inline int32_t lastmx = -1;       // that press in game-surface pixels
-inline int32_t lastmy = -1;
 
-// Per-frame controls that play and the menus consume.
-inline int32_t left = 0;
-inline int32_t right = 0;
-inline int32_t up = 0;
-inline int32_t jump = 0;
-inline int32_t crawl = 0;
-inline int32_t space = 0;
-inline int32_t escape = 0;
 
-inline int32_t done = 0;  // quit request: the window was closed or Escape pressed
-// The window was closed (or the system asked the program to end): unlike Escape, nothing before
-// the menu may swallow it.
-inline int32_t windowClosed = 0;
 // The pad in use, when one is open: a pad SDL knows is opened as a game controller (its standard
 // layout), any other as a raw joystick with the configured buttons; `joystick` is set for both.
 inline SDL_Joystick* joystick = nullptr;
 inline SDL_GameController* gamepad = nullptr;
 
-// What the devices report that the game may want to pause for: the window lost the focus, or
-// the pad in use was unplugged. It stays raised until the game takes it (core's pause rule).
-inline int32_t pauseRequest = 0;
-inline int32_t windowFocused = 1;  // the window has the keyboard focus
-// A new game at this level was asked for (the monkey player's request), 0 for none; the game
-// flow takes it.
-inline int32_t newGameRequest = 0;
 
 inline int32_t cfgUp2Jump = 0;   // "USE UP TO JUMP"
-inline int32_t key_timeout = 0;  // time-out of the pad configuration, frames
 
 // Default bindings: SDL scancodes for keys, button numbers and hat masks for the pad.
 inline constexpr int32_t DEFAULT_JUMP_BUTTON = 2;
@@ -150,7 +122,6 @@ void resetDefaultControls();
 // to it: the held controls and keys, the latest events, the per-frame flags.
 constexpr int32_t INPUT_SCANCODES = 512;
 struct InputState {
-    std::array<int32_t, 18> words;  // the globals above, lastKey to done, and the two requests
     std::bitset<INPUT_SCANCODES> keys;
     std::bitset<64> buttons;
 };

@@ -119,6 +119,55 @@ struct MonsterRec {
 static_assert(sizeof(MonsterRec) == 12 * sizeof(int32_t));
 constexpr int32_t MAX_MONSTERS = 32;
 
+
+// --- the front end's records
+
+constexpr int32_t HISCORE_ROWS = 10;
+constexpr int32_t HISCORE_NAME = 8;  // characters of a name
+enum : uint8_t { ORIGIN_PLAYER = 0, ORIGIN_DEFAULT = 1, ORIGIN_CHEATER = 2 };
+
+// One row, 16 bytes, laid out as in the file: the name with its terminating 0 (byte 8 is always
+// 0), where the row came from, two spare bytes, the score (little-endian in the file).
+struct HiscoreRec {
+    char name[HISCORE_NAME + 1];
+    uint8_t origin;
+    uint8_t reserved[2];
+    int32_t score;
+};
+static_assert(sizeof(HiscoreRec) == 16);
+
+// The maker's logo: the pot circles its place, the lettering slides in from the right.
+struct LogoState {
+    int32_t j;       // x of the lettering
+    int32_t dj;      // frames the pot has moved
+    int32_t gx, gy;  // where the pot is drawn
+    int32_t target;  // where the lettering stops
+};
+
+// The name entry after a game that made the table.
+struct NameEntryState {
+    int32_t phase;
+    int32_t pos;        // the letter being edited
+    int32_t dashAt;     // where the cursor's dash is drawn
+    int32_t delay;      // frames left before input is read again
+    int32_t typed;      // the letter at pos was typed, so the next one goes after it
+    int32_t mouseBits;  // the direction a click on the letter stands for, until the next input
+    char name[HISCORE_NAME + 4];  // the letters and their terminator
+};
+
+// The story pages before level 1.
+struct StoryState {
+    int32_t phase;
+    int32_t page;  // -1 until the first is shown
+};
+
+// The level tally: the frame shown and the bonuses it counts in.
+struct TallyState {
+    int32_t frame;
+    int32_t acknowledging;  // 1 waits for a press, -1 shows no tally (a skipped level)
+    int32_t bonus[3];       // food, lives, warp
+};
+
 constexpr int32_t ENERGY_FULL = 148800;  // hunger meter
 constexpr int32_t AIR_FULL = 1500;       // breath meter
 constexpr int32_t MESSAGE_SIZE = 256;
@@ -129,6 +178,19 @@ constexpr int32_t MESSAGE_SIZE = 256;
 // padding (checked below).
 struct GameRecord {
     RandomStream rng{RANDOM_START};  // the game's own generator: the only chance in play
+    int64_t gametic = 0;             // frames run since start-up
+
+    // the frame loop and the game flow
+    int32_t gamestate = 0;      // which state of the loop runs (GS_)
+    int32_t drawThisFrame = 1;  // 0 when the frame's update left nothing new to show
+    int32_t currentScreen = 0;  // the start-up screen being run
+    int32_t levelTime = 0;      // frames since the level (re)started
+    int32_t savedTempo = 0;     // the song's tempo before a power-up sped it up, 0 for none
+    int32_t runFinished = 0;    // the level the run started in was won and tallied
+    int32_t runGameOver = 0;
+    int32_t frameTime = 0;      // the level time the last play frame was updated with: what its drawing shows
+    int32_t restartMusic = 1;   // the next level start loads and fades in its song
+    int32_t gameOverTime = 0;   // frames of the backdrop behind game over and the continue prompt
 
     // the flow
     int32_t level = 0;  // 0 the menu, 1..34 play, -1 the test level, 35 briefly: the game is won
@@ -168,6 +230,64 @@ struct GameRecord {
     int32_t t2go = 0;            // frames left of the warning picture above the hero
     int32_t drawBackground = 1;  // 0: plain dark red behind the map (the screen flashes)
     char messageString[MESSAGE_SIZE] = {};  // the message shown for a death, or empty
+
+    // the controls as the game reads them
+    int32_t lastKey = 0;       // controls held now
+    int32_t lastKeyTyped = 0;  // control released during the latest poll, or 0
+    int32_t lastKeySym = 0;    // SDL keycode of the latest key press
+    int32_t lastKeyScan = 0;   // and its scancode, which is what a key binding holds
+    int32_t lastJButton = -1;  // latest pad button pressed
+    int32_t lastMouse = 0;     // SDL button + 1 of a pending press; consumers clear it
+    int32_t lastmx = -1;       // that press in game-surface pixels
+    int32_t lastmy = -1;
+    int32_t left = 0;          // the per-frame flags that play and the menus consume
+    int32_t right = 0;
+    int32_t up = 0;
+    int32_t jump = 0;
+    int32_t crawl = 0;
+    int32_t space = 0;
+    int32_t escape = 0;
+    int32_t done = 0;          // quit request: the window was closed or Escape pressed
+    // The window was closed (or the system asked the program to end): unlike Escape, nothing
+    // before the menu may swallow it.
+    int32_t windowClosed = 0;
+    // What the devices report that the game may want to pause for: the window lost the focus,
+    // or the pad in use was unplugged. It stays raised until the game takes it.
+    int32_t pauseRequest = 0;
+    int32_t windowFocused = 1;   // the window has the keyboard focus
+    int32_t newGameRequest = 0;  // a new game at this level was asked for (the monkey's), 0 for none
+
+    // the front end
+    HiscoreRec hiscores[HISCORE_ROWS] = {
+        {"", ORIGIN_DEFAULT, {}, 1000}, {"", ORIGIN_DEFAULT, {}, 900}, {"", ORIGIN_DEFAULT, {}, 800},
+        {"", ORIGIN_DEFAULT, {}, 700},  {"", ORIGIN_DEFAULT, {}, 600}, {"", ORIGIN_DEFAULT, {}, 500},
+        {"", ORIGIN_DEFAULT, {}, 400},  {"", ORIGIN_DEFAULT, {}, 300}, {"", ORIGIN_DEFAULT, {}, 200},
+        {"", ORIGIN_DEFAULT, {}, 100},
+    };  // best first; until the file is read, nameless generated rows
+    int32_t hsRank = -1;  // the newest row, which the hiscore page makes blink; -1 for none
+    int32_t saved = 0;    // the saved game as last read or written; 0: nothing to continue
+    LogoState logo{};
+    StoryState story{};
+    NameEntryState entry{};
+    TallyState tally{};
+    int32_t scrollidx = 0;  // the credits line: first character shown
+    int32_t scrolldx = 0;   // and the sub-character phase, 0..15
+    int32_t menuReleaseWait = 0;  // a press the menu acted on is awaited (RELEASE_)
+    int32_t menuTitleHeld = 0;    // the title's confirmation waits for a poll that repeats none
+    std::array<uint8_t, 4> indexesToCheck = {1, 1, 1, 1};  // cheat codes the current attempt can still complete
+    // the options page and the key and pad set-up it runs
+    int32_t cfgIndex = 0;    // the page's current row
+    int32_t cfgCount = 0;    // frames left that ignore directions
+    int32_t cfgChanged = 0;  // a stored setting changed since the page opened
+    int32_t cfgStatus = 0;   // a set-up runs
+    int32_t cfgRow = 0;      // the row the running set-up started from: it stays its own
+    int32_t cfgStep = 0;     // the binding the set-up waits for
+    int32_t cfgUsed = 0;     // the last offer was refused as already bound
+    int32_t key_timeout = 0; // frames left before the set-up gives up
+    int32_t curMusic = 0;    // the song "SOUNDCHECK" plays
+    std::array<int32_t, 10> old_inputs{};  // the bindings before the set-up, put back on cancel
+
+    int32_t spare = 0;  // rounds the record to whole 8-byte words: no hidden padding at its end
 };
 static_assert(std::is_trivially_copyable_v<GameRecord>);
 static_assert(std::has_unique_object_representations_v<GameRecord>, "a field left padding: hashes would read garbage");

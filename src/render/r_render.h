@@ -32,8 +32,7 @@ struct ScreenDef {
     int32_t (*render)(SDL_Surface* surface);
 };
 
-// The level tally, shown after a level is won (before `level` moves on) for the hero it points at.
-inline Figure* tallyHero = nullptr;
+// The level tally, shown after a level is won (before `level` moves on).
 extern const ScreenDef tallyScreen;
 
 // Points `backgrnd` at the background of that level's theme.

@@ -18,8 +18,6 @@ namespace {
 constexpr int32_t METER_WIDTH = 94;
 constexpr int32_t HINT_FRAMES = 81;  // the opening hint shows while nothing moves yet
 
-int32_t blink = 0;  // the overlays' own blink: 26 frames shown, 6 hidden
-
 void meter(int32_t x, int32_t value, int32_t full, uint32_t filled, uint32_t empty) {
     const int32_t w = int32_t(int64_t(value) * METER_WIDTH / full);
     fillRect(screen, x, 218, w, 5, filled);
@@ -47,9 +45,8 @@ void centred(SDL_Surface* picture) {
 
 // The text of a death, or the accident picture; the opening hint while the level waits.
 void playOverlay(int32_t t, const Figure* hero) {
-    if (escape || hero->madeIt) return;
-    blink = (blink + 1) & 31;
-    if (blink > 25) return;
+    if (game.escape || hero->madeIt) return;
+    if ((game.gametic & 31) > 25) return;  // the overlays blink: 26 frames shown, 6 hidden
     if (game.lives > 0 && (!hero->active || hero->dying)) {
         if (game.messageString[0]) drawTextCenterAt(screen, game.messageString, 96, fontbig);
         else if (game.pooAction) centred(pooAccident);

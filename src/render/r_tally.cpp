@@ -19,65 +19,63 @@ constexpr int32_t FOOD_AT = 242, LIFE_AT = 292, WARP_AT = 342;
 constexpr int32_t CHASE_LEVEL = 33;
 constexpr int32_t SONG_LEVEL_COMPLETE = 10;
 
-int32_t f = 0;  // the frame shown
-int32_t acknowledging = 0;
-int32_t bonus[3];
-char lines[3][48];
+constexpr int32_t BONUS_MESSAGES[3] = {MSG_FOOD_BONUS, MSG_LIFE_BONUS, MSG_WARP_BONUS};
 
-void addBonus(int32_t n) {
-    if (game.score <= MAX_SCORE - 1) game.score = game.score + n < MAX_SCORE ? game.score + n : MAX_SCORE;
-}
+TallyState& tally = game.tally;
 
 int32_t titleMessage() {
-    if (tallyHero->madeIt == MADE_IT_WARP) return MSG_WARPED;
+    if (game.player.madeIt == MADE_IT_WARP) return MSG_WARPED;
     if (game.level == BOSS_LEVEL) return MSG_VICTORY;
     return game.level == CHASE_LEVEL ? MSG_GOTCHA : MSG_NO_MEAT;
 }
 
 int32_t tallyInit() {
-    bonus[0] = game.energyLeft / 744;
-    bonus[1] = game.lives <= 9 ? 20 * game.lives : 199;
-    bonus[2] = tallyHero->madeIt == MADE_IT_WARP ? 100 : 0;
-    const int32_t msgs[3] = {MSG_FOOD_BONUS, MSG_LIFE_BONUS, MSG_WARP_BONUS};
-    for (int32_t i = 0; i < 3; ++i) std::snprintf(lines[i], sizeof lines[i], "%s: %04d", message(msgs[i]), bonus[i]);
+    tally.bonus[0] = game.energyLeft / 744;
+    tally.bonus[1] = game.lives <= 9 ? 20 * game.lives : 199;
+    tally.bonus[2] = game.player.madeIt == MADE_IT_WARP ? 100 : 0;
     stopMusic(music);
     music = loadMusic(SONG_LEVEL_COMPLETE);
     MP_PlayMusic(music, 0);
-    tallyHero->active = 0;  // not drawn, and nothing touches him
-    f = FIRST_FRAME - 1;
-    acknowledging = tallyHero->madeIt == MADE_IT_SKIPPED ? -1 : 0;  // a skipped level shows no tally
+    game.player.active = 0;  // not drawn, and nothing touches him
+    tally.frame = FIRST_FRAME - 1;
+    tally.acknowledging = game.player.madeIt == MADE_IT_SKIPPED ? -1 : 0;  // a skipped level shows no tally
     return 0;
 }
 
 int32_t tallyUpdate() {
-    if (acknowledging < 0) return 1;
-    if (acknowledging) return lastKey || lastMouse;
-    if (f + 1 == FIRST_FRAME + FRAMES) {
+    if (tally.acknowledging < 0) return 1;
+    if (tally.acknowledging) return game.lastKey || game.lastMouse;
+    if (tally.frame + 1 == FIRST_FRAME + FRAMES) {
         // the prompt waits for a new press: the counting frames used up everything before it
-        acknowledging = 1;
+        tally.acknowledging = 1;
         return 0;
     }
-    ++f;
+    const int32_t f = ++tally.frame;
     game.skipLevel = 0;
-    lastKey = lastKeyTyped = lastMouse = 0;  // presses during the count are ignored
-    if (f == FOOD_AT) addBonus(bonus[0]);
-    if (f == LIFE_AT) addBonus(bonus[1]);
-    if (f == WARP_AT) addBonus(bonus[2]);
+    game.lastKey = game.lastKeyTyped = game.lastMouse = 0;  // presses during the count are ignored
+    if (f == FOOD_AT) addScore(tally.bonus[0]);
+    if (f == LIFE_AT) addScore(tally.bonus[1]);
+    if (f == WARP_AT) addScore(tally.bonus[2]);
     // the boss level's background flashes in 16-frame steps until the life bonus
-    if (game.level == BOSS_LEVEL && tallyHero->madeIt != MADE_IT_WARP) game.drawBackground = (f >= LIFE_AT || (f & 16)) ? 1 : 0;
+    if (game.level == BOSS_LEVEL && game.player.madeIt != MADE_IT_WARP) game.drawBackground = (f >= LIFE_AT || (f & 16)) ? 1 : 0;
     return 0;
 }
 
 int32_t tallyRender(SDL_Surface*) {
-    if (acknowledging) {
+    if (tally.acknowledging) {
         drawTextCenterAt(screen, message(MSG_ANY_KEY), 208, font);  // over the last tally frame
         return 0;
     }
-    drawScreen(f, tallyHero);
+    const int32_t f = tally.frame;
+    drawScreen(f, &game.player);
     drawTextCenterAt(screen, message(titleMessage()), 60, fontbig);
-    if (f >= FOOD_AT) drawTextCenterAt(screen, lines[0], 90, fontbig);
-    if (f >= LIFE_AT) drawTextCenterAt(screen, lines[1], 110, fontbig);
-    if (f >= WARP_AT && game.level < CHASE_LEVEL) drawTextCenterAt(screen, lines[2], 130, fontbig);
+    constexpr int32_t shownFrom[3] = {FOOD_AT, LIFE_AT, WARP_AT};
+    const int32_t lines = game.level < CHASE_LEVEL ? 3 : 2;  // no warp bonus for the chase and the boss
+    for (int32_t i = 0; i < lines && f >= shownFrom[i]; ++i) {
+        char line[48];
+        std::snprintf(line, sizeof line, "%s: %04d", message(BONUS_MESSAGES[i]), tally.bonus[i]);
+        drawTextCenterAt(screen, line, 90 + 20 * i, fontbig);
+    }
     if (game.level == CHASE_LEVEL) {
         drawTextCenterAt(screen, message(MSG_FRESH_MEAT), 160, fontbig);
         drawTextCenterAt(screen, message(MSG_YUMMY), 180, fontbig);
@@ -91,7 +89,7 @@ int32_t tallyRender(SDL_Surface*) {
 }
 
 int32_t tallyShutdown() {
-    tallyHero->active = 1;
+    game.player.active = 1;
     return 0;
 }
 

@@ -63,7 +63,7 @@ int32_t keyOf(uint8_t bit) {
     }
 }
 
-bool playing() { return gamestate == GS_LEVEL && game.level >= 1; }
+bool playing() { return game.gamestate == GS_LEVEL && game.level >= 1; }
 
 constexpr int32_t NEAR = 240;  // pixels: what moves farther from the hero does not tell moments apart
 
@@ -91,8 +91,8 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
     inputTap.replay = feed;
     if (!opt.monsters) spawner.monster = noMonster;
     tape(true);
-    for (int32_t n = 0; !(playing() && levelTime >= OPENING_FRAMES); ++n) {
-        if (n > 1000 || gamestate == GS_QUIT) {
+    for (int32_t n = 0; !(playing() && game.levelTime >= OPENING_FRAMES); ++n) {
+        if (n > 1000 || game.gamestate == GS_QUIT) {
             *why = "the level never starts";
             return false;
         }
@@ -129,8 +129,8 @@ void GameSim::aimAtFinish() {
 
 bool GameSim::enterNextLevel(std::string* why) {
     // the tally has already moved `level` on: what is left is its start and opening
-    for (int32_t n = 0; !(playing() && levelTime >= OPENING_FRAMES); ++n) {
-        if (n > 3000 || gamestate == GS_ENDING || gamestate == GS_QUIT) {
+    for (int32_t n = 0; !(playing() && game.levelTime >= OPENING_FRAMES); ++n) {
+        if (n > 3000 || game.gamestate == GS_ENDING || game.gamestate == GS_QUIT) {
             *why = "level " + std::to_string(game.level) + " never begins after the tally";
             return false;
         }
@@ -142,15 +142,15 @@ bool GameSim::enterNextLevel(std::string* why) {
 
 bool GameSim::enterNameEntry(std::string* why) {
     int32_t n = 0;
-    for (; gamestate != GS_ENDING; ++n)  // the tally's confirmation let go first
-        if (n > 600 || !(frame(0), gamestate == GS_WAIT_RELEASE || gamestate == GS_ENDING)) {
+    for (; game.gamestate != GS_ENDING; ++n)  // the tally's confirmation let go first
+        if (n > 600 || !(frame(0), game.gamestate == GS_WAIT_RELEASE || game.gamestate == GS_ENDING)) {
             *why = "the last tally does not lead to the ending";
             return false;
         }
     // the ending shows until a key goes down; then the keys go up for the name entry
     frame(HELD_JUMP);
     for (n = 0; n < 60; ++n) frame(0);
-    if (gamestate != GS_SCREEN || game.level <= BOSS_LEVEL) {
+    if (game.gamestate != GS_SCREEN || game.level <= BOSS_LEVEL) {
         *why = "the ending does not lead to the hiscore name entry (the score may be too low for the table)";
         return false;
     }
@@ -208,7 +208,8 @@ int32_t GameSim::storeBlocks() {
 }
 
 void GameSim::save(State& s) {
-    G_SavePlay(&s.play, 0);
+    s.record = game;
+    I_SaveInput(&s.input);
     s.blocks = storeBlocks();
 }
 
@@ -221,7 +222,8 @@ void GameSim::restore(const State& s) {
     mapVersion = refId = s.blocks;
     mapHash = blockHashes[size_t(s.blocks)];
     scanned = true;
-    G_RestorePlay(&s.play);
+    static_cast<GameRecord&>(game) = s.record;
+    I_RestoreInput(&s.input);
     hits = 0;
 }
 
@@ -342,14 +344,14 @@ int32_t GameSim::remaining() const {
 bool GameSim::playTally() {
     const int32_t from = game.level;
     for (int32_t n = 0; n < 3000; ++n) {
-        if (gamestate == GS_WAIT_RELEASE || gamestate == GS_ENDING || (gamestate == GS_LEVEL && game.level != from))
-            return runFinished != 0;
-        if (gamestate != GS_SCREEN) {
+        if (game.gamestate == GS_WAIT_RELEASE || game.gamestate == GS_ENDING || (game.gamestate == GS_LEVEL && game.level != from))
+            return game.runFinished != 0;
+        if (game.gamestate != GS_SCREEN) {
             frame(0);
             continue;
         }
         // no try on a frame whose end takes a state hash: the next level's first moments stay out
-        const bool hashFrame = (gametic + 1) % DEMO_HASH_EVERY == 0;
+        const bool hashFrame = (game.gametic + 1) % DEMO_HASH_EVERY == 0;
         if (n % 30 == 29 && !hashFrame && keyIsDown(JUMP_KEY))
             poll({keyDown(RIGHT_KEY), InputEvent{IE_KEYUP, JUMP_KEY, 0, 0}});
         else

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/g_game.h"
+#include "input/i_input.h"
+#include "misc/m_state.h"
 #include "search.h"
 
 namespace ls {
@@ -21,8 +23,11 @@ struct SimOptions {
 
 class GameSim {
 public:
+    // A moment: the game's fixed-size record is copied whole; the map's blocks live in the
+    // store of versions.
     struct State {
-        PlayState play;  // its blocks are empty: they live in the store of versions
+        GameRecord record;
+        InputState input;    // the keys the input layer holds down
         int32_t blocks = 0;  // the version of the map's blocks
     };
 
