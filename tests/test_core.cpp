@@ -11,6 +11,7 @@
 
 #include "core/g_game.h"
 #include "input/i_input.h"
+#include "input_support.h"
 #include "misc/m_misc.h"
 #include "core/g_pace.h"
 #include "video/v_video.h"
@@ -285,7 +286,7 @@ TEST(ScreensDriver, AClosedWindowEndsTheProgramBeforeTheMenu) {
     const auto leave = [] {
         screenTable = screens;
         game.windowClosed = game.done = game.escape = 0;
-        applyInputEvent({IE_KEYUP, JUMP_KEY, 0, 0});
+        inputtest::poll({{IE_KEYUP, JUMP_KEY, 0, 0}});
         game.gamestate = GS_SCREENS;
     };
     framesLeft[0] = 1000;  // a press would end it; none comes
@@ -293,7 +294,7 @@ TEST(ScreensDriver, AClosedWindowEndsTheProgramBeforeTheMenu) {
     screenTable = table;
     G_StartScreens();
     G_Ticker();
-    applyInputEvent(closed);
+    inputtest::poll({closed});
     G_Ticker();
     EXPECT_EQ(game.gamestate, GS_QUIT);
     EXPECT_EQ(calls, "IuS") << "the screen is shut down";
@@ -304,10 +305,10 @@ TEST(ScreensDriver, AClosedWindowEndsTheProgramBeforeTheMenu) {
     screenTable = none;
     G_StartScreens();
     ASSERT_EQ(game.gamestate, GS_RELEASE);
-    applyInputEvent({IE_KEYDOWN, JUMP_KEY, 0, 0});
+    inputtest::poll({{IE_KEYDOWN, JUMP_KEY, 0, 0}});
     G_Ticker();
     EXPECT_EQ(game.gamestate, GS_RELEASE);
-    applyInputEvent(closed);
+    inputtest::poll({closed});
     G_Ticker();
     EXPECT_EQ(game.gamestate, GS_QUIT);
     leave();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "misc/m_state.h"
 #include "test_world_support.h"
 
 namespace {
@@ -86,8 +87,8 @@ TEST_F(Recordings, DamagedOrForeignFilesAreRefused) {
     badVersion[8] = 99;
     std::vector<uint8_t> unknownTag = good;
     unknownTag.push_back('Z');
-    std::vector<uint8_t> hugePoll = good;
-    for (uint8_t v : {uint8_t('P'), uint8_t(0xff), uint8_t(0xff), uint8_t(0), uint8_t(0)}) hugePoll.push_back(v);
+    std::vector<uint8_t> cutControls = good;  // a run of frames whose record stops short
+    for (uint8_t v : {uint8_t('C'), uint8_t(5), uint8_t(0), uint8_t(0), uint8_t(0), uint8_t(0x20)}) cutControls.push_back(v);
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -99,7 +100,7 @@ TEST_F(Recordings, DamagedOrForeignFilesAreRefused) {
         {"cut in the settings", cut(30), "damaged recording"},
         {"another version", badVersion, "another version"},
         {"an unknown record", unknownTag, "damaged recording"},
-        {"a poll of 65535 events", hugePoll, "damaged recording"},
+        {"controls cut short", cutControls, "damaged recording"},
         {"empty", {}, "no such recording"},
     };
     for (const auto& c : cases) {
@@ -114,34 +115,29 @@ TEST_F(Recordings, DamagedOrForeignFilesAreRefused) {
 }
 
 // A script of inputs alone, as a search for a level's solution would write it: the header and
-// the polls, no hashes and no state line.
-std::vector<uint8_t> script(int32_t level, int32_t frames, const std::vector<std::vector<int32_t>>& polls) {
+// every frame's controls, no hashes and no state line.
+std::vector<uint8_t> script(int32_t level, int32_t frames, const std::vector<Controls>& controls) {
     std::vector<uint8_t> b = {'G', 'L', 'U', 'T', 'R', 'E', 'C', 0};
     auto put32 = [&b](uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
     };
-    put32(1);
+    put32(2);
     put32(3);
     for (uint32_t v : {1u, 5u, 4u, uint32_t(frames), 5u, uint32_t(level)}) put32(v);  // seed 5, frames, level
-    for (const auto& poll : polls) {
-        if (poll.empty()) {
-            b.push_back('p');
-            continue;
-        }
-        b.push_back('P');
-        put32(uint32_t(poll.size() / 4));
-        for (size_t i = 0; i < poll.size(); i += 4) {
-            b.push_back(uint8_t(poll[i]));
-            for (int k = 1; k < 4; ++k) put32(uint32_t(poll[i + size_t(k)]));
-        }
+    for (const Controls& c : controls) {
+        b.push_back('C');
+        put32(1);
+        const int32_t* f = reinterpret_cast<const int32_t*>(&c);
+        for (size_t i = 0; i < sizeof c / sizeof *f; ++i) put32(uint32_t(f[i]));
     }
     return b;
 }
 
 TEST_F(Recordings, AScriptOfInputsBecomesAWholeRecording) {
-    std::vector<std::vector<int32_t>> polls(120);
-    polls[100] = {2 /* key down */, 79 /* right arrow */, 0x4000004f, 0};
-    writeBytes(path("s.rec"), script(1, 120, polls));
+    std::vector<Controls> frames(120, NO_CONTROLS);
+    frames[100] = {CTRL_RIGHT, CTRL_RIGHT, 0, 0x4000004f, 79, -1, 0, -1, -1, CE_KEY | CE_HELD, 0};  // the right arrow goes down
+    for (int i = 101; i < 120; ++i) frames[size_t(i)] = {CTRL_RIGHT, 0, 0, 0, 0, -1, 0, -1, -1, CE_HELD, 0};
+    writeBytes(path("s.rec"), script(1, 120, frames));
     const Outcome made = glutto("-validate " + path("s.rec") + " -record " + path("full.rec"));
     ASSERT_EQ(made.status, 0) << made.out;
     ASSERT_EQ(made.out.rfind("frames=120 level=1 ", 0), 0u) << made.out;

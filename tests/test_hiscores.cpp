@@ -19,6 +19,7 @@
 #include "actors/a_actors.h"
 #include "frontend/f_frontend.h"
 #include "input/i_input.h"
+#include "input_support.h"
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
 
@@ -296,8 +297,7 @@ class NameEntry : public InFolder {
     }
     // One frame as the loop runs it: the poll, then the screen's update; 1 when it ended.
     int32_t frame(std::initializer_list<InputEvent> events = {}) {
-        game.lastKeyTyped = 0;
-        for (const InputEvent& e : events) applyInputEvent(e);
+        inputtest::poll(events);
         ++frames;
         return nameEntryScreen.update();
     }
@@ -419,7 +419,7 @@ TEST_F(NameEntry, TheMouseColumnRule) {
 }
 
 TEST_F(NameEntry, AKeyStillHeldFromPlayIsLetGoFirst) {
-    applyInputEvent(keyDown(SDL_SCANCODE_SPACE, SDLK_SPACE));  // jump held when the game ended
+    inputtest::poll({keyDown(SDL_SCANCODE_SPACE, SDLK_SPACE)});  // jump held when the game ended
     nameEntryScreen.init();
     EXPECT_EQ(frame(), 0);
     EXPECT_EQ(frame(), 0) << "the held jump does not confirm the entry";

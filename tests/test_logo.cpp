@@ -14,6 +14,7 @@
 #include "core/g_game.h"
 #include "frontend/f_frontend.h"
 #include "input/i_input.h"
+#include "input_support.h"
 #include "misc/m_state.h"
 #include "resources/d_data.h"
 #include "resources_support.h"
@@ -46,8 +47,7 @@ bool pumpMusic() {
 
 // A frame as the loop runs it: the poll, then the update.
 int32_t frame(const ScreenDef& s, std::initializer_list<InputEvent> events = {}) {
-    game.lastKeyTyped = 0;
-    for (const InputEvent& e : events) applyInputEvent(e);
+    inputtest::poll(events);
     return s.update();
 }
 

@@ -54,18 +54,11 @@ LevelBytes busyLevel() {
     return lv;
 }
 
-// A snapshot is a copy of the game state and of the keys the input layer holds.
+// A snapshot is a copy of the game state. The moments taken here have no key down, so the
+// devices hold the same whenever play goes on from them.
 struct Moment {
     GameState state = game;
-    InputState input = [] {
-        InputState i;
-        I_SaveInput(&i);
-        return i;
-    }();
-    void putBack() const {
-        game = state;
-        I_RestoreInput(&input);
-    }
+    void putBack() const { game = state; }
 };
 
 TEST_F(Snapshot, PlayFromAPutBackMomentRepeatsFrameForFrame) {

@@ -6,6 +6,7 @@
 #include "actors/a_actors.h"
 #include "frontend/f_frontend.h"
 #include "input/i_input.h"
+#include "input_support.h"
 #include "misc/m_state.h"
 #include "resources/d_data.h"
 #include "resources_support.h"
@@ -14,8 +15,7 @@ namespace {
 
 // A frame as the loop runs it: the poll, then the update.
 int32_t frame(const ScreenDef& s, std::initializer_list<InputEvent> events = {}) {
-    game.lastKeyTyped = 0;
-    for (const InputEvent& e : events) applyInputEvent(e);
+    inputtest::poll(events);
     return s.update();
 }
 
@@ -45,8 +45,8 @@ TEST(CreditsPage, AnyPressEndsIt) {
         creditsScreen.init();
         EXPECT_EQ(frame(creditsScreen), 0) << c.what;
         EXPECT_EQ(frame(creditsScreen, {c.event}), c.ends ? 1 : 0) << c.what;
-        if (c.event.type == IE_KEYDOWN) applyInputEvent({IE_KEYUP, c.event.a, 0, 0});
-        if (c.event.type == IE_JOYBUTTONDOWN) applyInputEvent({IE_JOYBUTTONUP, c.event.a, 0, 0});
+        if (c.event.type == IE_KEYDOWN) inputtest::poll({{IE_KEYUP, c.event.a, 0, 0}});
+        if (c.event.type == IE_JOYBUTTONDOWN) inputtest::poll({{IE_JOYBUTTONUP, c.event.a, 0, 0}});
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(Story, EscapeOnEitherPageGoesBackToTheTitleWithAFreshGame) {
             }
             ASSERT_EQ(page(), onPage);
             EXPECT_EQ(frame(introScreen, {{IE_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0}}), 1);
-            applyInputEvent(released(SDL_SCANCODE_ESCAPE));
+            inputtest::poll({released(SDL_SCANCODE_ESCAPE)});
             EXPECT_EQ(game.level, 0);
             EXPECT_EQ(game.score, 0);
             EXPECT_EQ(game.lives, sixLives ? 6 : 3);

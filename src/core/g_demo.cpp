@@ -1,7 +1,7 @@
-// The record of a run: every poll of the input layer as the game got it, with the seed and the
+// The record of a run: the controls of every frame as the game got them, with the seed and the
 // settings that change play, a hash of the game state every 60 frames and the final state line.
-// A replay feeds the polls back through the same path as the devices, so nothing in the game
-// can tell them apart, and checks the hashes as it goes.
+// A replay hands the controls back in place of the devices, so nothing in the game can tell
+// them apart, and checks the hashes as it goes.
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -19,9 +19,12 @@
 namespace {
 
 constexpr char MAGIC[8] = {'G', 'L', 'U', 'T', 'R', 'E', 'C', 0};
-constexpr uint32_t VERSION = 1;
+constexpr uint32_t VERSION = 2;
 
-enum : uint8_t { TAG_POLL = 'P', TAG_EMPTY_POLL = 'p', TAG_HASH = 'H', TAG_LINE = 'L', TAG_FILES = 'F' };
+// A run of frames with the same controls: its length, then the record's fields.
+enum : uint8_t { TAG_CONTROLS = 'C', TAG_HASH = 'H', TAG_LINE = 'L', TAG_FILES = 'F' };
+constexpr size_t CONTROLS_FIELDS = sizeof(Controls) / sizeof(int32_t);
+static_assert(sizeof(Controls) == CONTROLS_FIELDS * sizeof(int32_t));
 
 // Settings that change play, stored in the header as (id, value) pairs.
 enum : uint32_t {
@@ -31,12 +34,15 @@ enum : uint32_t {
     SET_FRAMES,
     SET_LEVEL,
     SET_TEST,
-    SET_BINDING = 100,  // + the binding's index in `bindings`
+    // The bindings: the options page's set-up compares offered keys with them, and shows them.
+    SET_KEY_BINDING = 100,  // + the binding's row
+    SET_PAD_BINDING = 120,
 };
-int32_t* const bindings[] = {&JUMP_BUTTON, &PAUSE_BUTTON, &START_BUTTON, &SELECT_BUTTON, &LEFT_BUTTON, &RIGHT_BUTTON,
-                             &UP_BUTTON,   &DOWN_BUTTON,  &JUMP_KEY,     &PAUSE_KEY,     &START_KEY,   &SELECT_KEY,
-                             &LEFT_KEY,    &RIGHT_KEY,    &UP_KEY,       &DOWN_KEY};
-constexpr uint32_t BINDINGS = sizeof bindings / sizeof bindings[0];
+int32_t* bindingOf(uint32_t id) {
+    if (id >= SET_KEY_BINDING && id < SET_KEY_BINDING + BINDS) return &keyBinding[id - SET_KEY_BINDING];
+    if (id >= SET_PAD_BINDING && id < SET_PAD_BINDING + BINDS) return &padBinding[id - SET_PAD_BINDING];
+    return nullptr;
+}
 
 struct Setting {
     uint32_t id;
@@ -50,8 +56,12 @@ struct Hash {
 
 // --- what a replay was read into
 std::vector<Setting> settings;
-std::vector<InputEvent> events;     // all polls' events, one after the other
-std::vector<uint32_t> pollEnds;     // end of each poll in `events`
+struct Run {
+    Controls controls;
+    uint32_t frames;
+};
+std::vector<Run> runs;
+int64_t frames = 0;  // in all the runs
 std::vector<Hash> hashes;
 std::string storedLine;
 // What the recorded run read from the player's files when the game began, and the generator's
@@ -62,10 +72,12 @@ struct FilesRecord {
     uint64_t rng = 0;
     std::array<uint8_t, sizeof game.hiscores> table{};
 } files;
-size_t nextPoll = 0, nextHash = 0;
+size_t nextRun = 0, nextHash = 0;
+uint32_t usedOfRun = 0;
 int64_t divergedAt = -1;
 
 std::FILE* out = nullptr;  // the recording being written
+Run pending{NO_CONTROLS, 0};  // the frames being written that share their controls
 
 void put(const void* p, size_t n) { std::fwrite(p, 1, n, out); }
 void put8(uint8_t v) { put(&v, 1); }
@@ -78,30 +90,34 @@ void put64(uint64_t v) {
     put32(uint32_t(v >> 32));
 }
 
-void recordPoll(const InputEvent* e, int32_t n) {
-    if (n == 0) {
-        put8(TAG_EMPTY_POLL);
-        return;
-    }
-    put8(TAG_POLL);
-    put32(uint32_t(n));
-    for (int32_t i = 0; i < n; ++i) {
-        put8(uint8_t(e[i].type));
-        put32(uint32_t(e[i].a));
-        put32(uint32_t(e[i].b));
-        put32(uint32_t(e[i].c));
-    }
+bool sameControls(const Controls& a, const Controls& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void flushControls() {
+    if (pending.frames == 0) return;
+    put8(TAG_CONTROLS);
+    put32(pending.frames);
+    const int32_t* f = reinterpret_cast<const int32_t*>(&pending.controls);
+    for (size_t i = 0; i < CONTROLS_FIELDS; ++i) put32(uint32_t(f[i]));
+    pending.frames = 0;
+}
+
+void recordControls(const Controls& c) {
+    if (pending.frames > 0 && !sameControls(pending.controls, c)) flushControls();
+    pending.controls = c;
+    pending.frames += 1;
 }
 
 }  // namespace
 
-int32_t G_DemoReplayPoll(InputEvent* dst, int32_t capacity) {
-    if (nextPoll >= pollEnds.size()) return -1;
-    const uint32_t begin = nextPoll ? pollEnds[nextPoll - 1] : 0, end = pollEnds[nextPoll++];
-    const int32_t n = int32_t(end - begin);
-    if (n > capacity) return -1;  // cannot happen: the reader refuses such polls
-    if (n > 0) std::memcpy(dst, events.data() + begin, sizeof(InputEvent) * size_t(n));  // an empty list may have no storage
-    return n;
+int32_t G_DemoReplayControls(Controls* c) {
+    while (nextRun < runs.size() && usedOfRun == runs[nextRun].frames) {
+        ++nextRun;
+        usedOfRun = 0;
+    }
+    if (nextRun >= runs.size()) return 0;
+    *c = runs[nextRun].controls;
+    ++usedOfRun;
+    return 1;
 }
 
 namespace {
@@ -136,12 +152,13 @@ struct Reader {
 
 std::string G_DemoParse(const uint8_t* data, size_t size) {
     settings.clear();
-    events.clear();
-    pollEnds.clear();
+    runs.clear();
+    frames = 0;
     hashes.clear();
     storedLine.clear();
     files = FilesRecord{};
-    nextPoll = nextHash = 0;
+    nextRun = nextHash = 0;
+    usedOfRun = 0;
     divergedAt = -1;
     Reader r{data, size};
     char magic[8];
@@ -159,19 +176,18 @@ std::string G_DemoParse(const uint8_t* data, size_t size) {
     while (r.left) {
         uint8_t tag = 0;
         r.get8(tag);
-        if (tag == TAG_EMPTY_POLL) {
-            pollEnds.push_back(uint32_t(events.size()));
-        } else if (tag == TAG_POLL) {
-            uint32_t n = 0;
-            if (!r.get32(n) || n == 0 || n > uint32_t(MAX_POLL_EVENTS)) return "damaged recording (poll " + std::to_string(pollEnds.size()) + ")";
-            for (uint32_t i = 0; i < n; ++i) {
-                uint8_t type = 0;
-                uint32_t a, b, c;
-                if (!r.get8(type) || !r.get32(a) || !r.get32(b) || !r.get32(c) || type < IE_QUIT || type > IE_LAST)
-                    return "damaged recording (poll " + std::to_string(pollEnds.size()) + ")";
-                events.push_back(InputEvent{type, int32_t(a), int32_t(b), int32_t(c)});
+        if (tag == TAG_CONTROLS) {
+            Run run{};
+            int32_t* f = reinterpret_cast<int32_t*>(&run.controls);
+            bool ok = r.get32(run.frames) && run.frames > 0;
+            for (size_t i = 0; ok && i < CONTROLS_FIELDS; ++i) {
+                uint32_t v = 0;
+                ok = r.get32(v);
+                f[i] = int32_t(v);
             }
-            pollEnds.push_back(uint32_t(events.size()));
+            if (!ok) return "damaged recording (controls after frame " + std::to_string(frames) + ")";
+            runs.push_back(run);
+            frames += run.frames;
         } else if (tag == TAG_HASH) {
             uint32_t frame;
             uint64_t value;
@@ -230,24 +246,14 @@ int32_t resultOf() {
 
 uint64_t G_StateHash() {
     Fnv f;
-    for (int32_t v : {game.gamestate, game.level, game.paused, game.workflow, game.levelTime, game.lives, game.score, game.energyLeft, game.airLeft, game.flagInWater, game.t2go,
-                      game.pooAction, game.drawBackground, game.step, game.startx, game.starty, game.startf, game.endx, game.mapLength, game.pcount, game.lastKey, game.escape,
-                      game.last_right, game.last_left})
-        f.add32(v);
-    f.add(game.cheatStruct.word, sizeof game.cheatStruct.word);
-    const uint64_t rng = M_RandomState();
-    f.add(&rng, sizeof rng);
-    // the fall channel only says which mixer channel a sound got: it depends on the sound
-    // device, not on play
-    Figure hero = game.player;
-    hero.fallChannel = 0;
-    f.add(&hero, sizeof hero);
-    f.add(game.aos.data(), sizeof game.aos);
-    f.add(game.monst.data(), sizeof game.monst);
-    f.add(game.platforms.data(), sizeof(Platform) * size_t(game.pcount));
-    for (int32_t v : {game.boss_state, game.bossCircleIndex, game.bossEnergy}) f.add32(v);
-    f.add(&game.bossMonster, sizeof game.bossMonster);
-    for (int32_t i = 0; i < game.mapLength * MAP_ROWS; ++i) f.add32(game.mapData[2 * i]);
+    // Every fixed-size field of the game state, but the two the sound device reports: which
+    // mixer channel a sound got, and the song's tempo before a power-up. They depend on the
+    // device, not on play.
+    GameRecord r = game;
+    r.player.fallChannel = 0;
+    r.savedTempo = 0;
+    f.add(&r, sizeof r);
+    for (size_t i = 0; i < game.mapData.size(); i += 2) f.add32(game.mapData[i]);
     return f.h;
 }
 
@@ -289,7 +295,7 @@ int32_t readReplay() {
     if (settingOf(SET_FRAMES, v)) quitAfterFrames = v;
     if (settingOf(SET_LEVEL, v)) startLevel = v;
     if (settingOf(SET_TEST, v)) testMode = v;
-    inputTap.replay = G_DemoReplayPoll;
+    inputTap.replay = G_DemoReplayControls;
     filesFrozen = 1;  // a replay leaves the player's settings, hiscores and saved game alone
     return 1;
 }
@@ -301,14 +307,16 @@ void writeHeader() {
     };
     put(MAGIC, 8);
     put32(VERSION);
-    put32(uint32_t(std::size(header) + BINDINGS));
+    put32(uint32_t(std::size(header) + 2 * BINDS));
     for (const Setting& s : header) {
         put32(s.id);
         put32(uint32_t(s.value));
     }
-    for (uint32_t i = 0; i < BINDINGS; ++i) {
-        put32(SET_BINDING + i);
-        put32(uint32_t(*bindings[i]));
+    for (uint32_t i = 0; i < uint32_t(BINDS); ++i) {
+        put32(SET_KEY_BINDING + i);
+        put32(uint32_t(keyBinding[i]));
+        put32(SET_PAD_BINDING + i);
+        put32(uint32_t(padBinding[i]));
     }
 }
 
@@ -325,12 +333,13 @@ void G_DemoSettings() {
     if (replaying()) {
         int32_t v;
         if (settingOf(SET_UP2JUMP, v)) cfgUp2Jump = v;
-        for (uint32_t i = 0; i < BINDINGS; ++i)
-            if (settingOf(SET_BINDING + i, v)) *bindings[i] = v;
+        for (const Setting& s : settings)
+            if (int32_t* b = bindingOf(s.id)) *b = s.value;
     }
     if (recording()) {
         writeHeader();
-        inputTap.record = recordPoll;
+        pending.frames = 0;
+        inputTap.record = recordControls;
     }
 }
 
@@ -354,11 +363,13 @@ void G_DemoFiles() {
     put(&game.hiscores, sizeof game.hiscores);
 }
 
-int32_t G_WriteScript(const char* path, const std::vector<std::vector<InputEvent>>& polls) {
+int32_t G_WriteScript(const char* path, const std::vector<Controls>& script) {
     out = std::fopen(path, "wb");
     if (!out) return 0;
     writeHeader();
-    for (const auto& p : polls) recordPoll(p.data(), int32_t(p.size()));
+    pending.frames = 0;
+    for (const Controls& c : script) recordControls(c);
+    flushControls();
     const bool ok = std::fclose(out) == 0;
     out = nullptr;
     return ok;
@@ -368,6 +379,7 @@ void G_DemoFrame() {
     if ((!recording() && !replaying()) || game.gametic % DEMO_HASH_EVERY) return;
     const uint64_t h = G_StateHash();
     if (recording()) {
+        flushControls();  // a run of controls never reaches past a hash
         put8(TAG_HASH);
         put32(uint32_t(game.gametic));
         put64(h);
@@ -397,6 +409,7 @@ int32_t G_DemoFinish() {
         }
     }
     if (recording()) {
+        flushControls();
         put8(TAG_LINE);
         put32(uint32_t(line.size()));
         put(line.data(), line.size());

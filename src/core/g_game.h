@@ -110,8 +110,8 @@ int32_t G_DemoStart();
 // Reads a recording's bytes for playing back: empty when they are a whole recording, otherwise
 // what is wrong with them.
 std::string G_DemoParse(const uint8_t* data, size_t size);
-// The next poll of the recording read: its events' count, -1 once there are no more polls.
-int32_t G_DemoReplayPoll(InputEvent* events, int32_t capacity);
+// The next frame's controls of the recording read: 0 once there are no more frames.
+int32_t G_DemoReplayControls(Controls* controls);
 void G_DemoSettings();       // after the configuration: the recording's bindings and options hold
 void G_DemoFiles();          // after the game read its files: the recording keeps or restores what they held
 void G_DemoFrame();          // after each frame: state hashes into the record, or checked against it
@@ -119,6 +119,6 @@ int32_t G_DemoFinish();      // prints the state line, stores or checks it; retu
 uint64_t G_StateHash();
 std::string G_StateLine();
 // A script of inputs as a level solver writes it: the header of the current settings (seed,
-// level, bindings...) and one poll a frame, no hashes and no state line. "-validate FILE
-// -record OUT" makes a whole recording of it. 0 when the file cannot be written.
-int32_t G_WriteScript(const char* path, const std::vector<std::vector<InputEvent>>& polls);
+// level, bindings...) and the controls of every frame, no hashes and no state line. "-validate
+// FILE -record OUT" makes a whole recording of it. 0 when the file cannot be written.
+int32_t G_WriteScript(const char* path, const std::vector<Controls>& script);

@@ -1,9 +1,10 @@
 // The monkey player: an hour of play in minutes, with nobody at the keys. It presses the bound
 // keys at random (mostly running and jumping), now and then clicks, fiddles with a pad, loses
 // and regains the window's focus or unplugs the pad, and asks for a new game at a random level
-// whenever the game is at the menu, over or at its end. Everything it does is an input event
-// of the ordinary input path, so a monkey run records and replays like any other; its chance
-// comes from a generator of its own, so play draws exactly what it would draw anyway.
+// whenever the game is at the menu, over or at its end. Everything it does is a device event,
+// made into the frame's controls as the devices' events are, so a monkey run records and replays
+// like any other; its chance comes from a generator of its own, so play draws exactly what it
+// would draw anyway.
 #include <SDL.h>
 
 #include <array>
@@ -46,6 +47,7 @@ struct Held {
     int32_t framesLeft;
 };
 std::array<Held, KEYS.size()> held{};
+InputDevices devices;  // its keyboard, mouse and pad
 
 int32_t menuWait = 0;
 int64_t residentAtMark = -1;
@@ -120,10 +122,12 @@ int32_t oddEvent(InputEvent& e) {
     }
 }
 
-int32_t monkeyPoll(InputEvent* out, int32_t capacity) {
+// A poll's worth of events, made into the frame's controls as the devices' would be.
+int32_t monkeyControls(Controls* c) {
+    std::array<InputEvent, 16> out;
     int32_t n = 0;
     auto put = [&](const InputEvent& e) {
-        if (n < capacity) out[n++] = e;
+        if (n < int32_t(out.size())) out[size_t(n++)] = e;
     };
     // A key let go on the menu would act there (a jump released confirms EXIT as well as
     // anything): keys held into the menu stay down until the new game is asked for, and are
@@ -138,7 +142,8 @@ int32_t monkeyPoll(InputEvent* out, int32_t capacity) {
                 h.framesLeft = 0;
             }
         put({IE_NEWGAME, randomLevel(), 0, 0});
-        return n;
+        *c = I_ControlsOf(devices, out.data(), n);
+        return 1;
     }
     if (!onMenu() && chance(6) == 0) {
         const int32_t k = pickKey();
@@ -152,7 +157,8 @@ int32_t monkeyPoll(InputEvent* out, int32_t capacity) {
     if (chance(400) == 0 && oddEvent(e)) put(e);
     if (e.type == IE_KEYDOWN) put({IE_KEYUP, e.a, 0, 0});
     if (e.type == IE_PADBUTTONDOWN) put({IE_PADBUTTONUP, e.a, e.b, 0});
-    return n;
+    *c = I_ControlsOf(devices, out.data(), n);
+    return 1;
 }
 
 }  // namespace
@@ -168,7 +174,7 @@ int32_t G_MonkeyStart() {
     unpaced = 1;
     windowless = 1;
     filesFrozen = 1;  // the player's settings, hiscores and saved game stay as they were
-    inputTap.replay = monkeyPoll;
+    inputTap.replay = monkeyControls;
     std::printf("monkey: %lld frames, seed %lld\n", (long long)monkeyFrames, (long long)fixedSeed);
     return 1;
 }

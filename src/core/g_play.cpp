@@ -66,15 +66,15 @@ void pauseMenu() {
         else if (line != PAUSE_START_OVER || game.lives > 1) game.workflow = line;
     }
     const int32_t t = game.lastKeyTyped;
-    const bool jumpIsUp = JUMP_KEY == UP_KEY;
+    const bool jumpMeansUp = jumpIsUp();
     if (t == CTRL_RIGHT || t == CTRL_DOWN) {
         game.workflow = game.workflow >= n ? (game.lives < 2 ? PAUSE_GO_ON : PAUSE_START_OVER) : game.workflow + 1;
         playSFX(SFX_SELECTMENU);
-    } else if (t == CTRL_UP || t == CTRL_LEFT || (t == CTRL_JUMP && jumpIsUp)) {
+    } else if (t == CTRL_UP || t == CTRL_LEFT || (t == CTRL_JUMP && jumpMeansUp)) {
         game.workflow = game.workflow <= 1 ? n : game.workflow - 1;
         if (game.workflow == PAUSE_START_OVER && game.lives < 2) game.workflow = n;
         playSFX(SFX_SELECTMENU);
-    } else if (t == CTRL_START || (t == CTRL_JUMP && !jumpIsUp)) {
+    } else if (t == CTRL_START || (t == CTRL_JUMP && !jumpMeansUp)) {
         confirmPauseLine();
     }
 }

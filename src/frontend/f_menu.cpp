@@ -26,10 +26,10 @@ constexpr int32_t SCROLLER_CHARS = 41;  // a character more than the screen is w
 bool isDirection(int32_t t) { return t == CTRL_UP || t == CTRL_DOWN || t == CTRL_LEFT || t == CTRL_RIGHT; }
 
 // Jump confirms only while it has a key of its own: released from up's key it means up.
-bool isConfirm(int32_t t) { return (t == CTRL_JUMP && JUMP_KEY != UP_KEY) || t == CTRL_START || t == CTRL_PAUSE; }
-bool jumpIsUp(int32_t t) { return t == CTRL_JUMP && JUMP_KEY == UP_KEY; }
+bool isConfirm(int32_t t) { return (t == CTRL_JUMP && !jumpIsUp()) || t == CTRL_START || t == CTRL_PAUSE; }
+bool jumpMeansUp(int32_t t) { return t == CTRL_JUMP && jumpIsUp(); }
 bool isNext(int32_t t) { return t == CTRL_RIGHT || t == CTRL_DOWN; }
-bool isPrevious(int32_t t) { return t == CTRL_UP || t == CTRL_LEFT || jumpIsUp(t); }
+bool isPrevious(int32_t t) { return t == CTRL_UP || t == CTRL_LEFT || jumpMeansUp(t); }
 
 int32_t scrollerLength() { return int32_t(std::strlen(message(MSG_CREDITS_LINE))); }
 

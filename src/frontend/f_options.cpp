@@ -20,8 +20,8 @@ constexpr int32_t MIDDLE_X = 159;  // a press up to here acts as left
 constexpr int32_t SONGS = 10;      // the sound check plays songs 0..9
 
 // The bindings each set-up chooses, in the order it asks for them.
-int32_t* const keySteps[KEY_STEPS] = {&START_KEY, &LEFT_KEY, &RIGHT_KEY, &UP_KEY, &DOWN_KEY, &JUMP_KEY};
-int32_t* const padSteps[PAD_STEPS] = {&START_BUTTON, &JUMP_BUTTON};
+constexpr int32_t keySteps[KEY_STEPS] = {BIND_START, BIND_LEFT, BIND_RIGHT, BIND_UP, BIND_DOWN, BIND_JUMP};
+constexpr int32_t padSteps[PAD_STEPS] = {BIND_START, BIND_JUMP};
 
 constexpr int32_t DEFAULT_MUS_VOLUME = 80;
 constexpr int32_t DEFAULT_SFX_VOLUME = 60;
@@ -102,7 +102,9 @@ void changeRow(int32_t direction) {
 }
 
 // --- the set-up
-int32_t* binding(int32_t row, int32_t i) { return row == OPT_PAD ? padSteps[i] : keySteps[i]; }
+int32_t* binding(int32_t row, int32_t i) {
+    return row == OPT_PAD ? &padBinding[size_t(padSteps[i])] : &keyBinding[size_t(keySteps[i])];
+}
 int32_t steps(int32_t row) { return row == OPT_PAD ? PAD_STEPS : KEY_STEPS; }
 
 void finishConfig() {
@@ -140,8 +142,8 @@ void padStep() {
 // A key that already does something else would do two things at once: the pause and select
 // keys are refused too, as are Escape and the function keys.
 bool keyTaken(int32_t scancode) {
-    for (int32_t* k : keySteps)
-        if (*k == scancode) return true;
+    for (int32_t row : keySteps)
+        if (keyBinding[size_t(row)] == scancode) return true;
     return scancode == PAUSE_KEY || scancode == SELECT_KEY;
 }
 

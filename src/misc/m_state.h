@@ -49,6 +49,50 @@ struct CheatStruct {
     uint8_t spare[3];
 };
 
+// --- what the player asks for
+
+// The controls, a bit each. A held set has them while held; a release reports the one let go.
+enum : int32_t {
+    CTRL_UP = 0x80,
+    CTRL_DOWN = 0x40,
+    CTRL_RIGHT = 0x20,
+    CTRL_LEFT = 0x10,
+    CTRL_JUMP = 0x08,
+    CTRL_PAUSE = 0x04,
+    CTRL_START = 0x02,
+    CTRL_SELECT = 0x01,
+};
+
+// What happened to the devices during a frame's poll, beside the controls.
+enum : int32_t {
+    CE_QUIT = 0x01,          // the window was closed, or the system asked the program to end
+    CE_ESCAPE = 0x02,        // the Escape key went down
+    CE_KEY = 0x04,           // a key went down or up
+    CE_BUTTON = 0x08,        // a pad button went down or up
+    CE_HELD = 0x10,          // a key (the lock keys aside) or a pad button is down after the poll
+    CE_FOCUS_LOST = 0x20,    // the window lost the keyboard focus (the last word of the poll)...
+    CE_FOCUS_GAINED = 0x40,  // ...or gained it
+    CE_PAUSE_ASK = 0x80,     // something the game may pause for: the focus lost, the pad in use gone
+    CE_PAUSE_DROP = 0x100,   // the focus came back before the game could pause
+};
+
+// One frame of the player's input, as the input layer makes it from the devices and their
+// bindings: all that the game reads of the devices, and all that a recording keeps of a frame.
+struct Controls {
+    int32_t held;      // CTRL_ bits held after the poll
+    int32_t pressed;   // CTRL_ bits that went down during it (a held key's repeats too)
+    int32_t released;  // the control let go last during it, 0 for none
+    int32_t key;       // keycode of the latest key press, 0 for none (or a pad button came after)
+    int32_t keyScan;   // its scancode, which is what a key binding holds
+    int32_t button;    // the pad's own number of the latest button press, -1 for none (or a key came after)
+    int32_t mouse;     // SDL button + 1 of a click, 0 for none
+    int32_t mouseX;    // the click in game-surface pixels
+    int32_t mouseY;
+    int32_t events;    // CE_ bits
+    int32_t newGame;   // a new game at this level is asked for (the monkey player's request), 0 for none
+};
+constexpr Controls NO_CONTROLS = {0, 0, 0, 0, 0, -1, 0, -1, -1, 0, 0};
+
 // --- the world's records
 
 // A timed block sequence written into one map cell, a step a tick.
@@ -231,7 +275,8 @@ struct GameRecord {
     int32_t drawBackground = 1;  // 0: plain dark red behind the map (the screen flashes)
     char messageString[MESSAGE_SIZE] = {};  // the message shown for a death, or empty
 
-    // the controls as the game reads them
+    // the controls: this frame's, and what the game keeps of them from frame to frame
+    Controls controls = NO_CONTROLS;
     int32_t lastKey = 0;       // controls held now
     int32_t lastKeyTyped = 0;  // control released during the latest poll, or 0
     int32_t lastKeySym = 0;    // SDL keycode of the latest key press
@@ -286,8 +331,6 @@ struct GameRecord {
     int32_t key_timeout = 0; // frames left before the set-up gives up
     int32_t curMusic = 0;    // the song "SOUNDCHECK" plays
     std::array<int32_t, 10> old_inputs{};  // the bindings before the set-up, put back on cancel
-
-    int32_t spare = 0;  // rounds the record to whole 8-byte words: no hidden padding at its end
 };
 static_assert(std::is_trivially_copyable_v<GameRecord>);
 static_assert(std::has_unique_object_representations_v<GameRecord>, "a field left padding: hashes would read garbage");

@@ -18,14 +18,12 @@ namespace ls {
 
 namespace {
 
-// The events of the frame being played, handed to the input layer's poll.
-std::vector<InputEvent> pending;
+// The controls of the frame being played, handed to the input layer's poll.
+Controls pending = NO_CONTROLS;
 
-int32_t feed(InputEvent* dst, int32_t capacity) {
-    const int32_t n = int32_t(pending.size()) < capacity ? int32_t(pending.size()) : capacity;
-    for (int32_t i = 0; i < n; ++i) dst[i] = pending[size_t(i)];
-    pending.clear();
-    return n;
+int32_t feed(Controls* c) {
+    *c = pending;
+    return 1;
 }
 
 void noMonster(int32_t, int32_t, int32_t) {}
@@ -209,7 +207,7 @@ int32_t GameSim::storeBlocks() {
 
 void GameSim::save(State& s) {
     s.record = game;
-    I_SaveInput(&s.input);
+    s.keyboard = keyboard;
     s.blocks = storeBlocks();
 }
 
@@ -223,7 +221,7 @@ void GameSim::restore(const State& s) {
     mapHash = blockHashes[size_t(s.blocks)];
     scanned = true;
     static_cast<GameRecord&>(game) = s.record;
-    I_RestoreInput(&s.input);
+    keyboard = s.keyboard;
     hits = 0;
 }
 
@@ -235,14 +233,14 @@ std::vector<InputEvent> GameSim::eventsFor(uint8_t held) const {
     std::vector<InputEvent> ev;
     constexpr uint8_t bits[] = {HELD_LEFT, HELD_RIGHT, HELD_UP, HELD_DOWN, HELD_JUMP};
     for (uint8_t bit : bits)
-        if (keyIsDown(keyOf(bit)) && !(held & bit)) ev.push_back(InputEvent{IE_KEYUP, keyOf(bit), 0, 0});
+        if (keyboard.keys[size_t(keyOf(bit))] && !(held & bit)) ev.push_back(InputEvent{IE_KEYUP, keyOf(bit), 0, 0});
     for (uint8_t bit : bits)
-        if (!keyIsDown(keyOf(bit)) && (held & bit)) ev.push_back(keyDown(keyOf(bit)));
+        if (!keyboard.keys[size_t(keyOf(bit))] && (held & bit)) ev.push_back(keyDown(keyOf(bit)));
     return ev;
 }
 
-void GameSim::poll(std::vector<InputEvent> events) {
-    pending = std::move(events);
+void GameSim::poll(const std::vector<InputEvent>& events) {
+    pending = I_ControlsOf(keyboard, events.data(), int32_t(events.size()));
     if (taping) polls.push_back(pending);
     skipFrame = 1;  // drawing changes no state: the search draws nothing
     energyBefore = game.energyLeft;
@@ -352,7 +350,7 @@ bool GameSim::playTally() {
         }
         // no try on a frame whose end takes a state hash: the next level's first moments stay out
         const bool hashFrame = (game.gametic + 1) % DEMO_HASH_EVERY == 0;
-        if (n % 30 == 29 && !hashFrame && keyIsDown(JUMP_KEY))
+        if (n % 30 == 29 && !hashFrame && keyboard.keys[size_t(JUMP_KEY)])
             poll({keyDown(RIGHT_KEY), InputEvent{IE_KEYUP, JUMP_KEY, 0, 0}});
         else
             frame(HELD_JUMP);

@@ -1,5 +1,5 @@
 // The game itself as the search plays it: the real frame loop, windowless and silent, fed with
-// key presses made from the controls each frame holds. A moment of play is saved whole and put
+// the controls of key presses on a keyboard of its own, made from what each frame holds. A moment of play is saved whole and put
 // back; the map's blocks, which change seldom, are kept once for every moment that shares them.
 #pragma once
 #include <cstdint>
@@ -27,8 +27,8 @@ public:
     // store of versions.
     struct State {
         GameRecord record;
-        InputState input;    // the keys the input layer holds down
-        int32_t blocks = 0;  // the version of the map's blocks
+        InputDevices keyboard;  // the keys down
+        int32_t blocks = 0;     // the version of the map's blocks
     };
 
     // Starts the game straight at the level and plays its opening; false (with why) when the
@@ -42,10 +42,10 @@ public:
     uint64_t key() const;
     int32_t remaining() const;
 
-    // Polls of every frame run while taping, from the program's first frame on.
+    // The controls of every frame run while taping, from the program's first frame on.
     void tape(bool on) { taping = on; }
-    std::vector<std::vector<InputEvent>> polls;
-    int32_t openingPolls = 0;  // the empty polls before the level's first frame of play
+    std::vector<Controls> polls;
+    int32_t openingPolls = 0;  // the frames before the level's first frame of play
 
     // After a won frame: lets every key go, waits through the tally and acknowledges it, up to
     // the next level's start (or the ending). False when the flow never gets there.
@@ -62,12 +62,13 @@ public:
 
 private:
     std::vector<InputEvent> eventsFor(uint8_t held) const;
-    void poll(std::vector<InputEvent> events);
+    void poll(const std::vector<InputEvent>& events);
     int32_t storeBlocks();
     void aimAtFinish();
     uint64_t currentBlocksHash() const;
 
     SimOptions opt;
+    InputDevices keyboard;
     bool taping = false;
     int32_t goalX = 0;  // the finish: its column, or the exit's
     int32_t energyBefore = 0;
