@@ -46,7 +46,7 @@ class Drawn : public testing::Test {
     }
     void TearDown() override {
         for (auto*& s : blocks) SDL_FreeSurface(std::exchange(s, nullptr));
-        bossDeinit();
+        SDL_FreeSurface(std::exchange(boss_surface, nullptr));
         SDL_FreeSurface(std::exchange(screen, nullptr));
     }
     void clear() { SDL_FillRect(screen, nullptr, 0); }
@@ -202,11 +202,9 @@ TEST_F(Drawn, DrawingChangesNoRecord) {
     EXPECT_EQ(std::memcmp(&platform, &game.platforms[0], sizeof platform), 0);
 }
 
-TEST_F(Drawn, AfterDeinitTheBossIsGoneAndNothingIsDrawn) {
+TEST_F(Drawn, WithoutItsPicturesTheBigChickenIsNotDrawn) {
     bossSetState(BOSS_CHASE);
-    bossDeinit();
-    EXPECT_EQ(game.boss_state, BOSS_NONE);
-    EXPECT_EQ(boss_surface, nullptr);
+    SDL_FreeSurface(std::exchange(boss_surface, nullptr));
     setMonster(&game.monst[0], 100, 96, KIND_DUVODO);
     game.monst[0].pose = 1;
     clear();

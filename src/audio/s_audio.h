@@ -112,7 +112,6 @@ bool S_ModPlausible(const uint8_t* data, int32_t size);
 ModPlugFile* MP_LoadMusic(const void* data, int32_t size, int32_t loops);
 void MP_FreeMusic(ModPlugFile* mod);
 void MP_HaltMusic();
-void MP_HookMusicFinished(void (*fn)());
 int32_t MP_FadeOutMusic();
 void playMusicFromBuffer(const void* data, int32_t size, int32_t volume);
 void musicFinished();

@@ -182,7 +182,6 @@ void MP_FreeMusic(ModPlugFile* mod) {
 
 void MP_HaltMusic() { unhook(); }
 
-void MP_HookMusicFinished(void (*fn)()) { mp_hook = fn; }
 
 int32_t MP_FadeOutMusic() {
     AudioLock lock;

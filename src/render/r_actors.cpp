@@ -1,5 +1,6 @@
-// The monsters and the boss: each kind's picture from its record, and the big chicken's
-// 32 x 32 cells. Only drawing: the counters these pictures follow move on in the scene tick.
+// The actors: the platforms, the hero, each monster kind's picture from its record, and the big
+// chicken's 32 x 32 cells. Only drawing: the counters these pictures follow move on in the
+// scene tick.
 #include <SDL.h>
 
 #include "actors/a_actors.h"
@@ -86,6 +87,21 @@ void drawBigDuvodo(int32_t selector, int32_t x, int32_t y, int32_t pose) {
     R_Blit(boss_surface, &src, screen, x, y);
 }
 
+void drawPlatform(int32_t index) {
+    const Platform& p = game.platforms[size_t(index)];
+    drawSprite(p.x, p.y, (p.blink & 8) ? BLOCK_PLATFORM_LIT : BLOCK_PLATFORM);
+}
+
+void drawPlatforms() {
+    for (int32_t i = 0; i < game.pcount; ++i) drawPlatform(i);
+}
+
+void drawFigure(const Figure* hero) {
+    if (!hero || !hero->active) return;
+    const int32_t sprite = onLadder(hero, 0) ? 27 + ((hero->sprite / 2) & 1) : hero->sprite;
+    drawSprite(hero->x, hero->y, sprite);
+}
+
 void drawMonster(const MonsterRec* rec) {
     if (!rec->active) return;
     if (bigDuvodo(rec)) {
@@ -106,8 +122,3 @@ void drawBoss() {
     drawBigDuvodo(game.boss_state, game.bossMonster.x - game.step, game.bossMonster.y, poseOfDraw(bossPoseDraws() - 1));
 }
 
-void bossDeinit() {
-    freeSurface(boss_surface);
-    boss_surface = nullptr;
-    game.boss_state = BOSS_NONE;
-}

@@ -39,7 +39,8 @@ extern const ScreenDef tallyScreen;
 void setBackground(int32_t level);
 // Block picture n at map position (x, y), when it is near the view.
 void drawSprite(int32_t x, int32_t y, int32_t index);
-void drawLoop(SDL_Surface* image, int32_t ignored, int32_t offset);
+// The background tiled across the game surface, shifted left by offset.
+void drawLoop(SDL_Surface* image, int32_t offset);
 void drawTiles(int32_t t, int32_t plane);
 void drawBlock(int32_t x, int32_t y, int32_t n);
 void drawWBlock(int32_t x, int32_t y, int32_t pair, int32_t half);
@@ -52,8 +53,6 @@ void drawBoss();
 // The big chicken at screen position (x, y): selector 2 stands, 3 beats its wings (4 is the
 // boss's chase). pose is the picture counter this drawing shows.
 void drawBigDuvodo(int32_t selector, int32_t x, int32_t y, int32_t pose);
-// Lets go of the boss's picture set and the boss with it.
-void bossDeinit();
 void drawFigure(const Figure* hero);
 // Background, back plane, platforms, monsters, boss, hero, front plane: one frame's scene.
 void drawScene(int32_t t, const Figure* hero);

@@ -10,13 +10,7 @@
 
 void setBackground(int32_t lvl) { backgrnd = *backgroundSlots[size_t(levelTheme(lvl))]; }
 
-void drawSprite(int32_t x, int32_t y, int32_t index) {
-    if (x < game.step - 16 || x > game.step + 320 || y < -15 || y > 240) return;
-    if (index < 0 || index >= int32_t(blocks.size()) || !blocks[size_t(index)]) return;
-    R_Blit(blocks[size_t(index)], nullptr, screen, x - game.step, y);
-}
-
-void drawLoop(SDL_Surface* image, int32_t, int32_t offset) {
+void drawLoop(SDL_Surface* image, int32_t offset) {
     if (!image || image->w <= 0 || image->h <= 0) return;
     const int32_t W = screen->w, H = screen->h, w = image->w, h = image->h;
     const int32_t first = ((offset % w) + w) % w;
@@ -74,35 +68,6 @@ void drawTiles(int32_t t, int32_t plane) {
     }
 }
 
-static void drawAt(SDL_Surface* pic, int32_t x, int32_t y) {
-    if (!pic || x - game.step < -15 || x - game.step > 319 || y < -15 || y > 239) return;
-    R_Blit(pic, nullptr, screen, x - game.step, y);
-}
-
-void drawBlock(int32_t x, int32_t y, int32_t n) {
-    if (n >= 0 && n < NUM_BLOCKS) drawAt(blocks[size_t(n)], x, y);
-}
-
-void drawWBlock(int32_t x, int32_t y, int32_t pair, int32_t half) {
-    const int32_t i = pair * 2 + half;
-    if (i >= 0 && i < int32_t(wblocks.size())) drawAt(wblocks[size_t(i)], x, y);
-}
-
-void drawPlatform(int32_t index) {
-    const Platform& p = game.platforms[size_t(index)];
-    drawSprite(p.x, p.y, (p.blink & 8) ? BLOCK_PLATFORM_LIT : BLOCK_PLATFORM);
-}
-
-void drawPlatforms() {
-    for (int32_t i = 0; i < game.pcount; ++i) drawPlatform(i);
-}
-
-void drawFigure(const Figure* hero) {
-    if (!hero || !hero->active) return;
-    const int32_t sprite = onLadder(hero, 0) ? 27 + ((hero->sprite / 2) & 1) : hero->sprite;
-    drawSprite(hero->x, hero->y, sprite);
-}
-
 static bool heroShows(const Figure* hero, int32_t t) {
     if (!hero || !hero->active) return false;
     if (hero->powerTime == 0 && hero->hurtTime == 0) return true;
@@ -112,7 +77,7 @@ static bool heroShows(const Figure* hero, int32_t t) {
 void drawScene(int32_t t, const Figure* hero) {
     R_Pass pass;
     if (!backgrnd || game.drawBackground == 0) fillRect(screen, 0, 0, 320, 240, DRED);
-    else drawLoop(backgrnd, 0, game.step >> 1);
+    else drawLoop(backgrnd, game.step >> 1);
     drawTiles(t, 0);
     drawPlatforms();
     drawMonsters();
