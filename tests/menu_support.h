@@ -115,7 +115,7 @@ class MenuTest : public testing::Test {
         for (const Ev& e : events) push(e);
         checkInput();
         checkKey(0, 0);
-        return checkMenuKeys(&hero, tick++);
+        return checkMenuKeys();
     }
     void idle(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -139,8 +139,6 @@ class MenuTest : public testing::Test {
 
     std::string folder;
     std::filesystem::path home;
-    Figure hero{};
-    int32_t tick = 0;
 };
 
 }  // namespace mtest

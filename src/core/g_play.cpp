@@ -145,7 +145,7 @@ void G_PlayTicker() {
         pauseMenu();
     } else if (!opening()) {
         updatePlay();
-        if (!game.player.active && game.level == 0 && checkMenuKeys(&game.player, game.levelTime)) {
+        if (!game.player.active && game.level == 0 && checkMenuKeys()) {
             game.frameTime = game.levelTime;
             G_MenuChoice();
             return;

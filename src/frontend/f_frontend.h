@@ -79,11 +79,10 @@ int32_t saveMask(int32_t (*draw)());
 // --- the main menu over the title level, its hiscore and options pages
 // One frame of the menu's input, after the title level's own update (the flow calls it on level
 // 0). Returns 1 when NEW GAME, CONTINUE or EXIT was chosen: `workflow` then says which.
-int32_t checkMenuKeys(Figure* hero, int32_t frame);
+int32_t checkMenuKeys();
 // The menu layer of frame `frame` over the finished scene: the title and items, the hiscore
 // page or the options page, whichever `workflow` shows.
 void drawMainMenuItems(int32_t frame);
-void drawMainMenu(int32_t frame);
 // The credits line scrolls along the bottom: one character every 16 frames, half a pixel a
 // frame. This puts it back at its start (the flow does it when it returns to the title).
 void resetScroller();
@@ -108,6 +107,8 @@ inline constexpr int32_t PAD_STEPS = 2;   // start/pause, jump
 // The options page's input and drawing, run by the menu while `workflow` shows the page.
 void openOptions();
 void optionsMouse();
+// While a set-up runs it takes the page's frame whole: 1 then.
+int32_t optionsSetUpRuns();
 int32_t optionsPage(int32_t typed);
 void drawOptionsPage();
 // Starts the set-up of the keys (OPT_KEYS) or the pad (OPT_PAD): the bindings it replaces are
@@ -121,6 +122,8 @@ void configKeyOrPad();
 // key's repeats are the same press, not a new request to leave.
 enum : int32_t { RELEASE_NONE = 0, RELEASE_PLAIN, RELEASE_ESCAPE };
 void menuWaitRelease(int32_t kind);
+// While a wait runs: 1, and the frame has no menu input.
+int32_t menuReleasePending();
 
 // --- cheat codes: six released directions on the title or the items
 // Offers a released direction (CTRL_ bit) to the codes; 1 when it completed one (its cheat is now on).

@@ -49,12 +49,6 @@ void itemsMouse() {
     else game.workflow = line;
 }
 
-void menuMouse() {
-    if (game.workflow == MENU_SHOW_HISCORES) return;  // any press closes the page
-    if (game.workflow == MENU_SHOW_OPTIONS) optionsMouse();
-    else itemsMouse();
-}
-
 int32_t hiscorePage(int32_t t) {
     if (!isConfirm(t) && !game.lastMouse) return 0;
     game.workflow = MENU_HISCORES;
@@ -127,50 +121,6 @@ void drawHiscorePage(int32_t frame) {
     }
 }
 
-}  // namespace
-
-void resetScroller() {
-    game.scrollidx = 0;
-    game.scrolldx = 0;
-}
-
-void menuWaitRelease(int32_t kind) {
-    if (keysHeld()) {
-        game.menuReleaseWait = kind;
-        return;
-    }
-    waitKeyUp();
-    game.menuReleaseWait = RELEASE_NONE;
-}
-
-int32_t checkMenuKeys(Figure*, int32_t) {
-    M_Random();  // the time spent on the menu stirs the generator
-    if (game.menuReleaseWait) {
-        if (game.menuReleaseWait == RELEASE_ESCAPE) game.escape = game.done = 0;
-        if (!keysHeld()) {
-            waitKeyUp();  // the release reported by this poll goes with the press
-            game.menuReleaseWait = RELEASE_NONE;
-        }
-        return 0;
-    }
-    if (game.menuTitleHeld) {
-        holdTitleConfirm();
-        return 0;
-    }
-    if (game.workflow >= 0) advanceScroller();
-    menuMouse();
-    if (game.workflow == MENU_SHOW_OPTIONS && game.cfgStatus) {
-        configKeyOrPad();
-        return 0;
-    }
-    moveForward(1);  // the title level's view scrolls on by itself
-    const int32_t t = game.lastKeyTyped;
-    if (game.workflow == MENU_SHOW_HISCORES) return hiscorePage(t);
-    if (game.workflow == MENU_SHOW_OPTIONS) return optionsPage(t);
-    if (game.workflow < MENU_TITLE || game.workflow > MENU_EXIT) return 0;
-    return mainMenu(t);
-}
-
 void drawMainMenu(int32_t frame) {
     if (title) blitImage(title, (320 - title->w) >> 1, 4, screen);
     if (blocks[BLOCK_MENU_STRIP])
@@ -189,8 +139,48 @@ void drawMainMenu(int32_t frame) {
     }
 }
 
+// The menu's pages: the title with its items (workflow 0 to 5), the hiscore table and the
+// options page. A page may hold the whole frame (the set-up waiting for a key): the title
+// level's view stands still then.
+struct MenuPage {
+    void (*mouse)();  // the pending click
+    int32_t (*holds)();
+    int32_t (*update)(int32_t typed);  // 1 when NEW GAME, CONTINUE or EXIT was chosen
+    void (*draw)(int32_t frame);
+};
+constexpr MenuPage ITEMS_PAGE = {itemsMouse, nullptr, mainMenu, drawMainMenu};
+constexpr MenuPage HISCORES_PAGE = {nullptr /* any press closes the page */, nullptr, hiscorePage, drawHiscorePage};
+constexpr MenuPage OPTIONS_PAGE = {optionsMouse, optionsSetUpRuns, optionsPage, [](int32_t) { drawOptionsPage(); }};
+
+const MenuPage* pageOf(int32_t workflow) {
+    if (workflow >= MENU_TITLE && workflow <= MENU_EXIT) return &ITEMS_PAGE;
+    if (workflow == MENU_SHOW_HISCORES) return &HISCORES_PAGE;
+    if (workflow == MENU_SHOW_OPTIONS) return &OPTIONS_PAGE;
+    return nullptr;
+}
+
+}  // namespace
+
+void resetScroller() {
+    game.scrollidx = 0;
+    game.scrolldx = 0;
+}
+
+int32_t checkMenuKeys() {
+    M_Random();  // the time spent on the menu stirs the generator
+    if (menuReleasePending()) return 0;
+    if (game.menuTitleHeld) {
+        holdTitleConfirm();
+        return 0;
+    }
+    if (game.workflow >= 0) advanceScroller();
+    const MenuPage* page = pageOf(game.workflow);
+    if (page && page->mouse) page->mouse();
+    if (page && page->holds && page->holds()) return 0;
+    moveForward(1);  // the title level's view scrolls on by itself
+    return page ? page->update(game.lastKeyTyped) : 0;
+}
+
 void drawMainMenuItems(int32_t frame) {
-    if (game.workflow >= 0) drawMainMenu(frame);
-    else if (game.workflow == MENU_SHOW_HISCORES) drawHiscorePage(frame);
-    else if (game.workflow == MENU_SHOW_OPTIONS) drawOptionsPage();
+    if (const MenuPage* page = pageOf(game.workflow)) page->draw(frame);
 }

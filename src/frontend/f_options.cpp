@@ -262,6 +262,12 @@ void startConfig(int32_t row) {
     game.key_timeout = tenSeconds();
 }
 
+int32_t optionsSetUpRuns() {
+    if (!game.cfgStatus) return 0;
+    configKeyOrPad();
+    return 1;
+}
+
 void configKeyOrPad() {
     if (game.escape || game.key_timeout == 0) {
         cancelConfig();
