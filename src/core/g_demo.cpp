@@ -34,6 +34,9 @@ enum : uint32_t {
     SET_FRAMES,
     SET_LEVEL,
     SET_TEST,
+    // The size of the game state the hashes were taken over: a recording made before a field
+    // came or went is checked by its state line alone (renew it to check its frames again).
+    SET_LAYOUT,
     // The bindings: the options page's set-up compares offered keys with them, and shows them.
     SET_KEY_BINDING = 100,  // + the binding's row
     SET_PAD_BINDING = 120,
@@ -267,7 +270,14 @@ std::string G_StateLine() {
 
 namespace {
 
+constexpr int32_t STATE_LAYOUT = int32_t(sizeof(GameRecord));
+
 bool recording() { return !recordPath.empty(); }
+
+bool hashesComparable() {
+    int32_t layout = 0;
+    return settingOf(SET_LAYOUT, layout) && layout == STATE_LAYOUT;
+}
 bool replaying() { return demoMode == DEMO_REPLAY || demoMode == DEMO_VALIDATE; }
 
 int32_t openRecording() {
@@ -304,6 +314,7 @@ void writeHeader() {
     const Setting header[] = {
         {SET_SEED, int32_t(fixedSeed)}, {SET_50HZ, set50HZMode}, {SET_UP2JUMP, cfgUp2Jump},
         {SET_FRAMES, int32_t(quitAfterFrames)}, {SET_LEVEL, startLevel}, {SET_TEST, testMode},
+        {SET_LAYOUT, STATE_LAYOUT},
     };
     put(MAGIC, 8);
     put32(VERSION);
@@ -385,7 +396,7 @@ void G_DemoFrame() {
         put64(h);
         std::fflush(out);
     }
-    if (!replaying() || divergedAt >= 0) return;
+    if (!replaying() || divergedAt >= 0 || !hashesComparable()) return;
     while (nextHash < hashes.size() && hashes[nextHash].frame < game.gametic) ++nextHash;
     if (nextHash < hashes.size() && hashes[nextHash].frame == game.gametic && hashes[nextHash].value != h) {
         divergedAt = game.gametic;
@@ -401,6 +412,9 @@ int32_t G_DemoFinish() {
     int32_t status = 0;
     if (replaying()) {
         inputTap.replay = nullptr;
+        if (!hashes.empty() && !hashesComparable())
+            std::fprintf(stderr, "glutto: %s holds hashes of another layout of the game state: only its state line is compared\n",
+                         demoPath.c_str());
         // a script of inputs stores no line: there is nothing to compare it with
         if (divergedAt < 0 && !storedLine.empty() && line != storedLine) divergedAt = game.gametic;
         if (divergedAt >= 0) {

@@ -300,6 +300,43 @@ void gameLeft() {
     endOfPass();
 }
 
+// A level's frames are over: won, a life lost, or the game left.
+void levelOver() {
+    game.drawThisFrame = 0;
+    if (game.escape) gameLeft();
+    else if (haveMadeit(&game.player)) levelWon();
+    else lifeLost();
+}
+
+// The menu chose NEW GAME, CONTINUE or EXIT.
+void menuChoice() {
+    game.drawThisFrame = 0;
+    if (game.workflow == MENU_EXIT) {
+        game.escape = 1;
+        game.gamestate = GS_QUIT;
+        return;
+    }
+    if (game.workflow == MENU_CONTINUE) {
+        game.level = game.saved;
+        nextLevel();
+        return;
+    }
+    game.level = 1;
+    game.restartMusic = 1;
+    runScreen(&introScreen, [] {
+        if (game.level == 0) game.restartMusic = 1;
+        setStart(16, 100, 0);
+        endOfPass();
+    });
+}
+
+void takeGameAction() {
+    const int32_t action = game.gameaction;
+    game.gameaction = GA_NOTHING;
+    if (action == GA_LEVEL_OVER) levelOver();
+    else if (action == GA_MENU_CHOICE) menuChoice();
+}
+
 }  // namespace
 
 void initStuff() {
@@ -343,34 +380,6 @@ void run(int32_t test) {
     beginLevel();
 }
 
-void G_LevelOver() {
-    game.drawThisFrame = 0;
-    if (game.escape) gameLeft();
-    else if (haveMadeit(&game.player)) levelWon();
-    else lifeLost();
-}
-
-void G_MenuChoice() {
-    game.drawThisFrame = 0;
-    if (game.workflow == MENU_EXIT) {
-        game.escape = 1;
-        game.gamestate = GS_QUIT;
-        return;
-    }
-    if (game.workflow == MENU_CONTINUE) {
-        game.level = game.saved;
-        nextLevel();
-        return;
-    }
-    game.level = 1;
-    game.restartMusic = 1;
-    runScreen(&introScreen, [] {
-        if (game.level == 0) game.restartMusic = 1;
-        setStart(16, 100, 0);
-        endOfPass();
-    });
-}
-
 // A new game straight at a level, from where a game may begin anew: the menu, game over, the
 // continue prompt and the ending. Anything else (a request in the middle of play or of a
 // screen) is no place for it.
@@ -392,7 +401,10 @@ int32_t G_NewGameAt(int32_t lvl) {
 
 void G_FlowTicker() {
     switch (game.gamestate) {
-    case GS_LEVEL: G_PlayTicker(); break;
+    case GS_LEVEL:
+        G_PlayTicker();
+        takeGameAction();
+        break;
     case GS_SCREEN:
         if (runningScreen->update()) {
             runningScreen->shutdown();

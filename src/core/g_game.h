@@ -79,10 +79,14 @@ void G_Drawer();
 void G_StartScreens();
 
 // --- the game flow
+// What play asks of the flow; the flow takes it right after play's tick, in the same frame.
+enum : int32_t {
+    GA_NOTHING = 0,
+    GA_LEVEL_OVER,   // a level's frames are over: won, a life lost, or the game left
+    GA_MENU_CHOICE,  // the menu chose NEW GAME, CONTINUE or EXIT
+};
 void G_PlayTicker();
 void G_PlayDrawer();
-void G_LevelOver();   // a level's frames are over: won, a life lost, or the game left
-void G_MenuChoice();  // the menu chose NEW GAME, CONTINUE or EXIT
 // The controls of a play frame after the loop's poll: a quit request or a released start key
 // pauses play where it may pause (level above 0, canPause), otherwise a quit request is escape;
 // the pause menu's skip becomes the level-skip request.

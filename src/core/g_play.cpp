@@ -128,7 +128,7 @@ void checkKey(int32_t lvl, int32_t canPause) {
 
 void G_PlayTicker() {
     if (levelEnds()) {
-        G_LevelOver();
+        game.gameaction = GA_LEVEL_OVER;
         return;
     }
     if (opening()) {
@@ -147,7 +147,7 @@ void G_PlayTicker() {
         updatePlay();
         if (!game.player.active && game.level == 0 && checkMenuKeys()) {
             game.frameTime = game.levelTime;
-            G_MenuChoice();
+            game.gameaction = GA_MENU_CHOICE;
             return;
         }
     }

@@ -235,6 +235,7 @@ struct GameRecord {
     int32_t frameTime = 0;      // the level time the last play frame was updated with: what its drawing shows
     int32_t restartMusic = 1;   // the next level start loads and fades in its song
     int32_t gameOverTime = 0;   // frames of the backdrop behind game over and the continue prompt
+    int32_t gameaction = 0;     // what play asked the flow for this frame (GA_)
 
     // the flow
     int32_t level = 0;  // 0 the menu, 1..34 play, -1 the test level, 35 briefly: the game is won
@@ -331,9 +332,14 @@ struct GameRecord {
     int32_t key_timeout = 0; // frames left before the set-up gives up
     int32_t curMusic = 0;    // the song "SOUNDCHECK" plays
     std::array<int32_t, 10> old_inputs{};  // the bindings before the set-up, put back on cancel
+
+    // The record's size stays a whole number of 8-byte words, as its 64-bit fields want: add
+    // or drop this word whenever a field comes or goes.
+    int32_t spare = 0;
 };
 static_assert(std::is_trivially_copyable_v<GameRecord>);
-static_assert(std::has_unique_object_representations_v<GameRecord>, "a field left padding: hashes would read garbage");
+static_assert(std::has_unique_object_representations_v<GameRecord>,
+              "padding in the record: hashes would read garbage (add or drop the spare word)");
 
 struct GameState : GameRecord {
     // The level's cells, column-major, two words each: the block, and the phase drawn for it at
