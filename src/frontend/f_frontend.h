@@ -40,6 +40,10 @@ int32_t saveHiscores(int32_t score, const char* name);
 // at once.
 extern const ScreenDef nameEntryScreen;
 
+// --- the level tally, shown after a level is won (before `level` moves on): the bonuses are
+// counted into the score while the victory tune plays
+extern const ScreenDef tallyScreen;
+
 // --- the start-up screens and the story
 // The maker's logo: the pot circles its place, the lettering slides in from the right and the
 // jingle plays once it is in place.

@@ -1,4 +1,5 @@
-// Play-screen presentation: the scrolled scene in two planes over the parallax background.
+// Play-screen presentation: the scrolled scene in two planes over the parallax background, the
+// status line and the overlays. Drawing only: nothing here changes the game state.
 #pragma once
 #include <cstdint>
 
@@ -32,8 +33,6 @@ struct ScreenDef {
     int32_t (*render)(SDL_Surface* surface);
 };
 
-// The level tally, shown after a level is won (before `level` moves on).
-extern const ScreenDef tallyScreen;
 
 // Points `backgrnd` at the background of that level's theme.
 void setBackground(int32_t level);

@@ -7,6 +7,7 @@
 #include "audio/s_audio.h"
 #include "input/i_input.h"
 #include "misc/m_state.h"
+#include "frontend/f_frontend.h"
 #include "render/r_render.h"
 #include "resources/d_data.h"
 #include "video/v_video.h"
