@@ -328,12 +328,16 @@ TEST(GameSongs, LevelsMatchAndNeverClip) {
     EXPECT_LT(loudest - softest, 2.0) << "songs within 2 dB of each other";
 }
 
-TEST(GameSongs, TempoSetOnlyOnTheSongsFirstRow) {
+// Every module the data compiler makes is a ProTracker file by its header: the song's length,
+// 0x7F in the restart byte and the "M.K." tag. With another restart byte, players take it for an
+// older tracker's file that knows no tempo command, and play the song at 125.
+TEST(GameSongs, TempoSetOnlyOnTheSongsFirstRowOfAProTrackerModule) {
     std::vector<std::string> warnings;
     for (const au::Packed& p : au::buildSongs(std::string(GLUTTO_SOURCE_DIR) + "/assets", warnings)) {
         SCOPED_TRACE(p.name);
         const Mod m = parse(p.data);
         ASSERT_FALSE(m.order.empty());
+        EXPECT_EQ(p.data[951], 0x7F);
         for (const auto& [pattern, row] : speedCommands(m)) {
             EXPECT_EQ(pattern, m.order[0]);
             EXPECT_EQ(row, 0);

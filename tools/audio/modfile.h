@@ -15,6 +15,7 @@ inline constexpr std::array<int, 36> kPeriods = {
 inline constexpr double kPalClock = 3546894.6;  // a sample at period p plays kPalClock / p samples a second
 inline constexpr int kRows = 64;
 inline constexpr int kChannels = 4;
+inline constexpr uint8_t kProTrackerRestart = 0x7F;  // at byte 951, after the song length
 
 enum ModEffect : uint8_t {
     FX_ARPEGGIO = 0x0,
