@@ -229,6 +229,33 @@ TEST(ScoreModule, HeldInstrumentsLoopWithoutAClick) {
 
 // --- the game's songs
 
+// What each built module holds for good of each sample, its loop or all of a sample that plays
+// once, sits on the centre line: an offset there is no sound, only lost headroom and a thump
+// where a note starts or stops.
+TEST(GameSongs, EverySampleIsCentred) {
+    std::vector<std::string> warnings;
+    int checked = 0;
+    for (const au::Packed& p : au::buildSongs(std::string(GLUTTO_SOURCE_DIR) + "/assets", warnings)) {
+        const Mod m = parse(p.data);
+        size_t at = 1084 + size_t(m.patterns) * 1024;
+        for (int i = 1; i <= 31; i++) {
+            const size_t length = size_t(m.sampleWord(i, 22)) * 2, loopStart = size_t(m.sampleWord(i, 26)) * 2,
+                         loopLength = size_t(m.sampleWord(i, 28)) * 2;
+            ASSERT_LE(at + length, p.data.size());
+            const bool looped = loopLength > 2;
+            const size_t from = at + (looped ? loopStart : 0), to = at + (looped ? loopStart + loopLength : length);
+            double sum = 0;
+            for (size_t k = from; k < to; k++) sum += int8_t(p.data[k]);
+            if (to > from) {
+                EXPECT_LE(std::fabs(sum / double(to - from) / 128.0), 0.005) << p.name << ", sample " << i << (looped ? ", its loop" : "");
+                checked++;
+            }
+            at += length;
+        }
+    }
+    EXPECT_GT(checked, 50);
+}
+
 struct Measured {
     double seconds = 0, peak = 0, rms = 0, head = 0, tail = 0, last = 0, quietest = 1;
     bool loaded = false, ended = false;
