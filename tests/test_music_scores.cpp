@@ -108,6 +108,10 @@ TEST(ScoreErrors, NameFileLineAndFault) {
         {"instrument cycle", "instrument buzz\ncycle 48\nvoice\n", "t.song:10: cycle must be a power of two"},
         {"instrument setting", "instrument buzz\ncycle 32\nvoice\nwobble 3\n", "t.song:12: unknown setting \"wobble\" in instrument buzz"},
         {"instrument wave", "instrument buzz\nvoice\nwave square\n", "t.song:11: unknown wave \"square\""},
+        {"loop to no section", pattern("A", "c5:64") + "order A\nloop verse\n", "t.song:15: no section named verse in the order"},
+        {"loop twice", pattern("A", "c5:64") + "order a: A\nloop a\nloop a\n", "t.song:16: the loop is set once"},
+        {"section without a pattern", pattern("A", "c5:64") + "order a: b: A\n", "t.song:14: section a has no pattern before b starts"},
+        {"section at the end", pattern("A", "c5:64") + "order a: A b:\n", "t.song:14: section b has no pattern"},
         {"drum without freq", "instrument bong\ndrum\nvoice\nwave sine\n" + pattern("A", "c5:64") + "order A\n",
          "t.song:9: drum bong: every voice needs a freq"},
     };
@@ -189,6 +193,46 @@ TEST(ScoreModule, NotesRestsAndShortPatterns) {
     bool breaks = false;
     for (int c = 0; c < 4; c++) breaks |= m.at(0, 15, c).effect == 0xD;
     EXPECT_TRUE(breaks) << "a 16-row pattern ends with a break on its last row";
+}
+
+// A song that loops past its intro ends with a jump back to the loop's first position, on a last
+// pattern of its own (the same pattern elsewhere in the order must not jump). That pattern is a
+// whole one: a player that passes over the jump, as libmodplug does when told not to loop, must
+// still end the song there.
+TEST(ScoreModule, TheLoopJumpsBackPastTheIntro) {
+    const std::string shortB = "pattern B rows 32\n  lead e5:32\n  bass c2:32\n  harm c4:32{47}\n  drums $beat*2\n";
+    const au::Song song = compile(pattern("I", "c5:64") + pattern("A", "d5:64") + shortB +
+                                  "order intro: I verse: A B\norder chorus: B A\nloop verse\n");
+    EXPECT_EQ(errorOf(pattern("A", "d5:64") + shortB + "order intro: A verse: B\nloop verse\n"),
+              "t.song:20: the song jumps back from its last pattern, B, which must have all 64 rows");
+    const Mod m = parse(song.mod);
+    EXPECT_EQ(m.order, (std::vector<int>{0, 1, 2, 2, 3}));
+    std::vector<std::pair<int, int>> ends;  // (pattern, effect) of every jump or break
+    for (int p = 0; p < m.patterns; p++)
+        for (int r = 0; r < 64; r++)
+            for (int c = 0; c < 4; c++)
+                if (m.at(p, r, c).effect == 0xB || m.at(p, r, c).effect == 0xD) ends.push_back({p, r * 16 + m.at(p, r, c).effect});
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(ends, (std::vector<std::pair<int, int>>{{2, 31 * 16 + 0xD}, {3, 63 * 16 + 0xB}}));
+    for (int c = 0; c < 4; c++) {
+        if (m.at(3, 63, c).effect == 0xB) {
+            EXPECT_EQ(m.at(3, 63, c).param, 1);
+        }
+    }
+    EXPECT_EQ(song.loopPosition, 1);
+    EXPECT_DOUBLE_EQ(song.loopSeconds, 64 * 0.12);
+    EXPECT_DOUBLE_EQ(song.seconds, (64 + 64 + 32 + 32 + 64) * 0.12);
+    ASSERT_EQ(song.sections.size(), 3u);
+    EXPECT_EQ(song.sections[2].name, "chorus");
+    EXPECT_EQ(song.sections[2].position, 3);
+    EXPECT_DOUBLE_EQ(song.sections[2].seconds, (64 + 64 + 32) * 0.12);
+
+    au::Playback how;
+    how.rate = 22050;
+    how.channels = 1;
+    const au::Rendered once = au::renderModule(song.mod, how);
+    ASSERT_TRUE(once.ended);
+    EXPECT_NEAR(double(once.ends.back()) / how.rate, song.seconds, 0.15) << "the game's player ends one play at the jump";
 }
 
 // The tracker's periods and a power-of-two cycle would leave every song 17.5 cents flat of the

@@ -21,6 +21,7 @@ enum ModEffect : uint8_t {
     FX_ARPEGGIO = 0x0,
     FX_VIBRATO = 0x4,
     FX_VOLSLIDE = 0xA,
+    FX_JUMP = 0xB,  // to the start of an order position
     FX_VOLUME = 0xC,
     FX_BREAK = 0xD,
     FX_EXTENDED = 0xE,  // EDx: note delay, ECx: note cut
