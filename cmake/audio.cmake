@@ -1,13 +1,19 @@
 # Sound effects and music: the synthesizer, the effect and score compilers join the toolkit (the
 # data compiler and the tests use them); sndcheck renders what they make, for listening and measuring.
 file(GLOB AUDIO_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/audio/*.cpp)
-list(REMOVE_ITEM AUDIO_TOOL_SOURCES ${CMAKE_SOURCE_DIR}/tools/audio/sndcheck.cpp)
+list(REMOVE_ITEM AUDIO_TOOL_SOURCES ${CMAKE_SOURCE_DIR}/tools/audio/sndcheck.cpp ${CMAKE_SOURCE_DIR}/tools/audio/modrender.cpp
+     ${CMAKE_SOURCE_DIR}/tools/audio/songstats.cpp)
 target_sources(glutto_toolkit PRIVATE ${AUDIO_TOOL_SOURCES})
 target_include_directories(glutto_toolkit PUBLIC ${CMAKE_SOURCE_DIR}/tools/audio)
 target_link_libraries(glutto_toolkit PUBLIC PkgConfig::MODPLUG)
 
+# Songs rendered through the game's own music player, and what is measured on them: this part
+# links the game (sndcheck and the tests use it; the data compiler does not).
+add_library(glutto_playback STATIC tools/audio/modrender.cpp tools/audio/songstats.cpp)
+target_link_libraries(glutto_playback PUBLIC glutto_engine glutto_toolkit)
+
 add_executable(sndcheck tools/audio/sndcheck.cpp)
-target_link_libraries(sndcheck PRIVATE glutto_toolkit)
+target_link_libraries(sndcheck PRIVATE glutto_playback)
 
 # Every song and effect rendered to review/sound with a table of their levels:
 #   cmake --build <dir> --target sound_review
