@@ -21,3 +21,14 @@ add_custom_target(sound_review
   COMMAND sndcheck all ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/review/sound
   DEPENDS sndcheck
   VERBATIM)
+
+# Each song's length in two tracker players that share no code with libmodplug against the
+# game's own player: a module only libmodplug reads as meant (a wrong header byte, a jump it
+# passes over) shows here. A player that is not installed skips its test, saying so.
+foreach(player openmpt123 xmp)
+  add_test(NAME songs_last_as_long_in_${player}
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/players/lengths.sh ${player} $<TARGET_FILE:sndcheck> ${CMAKE_SOURCE_DIR}/assets
+                   ${CMAKE_BINARY_DIR}/players-${player})
+  set_tests_properties(songs_last_as_long_in_${player} PROPERTIES SKIP_RETURN_CODE 77
+                       ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endforeach()

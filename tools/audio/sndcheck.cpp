@@ -10,7 +10,8 @@
 // songs/NAME.wav (two plays by default: the intro, the loop and the seam into it again) and
 // prints a table of the effects, of every instrument sample, of the songs, how each song's loop
 // joins and how alike the songs are. "modules" writes each song's module and prints how long one
-// play of it lasts in the game's player, for comparing with other players.
+// play of it lasts in the game's player (to where it goes back to the loop), for comparing with
+// other players.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -249,12 +250,15 @@ int main(int argc, char** argv) {
             similarity(songs);
         } else if (what == "modules") {
             fs::create_directories(out);
-            how.plays = 1;
+            // one play lasts until the player goes back to the loop, which it does right after
+            // the last tick: small buffers find that moment closely and sound the same
+            how.plays = 2;
+            how.bufferFrames = 16;
             for (const auto& [name, song] : allSongs(in)) {
                 tk::writeFile(out + "/" + name + ".mod", song.mod);
                 const au::Rendered r = au::renderModule(song.mod, how);
-                if (!r.loaded || !r.ended) throw std::runtime_error("the game's player does not play " + name + " to its end");
-                std::printf("%s %.3f\n", name.c_str(), double(r.ends.back()) / how.rate);
+                if (!r.loaded || r.ends.size() != 2) throw std::runtime_error("the game's player does not play " + name + " twice");
+                std::printf("%s %.3f\n", name.c_str(), double(r.ends[0]) / how.rate);
             }
         } else {
             return usage();
