@@ -140,9 +140,12 @@ void songTable(const std::vector<std::pair<std::string, au::Song>>& songs, const
         }
         if (r.ends.size() > 1 && !playedOnce(name)) {
             const au::Seam s = au::seamAt(r.samples, how.channels, how.rate, r.ends[0]);
-            char seam[160];
-            std::snprintf(seam, sizeof seam, "; seam at %.2f s: gap %.1f ms, level %+.2f dB, step %.2f", double(r.ends[0]) / how.rate,
-                          s.gapMs, s.jumpDb, s.step);
+            // the song's own rests, for comparison: the loop in the first play, short of the seam
+            const double rests = au::quietRunMs(r.samples, how.channels, how.rate, size_t(song.loopSeconds * how.rate),
+                                                r.ends[0] - std::min(r.ends[0], size_t(how.rate)));
+            char seam[200];
+            std::snprintf(seam, sizeof seam, "; seam at %.2f s: gap %.1f ms (longest rest elsewhere %.1f ms), level %+.2f dB, step %.2f",
+                          double(r.ends[0]) / how.rate, s.gapMs, rests, s.jumpDb, s.step);
             line += seam;
         }
         seams.push_back(line);

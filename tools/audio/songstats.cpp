@@ -79,23 +79,13 @@ Level levelOf(const std::vector<int16_t>& s, int channels, int rate, size_t from
 Seam seamAt(const std::vector<int16_t>& s, int channels, int rate, size_t at) {
     Seam m;
     const size_t ch = size_t(channels), frames = s.size() / ch;
-    auto frameMax = [&](size_t f) {
-        int v = 0;
-        for (size_t c = 0; c < ch; c++) v = std::max(v, std::abs(int(s[f * ch + c])));
-        return v;
-    };
     auto stepAt = [&](size_t f) {
         int v = 0;
         for (size_t c = 0; c < ch; c++) v = std::max(v, std::abs(int(s[f * ch + c]) - int(s[(f - 1) * ch + c])));
         return v;
     };
     const size_t half = size_t(rate) / 2, near = size_t(rate) / 20, second = size_t(rate);
-    size_t run = 0, longest = 0;
-    for (size_t f = at > half ? at - half : 0; f < std::min(frames, at + half); f++) {
-        run = frameMax(f) < 33 ? run + 1 : 0;  // 33 of 32768: -60 dBFS
-        longest = std::max(longest, run);
-    }
-    m.gapMs = 1000.0 * double(longest) / rate;
+    m.gapMs = quietRunMs(s, channels, rate, at > half ? at - half : 0, at + half);
     const Level before = levelOf(s, channels, rate, at > second ? at - second : 0, at);
     const Level after = levelOf(s, channels, rate, at, at + second);
     m.jumpDb = dBOf(after.rms) - dBOf(before.rms);
@@ -104,6 +94,18 @@ Seam seamAt(const std::vector<int16_t>& s, int channels, int rate, size_t at) {
     for (size_t f = std::max<size_t>(1, at > near ? at - near : 0); f < std::min(frames, at + near); f++) nearSeam = std::max(nearSeam, stepAt(f));
     m.step = double(nearSeam) / sharpest;
     return m;
+}
+
+double quietRunMs(const std::vector<int16_t>& s, int channels, int rate, size_t from, size_t to) {
+    const size_t ch = size_t(channels);
+    size_t run = 0, longest = 0;
+    for (size_t f = from; f < std::min(to, s.size() / ch); f++) {
+        int loudest = 0;
+        for (size_t c = 0; c < ch; c++) loudest = std::max(loudest, std::abs(int(s[f * ch + c])));
+        run = loudest < 33 ? run + 1 : 0;  // 33 of 32768: -60 dBFS
+        longest = std::max(longest, run);
+    }
+    return 1000.0 * double(longest) / rate;
 }
 
 NoteProfile profileOf(const Song& song) {

@@ -29,6 +29,8 @@ struct Seam {
     double gapMs = 0, jumpDb = 0, step = 0;
 };
 Seam seamAt(const std::vector<int16_t>& s, int channels, int rate, size_t at);
+// The longest near-silence (below -60 dBFS) within frames [from, to), in milliseconds.
+double quietRunMs(const std::vector<int16_t>& s, int channels, int rate, size_t from, size_t to);
 
 // A song's notes as its module plays them once through (the intro, then the loop once).
 struct NoteProfile {
