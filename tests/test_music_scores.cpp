@@ -108,8 +108,8 @@ TEST(ScoreErrors, NameFileLineAndFault) {
         {"instrument cycle", "instrument buzz\ncycle 48\nvoice\n", "t.song:10: cycle must be a power of two"},
         {"instrument setting", "instrument buzz\ncycle 32\nvoice\nwobble 3\n", "t.song:12: unknown setting \"wobble\" in instrument buzz"},
         {"instrument wave", "instrument buzz\nvoice\nwave square\n", "t.song:11: unknown wave \"square\""},
-        {"loop to no section", pattern("A", "c5:64") + "order A\nloop verse\n", "t.song:15: no section named verse in the order"},
-        {"loop twice", pattern("A", "c5:64") + "order a: A\nloop a\nloop a\n", "t.song:16: the loop is set once"},
+        {"loop to no section", pattern("A", "c5:64") + "order A\nloopfrom verse\n", "t.song:15: no section named verse in the order"},
+        {"loop twice", pattern("A", "c5:64") + "order a: A\nloopfrom a\nloopfrom a\n", "t.song:16: the loop is set once"},
         {"section without a pattern", pattern("A", "c5:64") + "order a: b: A\n", "t.song:14: section a has no pattern before b starts"},
         {"section at the end", pattern("A", "c5:64") + "order a: A b:\n", "t.song:14: section b has no pattern"},
         {"drum without freq", "instrument bong\ndrum\nvoice\nwave sine\n" + pattern("A", "c5:64") + "order A\n",
@@ -201,9 +201,11 @@ TEST(ScoreModule, NotesRestsAndShortPatterns) {
 // still end the song there.
 TEST(ScoreModule, TheLoopJumpsBackPastTheIntro) {
     const std::string shortB = "pattern B rows 32\n  lead e5:32\n  bass c2:32\n  harm c4:32{47}\n  drums $beat*2\n";
-    const au::Song song = compile(pattern("I", "c5:64") + pattern("A", "d5:64") + shortB +
-                                  "order intro: I verse: A B\norder chorus: B A\nloop verse\n");
-    EXPECT_EQ(errorOf(pattern("A", "d5:64") + shortB + "order intro: A verse: B\nloop verse\n"),
+    // an instrument's own "loop" setting is no score statement
+    const au::Song song = compile("instrument held\ncycle 32\nloop 0.1\nvoice\nwave pulse\nenv 0.002 0.1 0.6 0\n" +
+                                  pattern("I", "@held c5:64") + pattern("A", "d5:64") + shortB +
+                                  "order intro: I verse: A B\norder chorus: B A\nloopfrom verse\n");
+    EXPECT_EQ(errorOf(pattern("A", "d5:64") + shortB + "order intro: A verse: B\nloopfrom verse\n"),
               "t.song:20: the song jumps back from its last pattern, B, which must have all 64 rows");
     const Mod m = parse(song.mod);
     EXPECT_EQ(m.order, (std::vector<int>{0, 1, 2, 2, 3}));

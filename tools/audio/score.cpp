@@ -16,7 +16,7 @@ namespace au {
 namespace {
 
 const std::set<std::string> kStatements = {"title", "tempo", "speed", "gain", "key", "bar", "channel",
-                                           "kit", "instrument", "line", "pattern", "order", "loop"};
+                                           "kit", "instrument", "line", "pattern", "order", "loopfrom"};
 const char* const kNoteNames[12] = {"c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"};
 
 struct Tok {
@@ -258,7 +258,7 @@ Score parseScore(const std::string& text, const std::string& file, const Bank& b
                     s.order.push_back({word, line});
                 }
             }
-        } else if (what == "loop") {
+        } else if (what == "loopfrom") {
             wordCount(line, 1, 1);
             if (s.loop) fail(line, "the loop is set once, for the whole song");
             s.loop = Tok{line.words[1], line};

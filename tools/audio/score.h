@@ -17,7 +17,7 @@
 //                              with "like" the first line of a channel replaces the copied part
 //   order NAME...              the patterns in playing order; more order lines continue it; a
 //                              word ending in ':' ("verse:") names the section that starts there
-//   loop SECTION               where the song goes on after its end (default: its start); the
+//   loopfrom SECTION           where the song goes on after its end (default: its start); the
 //                              last pattern then ends with a jump back there, so an intro
 //                              before that section is heard once
 //
