@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/s_audio.h"
 #include "audioset.h"
 #include "instrument.h"
 #include "modrender.h"
+#include "params.h"
 #include "score.h"
+#include "songstats.h"
 
 namespace {
 
@@ -349,30 +352,104 @@ const std::map<std::string, Measured>& songs() {
     return all;
 }
 
-// The module names of the game's music table, in its order.
-const std::vector<std::string> kSongs = {"0.slasher", "1.bonefired", "2.nohardmood2", "3.woctime", "4.herebehippos",
-                                         "5.hospitalheat", "6.hitmewithchips", "7.electrochips", "8.memorymassacre",
-                                         "9.kottbulladdicted", "x.levelcomplete", "y.jingle"};
-
 TEST(GameSongs, OneModulePerSong) {
     std::set<std::string> want, got;
-    for (const std::string& n : kSongs) want.insert(n + ".mod");
+    for (const char* n : musix) want.insert(std::string(n) + ".mod");
     for (const auto& [name, m] : songs()) got.insert(name);
     EXPECT_EQ(got, want);
 }
 
-TEST(GameSongs, LevelSongsLastAMinuteAndJoinTheirStart) {
-    for (size_t i = 0; i < 10; i++) {
-        const std::string name = kSongs[i] + ".mod";
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(songs().count(name));
-        const Measured& m = songs().at(name);
-        ASSERT_TRUE(m.loaded);
-        EXPECT_TRUE(m.ended) << "libmodplug must report the end, so the game can rewind";
-        EXPECT_GE(m.seconds, 60.0);
-        EXPECT_LT(m.seconds, 120.0);
-        EXPECT_LT(std::fabs(dB(m.tail) - dB(m.head)), 3.0) << "the level jumps where the end meets the start";
-        EXPECT_GT(dB(m.quietest), -40.0) << "a second of near silence";
+// The songs that play for a level (and the menu's) as the score compiler makes them: their
+// sections, loop and instruments, and profiles of their notes.
+struct Scored {
+    std::string name;
+    au::Song song;
+    au::NoteProfile profile;
+};
+
+const std::vector<Scored>& levelSongs() {
+    static const std::vector<Scored> all = [] {
+        std::vector<Scored> out;
+        const au::Bank bank = au::loadBank(MUSIC);
+        for (int32_t n = 0; n < MUSIC_TITLES; n++) {
+            const std::string path = MUSIC + "/" + musix[size_t(n)] + ".song";
+            au::Song song = au::compileSong(au::readText(path), path, bank);
+            au::NoteProfile profile = au::profileOf(song);
+            out.push_back({musix[size_t(n)], std::move(song), std::move(profile)});
+        }
+        return out;
+    }();
+    return all;
+}
+
+// A song carries a level when it runs two and a half minutes before it repeats, opens with an
+// intro that is heard once, and goes through at least four sections of its own; the other
+// songs' instruments and drum bars are not enough for it.
+TEST(GameSongs, LevelSongsCarryALevelInAVoiceOfTheirOwn) {
+    std::map<std::string, int> players;  // instrument: songs that play it
+    for (const Scored& s : levelSongs())
+        for (const std::string& ins : s.song.instruments) players[ins]++;
+    for (const Scored& s : levelSongs()) {
+        SCOPED_TRACE(s.name);
+        EXPECT_GE(s.song.seconds, 150.0);
+        EXPECT_GT(s.song.loopPosition, 0) << "no intro before the loop";
+        // sections in the loop, each with a pattern that no differently named section plays
+        std::map<std::string, std::set<std::string>> patterns;
+        std::vector<std::string> order;
+        for (int pos = 0; pos < int(s.song.module.order.size()); pos++) order.push_back(std::to_string(s.song.module.order[size_t(pos)]));
+        for (size_t i = 0; i < s.song.sections.size(); i++) {
+            const au::Section& sec = s.song.sections[i];
+            const int end = i + 1 < s.song.sections.size() ? s.song.sections[i + 1].position : int(order.size());
+            if (sec.position < s.song.loopPosition) continue;
+            for (int pos = sec.position; pos < end; pos++) patterns[sec.name].insert(order[size_t(pos)]);
+        }
+        int distinct = 0;
+        for (const auto& [name, own] : patterns) {
+            bool ownPattern = false;
+            for (const std::string& p : own) {
+                bool elsewhere = false;
+                for (const auto& [other, theirs] : patterns) elsewhere = elsewhere || (other != name && theirs.count(p));
+                ownPattern = ownPattern || !elsewhere;
+            }
+            distinct += ownPattern;
+        }
+        EXPECT_GE(distinct, 4) << "sections in the loop that are not the same patterns under another name";
+        int own = 0;
+        for (const std::string& ins : s.song.instruments) own += players[ins] == 1;
+        EXPECT_GE(own, 2) << "instruments no other song plays";
+        for (const Scored& other : levelSongs()) {
+            if (&other == &s) continue;
+            EXPECT_LT(au::jaccard(s.profile.drumBars, other.profile.drumBars), 0.25) << "drum bars shared with " << other.name;
+            EXPECT_LT(au::cosine(s.profile.melody, other.profile.melody), 0.7) << "a lead much like " << other.name << "'s";
+        }
+    }
+}
+
+// Two plays through the game's own player: the first ends where the score says, and the
+// loop comes round without a jump in level or a silence the song has nowhere else.
+TEST(GameSongs, LevelSongsLoopWithoutASeam) {
+    au::Playback how;
+    how.rate = 22050;
+    how.channels = 1;
+    how.volume = 128;
+    how.plays = 2;
+    for (const Scored& s : levelSongs()) {
+        SCOPED_TRACE(s.name);
+        const au::Rendered r = au::renderModule(s.song.mod, how);
+        ASSERT_EQ(r.ends.size(), 2u);
+        // a tick lasts whole frames in libmodplug, a little short of the score's time at most tempos
+        EXPECT_NEAR(double(r.ends[0]) / how.rate, s.song.seconds, 0.003 * s.song.seconds + 0.05)
+            << "the first play ends where the score's last row does";
+        const size_t loop = size_t(s.song.loopSeconds * how.rate), seam = r.ends[0];
+        // the song's own rests: the longest near-silence of the loop in the first play, short of the seam
+        const double rests = au::quietRunMs(r.samples, how.channels, how.rate, loop, seam - size_t(how.rate));
+        const au::Seam joint = au::seamAt(r.samples, how.channels, how.rate, seam);
+        EXPECT_LE(joint.gapMs, std::max(5.0, rests)) << "a silence at the seam";
+        EXPECT_LT(std::fabs(joint.jumpDb), 3.0) << "the level jumps where the end meets the loop";
+        double quietest = 0;
+        for (size_t f = loop; f + size_t(how.rate) <= seam; f += size_t(how.rate / 2))
+            quietest = std::min(quietest, dB(au::levelOf(r.samples, 1, how.rate, f, f + size_t(how.rate)).rms));
+        EXPECT_GT(quietest, -40.0) << "a second of near silence in the loop";
     }
 }
 
