@@ -114,7 +114,7 @@ void songTable(const std::vector<std::pair<std::string, au::Song>>& songs, const
     std::map<std::string, int> users;  // instrument: songs that play it
     for (const auto& [name, song] : songs)
         for (const std::string& ins : song.instruments) users[ins]++;
-    std::printf("\n%-19s %7s %6s %6s %5s %-13s %-13s %8s %7s %9s\n", "song", "seconds", "loop@", "sects", "instr", "key",
+    std::printf("\n%-19s %7s %6s %5s %5s %5s %-13s %-13s %8s %7s %9s\n", "song", "seconds", "loop@", "tempo", "sects", "instr", "key",
                 "key heard", "rms20 dB", "peak dB", "mean %FS");
     std::vector<std::string> seams;
     for (const auto& [name, song] : songs) {
@@ -129,7 +129,9 @@ void songTable(const std::vector<std::pair<std::string, au::Song>>& songs, const
             if (s.position >= song.loopPosition) sections.insert(s.name);
         char instruments[16];
         std::snprintf(instruments, sizeof instruments, "%d/%zu", own, song.instruments.size());
-        std::printf("%-19s %7.2f %6.2f %6zu %5s %-13s %-13s %8.2f %7.2f %+9.3f\n", name.c_str(), song.seconds, song.loopSeconds,
+        // four rows a beat, as trackers count
+        const int bpm = song.tempo * 6 / song.speed;
+        std::printf("%-19s %7.2f %6.2f %5d %5zu %5s %-13s %-13s %8.2f %7.2f %+9.3f\n", name.c_str(), song.seconds, song.loopSeconds, bpm,
                     sections.size(), instruments, song.key.c_str(), au::keyOf(au::profileOf(song).chroma).c_str(), dBOf(l.rms),
                     dBOf(l.peak), 100 * l.mean);
         std::string line = name + ": tempo " + std::to_string(song.tempo) + ", speed " + std::to_string(song.speed);
@@ -138,6 +140,8 @@ void songTable(const std::vector<std::pair<std::string, au::Song>>& songs, const
             std::snprintf(at, sizeof at, "%s %s %.1f", &s == &song.sections.front() ? "; sections at s:" : ",", s.name.c_str(), s.seconds);
             line += at;
         }
+        line += "; plays";
+        for (const std::string& ins : song.instruments) line += (&ins == &song.instruments.front() ? " " : ", ") + ins + (users[ins] == 1 ? "*" : "");
         if (r.ends.size() > 1 && !playedOnce(name)) {
             const au::Seam s = au::seamAt(r.samples, how.channels, how.rate, r.ends[0]);
             // the song's own rests, for comparison: the loop in the first play, short of the seam
@@ -150,8 +154,9 @@ void songTable(const std::vector<std::pair<std::string, au::Song>>& songs, const
         }
         seams.push_back(line);
     }
-    std::printf("(seconds: one play, intro and loop; loop@: where the loop starts; sects: named sections in the loop;\n"
-                " instr: instruments no other song plays / all it plays; rms20: after a 20 Hz high-pass, first play)\n\n");
+    std::printf("(seconds: one play, intro and loop; loop@: where the loop starts; tempo: beats a minute; sects: named\n"
+                " sections in the loop; instr: instruments no other song plays / all it plays, marked * below; rms20: after\n"
+                " a 20 Hz high-pass, first play)\n\n");
     for (const std::string& s : seams) std::printf("%s\n", s.c_str());
 }
 
