@@ -18,8 +18,8 @@
 //   order NAME...              the patterns in playing order; more order lines continue it; a
 //                              word ending in ':' ("verse:") names the section that starts there
 //   loopfrom SECTION           where the song goes on after its end (default: its start); the
-//                              last pattern then ends with a jump back there, so an intro
-//                              before that section is heard once
+//                              last pattern, which then needs all 64 rows, ends with a jump
+//                              back there, so an intro before that section is heard once
 //
 // Tokens of a melodic part: a note (c4, f#3, bb2; c4 is middle C) with an optional length in
 // rows (":4", kept for the following notes until changed) and modifiers: "v40" volume 0..64,
