@@ -117,6 +117,9 @@ void playMusicFromBuffer(const void* data, int32_t size, int32_t volume);
 void musicFinished();
 // The mixer's music hook: fills buffer with the next length bytes of mod, steps a fade, loops
 // and ends the song. Runs on the audio thread.
+// What the player calls where a song has played its last (the renderer of the data tools
+// listens there; the game's own hook is set when a song starts).
+void MP_HookMusicFinished(void (*fn)());
 void MP_HookMusic(void* mod, uint8_t* buffer, int length);
 // 1 when tempo changes work with this libmodplug (checked when the device opens).
 int32_t MP_TempoChanges();

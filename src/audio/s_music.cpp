@@ -146,6 +146,8 @@ void MP_VolumeMusic(int32_t volume) {
 
 void MP_MuteMusic(int32_t muted) { mp_muted = muted != 0; }
 
+void MP_HookMusicFinished(void (*fn)()) { mp_hook = fn; }
+
 const char* getMusicTitle(int32_t n) { return n >= 0 && n < MUSIC_TITLES ? musix_titles[n] : ""; }
 
 int32_t MP_GetTempo(ModPlugFile* mod) {
