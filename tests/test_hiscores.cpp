@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "actors/a_actors.h"
+#include "files_support.h"
 #include "frontend/f_frontend.h"
 #include "input/i_input.h"
 #include "misc/m_misc.h"
@@ -542,32 +543,31 @@ TEST_F(InFolder, AFailedWriteLeavesTheOldFilesByteForByte) {
         const char* what;
         void (*breakWrites)();
     } cases[] = {
-        {"no room for the new file beside it",
-         [] {
-             std::filesystem::create_directory("./hiscores.dat.new");
-             std::filesystem::create_directory("./savegame.dat.new");
-         }},
+        {"no room for a new file beside them", [] { chmod(".", 0555); }},
         {"replaying a recording", [] { filesFrozen = 1; }},
     };
     for (const Case& c : cases) {
+        ftest::Stderr quiet;  // a failed save says so: not the point here
         playerTable({1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
         saveBuffer();
         level = 6;
         saveGame();
         const Bytes oldTable = slurp("./hiscores.dat"), oldSave = slurp("./savegame.dat");
         c.breakWrites();
-        EXPECT_EQ(saveHiscores(750, "KEEPME"), 3) << c.what;
-        level = 9;
-        saveGame();
+        {
+            ftest::AsPlayer player;
+            EXPECT_EQ(saveHiscores(750, "KEEPME"), 3) << c.what;
+            level = 9;
+            saveGame();
+        }
         filesFrozen = 0;
+        chmod(".", 0755);
         EXPECT_EQ(slurp("./hiscores.dat"), oldTable) << c.what;
         EXPECT_EQ(slurp("./savegame.dat"), oldSave) << c.what;
         EXPECT_STREQ(hiscores[3].name, "KEEPME") << c.what << ": the table in memory stays plain and valid";
         EXPECT_EQ(hiscores[4].score, 700) << c.what;
         EXPECT_EQ(saved, 8) << c.what << ": the run still knows the level";
         EXPECT_EQ(loadGame(), 5) << c.what;
-        std::filesystem::remove("./hiscores.dat.new");
-        std::filesystem::remove("./savegame.dat.new");
     }
     level = 0;
 }
@@ -579,6 +579,7 @@ TEST_F(InFolder, AWriteThatFailsHalfWayLeavesTheOldFile) {
     saveGame();
     const Bytes oldTable = slurp("./hiscores.dat"), oldSave = slurp("./savegame.dat");
     {
+        ftest::Stderr quiet;
         FileSizeLimit limit(2);  // the disk fills up two bytes into each new file
         saveHiscores(750, "KEEPME");
         level = 9;
@@ -587,8 +588,8 @@ TEST_F(InFolder, AWriteThatFailsHalfWayLeavesTheOldFile) {
     level = 0;
     EXPECT_EQ(slurp("./hiscores.dat"), oldTable);
     EXPECT_EQ(slurp("./savegame.dat"), oldSave);
-    EXPECT_FALSE(std::filesystem::exists("./hiscores.dat.new")) << "the half-written file is removed";
-    EXPECT_FALSE(std::filesystem::exists("./savegame.dat.new"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator{}), 2)
+        << "the half-written files are removed";
     // once there is room again the next write goes through whole
     saveHiscores(760, "ROOMY");
     EXPECT_EQ(slurp("./hiscores.dat"), encodeByHand(plainTable()));
