@@ -62,6 +62,8 @@ class InFolder : public testing::Test {
         for (int32_t r = 0; r < HISCORE_ROWS; ++r) hiscores[r] = HiscoreRec{"", ORIGIN_DEFAULT, {}, 1000 - 100 * r};
         cheatStruct = {};
         filesFrozen = 0;
+        hiscoresLeftAlone = 0;
+        notice = {};
         hsRank = -1;
         saved = 0;
         M_SeedRandom(7);

@@ -62,6 +62,9 @@ inline const ScreenDef* screenTable = screens;
 
 // Finds the data and, for an installed game, moves the player's files to the player's data folder.
 void getConfigFolder();
+// The player's files go to folder; null (it could not be made, for `why`) keeps none of them,
+// said once on standard error.
+void G_UsePlayerFolder(const char* folder, const char* why);
 // Which of the three folders holds the archives, in that order of preference.
 enum : int32_t { DATA_WORKING = 0, DATA_BESIDE, DATA_INSTALLED };
 int32_t G_FindData(const char* working, const char* beside, const char* installed);

@@ -194,4 +194,5 @@ void drawMainMenuItems(int32_t frame) {
     if (workflow >= 0) drawMainMenu(frame);
     else if (workflow == MENU_SHOW_HISCORES) drawHiscorePage(frame);
     else if (workflow == MENU_SHOW_OPTIONS) drawOptionsPage();
+    drawNotice();
 }

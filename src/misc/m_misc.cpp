@@ -251,7 +251,6 @@ void M_AbandonFile(PendingFile& f) {
 }
 
 int32_t M_WriteFileAtomic(const char* path, const void* data, size_t size, std::string* why) {
-    if (filesFrozen) return 0;
     PendingFile f;
     if (!M_BeginFile(f, path, why)) return 0;
     if (size && std::fwrite(data, 1, size, f.file) != size) {

@@ -66,8 +66,8 @@ uint8_t* loadBINFile(const char* path, int32_t* size_out);
 // "./folder/name.ext", or "./name.ext" without a folder, or "/folder/name.ext" for an absolute
 // folder; the result lives until the next call.
 const char* filename(const char* folder, const char* name, const char* ext);
-// While a recording is replayed the player's own files must stay as they are: writes are
-// refused (M_WriteFileAtomic returns 0) as long as this is set.
+// While a recording is replayed (or the monkey plays) the player's own files must stay as they
+// are: the front end writes none of them as long as this is set.
 inline int32_t filesFrozen = 0;
 
 // A file written in pieces that takes the place of its target only when committed. Until then

@@ -43,3 +43,12 @@ struct CheatStruct {
     uint8_t position;  // directions of the current attempt matched so far
 };
 inline CheatStruct cheatStruct{};
+
+// A short line shown for a while over whatever is on, on the play screen's status area and on
+// the menu's pages: a save that failed says so there. The frame loop counts it down; drawing
+// only reads it.
+struct Notice {
+    int32_t msg;     // the text's number
+    int32_t frames;  // frames it has left on screen; 0: none
+};
+inline Notice notice{};

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int32_t METER_WIDTH = 94;
 constexpr int32_t HINT_FRAMES = 81;  // the opening hint shows while nothing moves yet
+constexpr int32_t NOTICE_Y = 232;    // the bottom line, under the status line and the menu's title
 
 int32_t blink = 0;  // the overlays' own blink: 26 frames shown, 6 hidden
 
@@ -84,10 +85,15 @@ void pauseOverlay(int32_t t) {
 
 }  // namespace
 
+void drawNotice() {
+    if (notice.frames > 0) drawTextCenterAt(screen, message(notice.msg), NOTICE_Y, font);
+}
+
 void drawScreen(int32_t t, const Figure* hero) {
     drawScene(t, hero);
     if (level < 1) return;
     statusLine();
+    drawNotice();
     if (t < 1) return;
     if (paused) pauseOverlay(t);
     else playOverlay(t, hero);
