@@ -1,23 +1,77 @@
-// A recording: read as -replay reads it, then every poll applied through the input layer as a
-// replay applies it, with the play controls and the pause rule after each.
-#include <array>
+// A recording: read as -validate reads it, its settings taken as the game takes them, then played
+// for a few hundred frames through the real frame loop, headless, from the start-up screens or
+// straight into the level it names. The game is started once (video, sound, archives, pictures)
+// and every input begins from the state a fresh start leaves. Run from the top of the checkout,
+// where data/ lies.
+#include <SDL.h>
 
+#include "audio/s_audio.h"
 #include "core/g_game.h"
 #include "input/i_input.h"
+#include "misc/m_misc.h"
 #include "misc/m_state.h"
+#include "resources/d_data.h"
+#include "video/v_video.h"
+
+namespace {
+
+constexpr int32_t FRAMES = 300;  // past the level's opening, and past the first hash check
+InputState freshInput;
+
+// What a program start leaves in the globals a run changes, as the command line left them.
+void freshStart() {
+    I_RestoreInput(&freshInput);
+    fixedSeed = -1;
+    quitAfterFrames = -1;
+    startLevel = 0;
+    testMode = 0;
+    set50HZMode = 0;
+    cfgUp2Jump = 0;
+    resetDefaultControls();
+    gamestate = GS_SCREENS;
+    gametic = 0;
+    runFinished = runGameOver = 0;
+    level = 0;
+    paused = 0;
+    workflow = 0;
+    notice = {};
+    inputExhausted = 0;
+    newGameRequest = 0;
+    pauseRequest = 0;
+    windowFocused = 1;
+    windowClosed = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) error("Unable to init SDL", SDL_GetError());
+    screen = gfxCreateOffscreen();
+    if (!screen) error("Unable to make the game surface", SDL_GetError());
+    gfxInitColors();
+    S_Init();
+    openArchives();
+    loadSurfaces();
+    A_PlugIntoWorld();
+    demoMode = DEMO_VALIDATE;  // nothing drawn, nothing paced
+    unpaced = windowless = 1;
+    filesFrozen = 1;  // the player's files stay as they are
+    I_SaveInput(&freshInput);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 256 * 1024) return 0;
     if (!G_DemoParse(data, size).empty()) return 0;
-    resetDefaultControls();
-    lastKey = lastKeyTyped = 0;
-    paused = done = escape = 0;
-    static std::array<InputEvent, MAX_POLL_EVENTS> events;
-    for (int32_t n; (n = G_DemoReplayPoll(events.data(), MAX_POLL_EVENTS)) >= 0;) {
-        lastKeyTyped = 0;
-        for (int32_t i = 0; i < n; ++i) applyInputEvent(events[size_t(i)]);
-        checkKey(1, 1);
+    freshStart();
+    G_DemoTakeSettings();
+    M_SeedRandom(uint32_t(fixedSeed >= 0 ? fixedSeed : 0));
+    G_DemoSettings();
+    inputTap.replay = G_DemoReplayPoll;
+    G_StartScreens();
+    for (int32_t i = 0; i < FRAMES && G_Frame(); ++i) {
     }
-    waitKeyUp();
+    inputTap.replay = nullptr;
+    stopMusic(music);  // each run starts its own song, as a program start does
     return 0;
 }
