@@ -245,6 +245,7 @@ class PlayerFilesInAGame : public gametest::GameRun {
         filesFrozen = 0;
         noPlayerFolder = 0;
         notice = {};
+        windowClosed = done = escape = 0;  // what another suite's close or Escape may have left
     }
     void TearDown() override {
         notice = {};

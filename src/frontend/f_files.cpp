@@ -25,7 +25,8 @@ void showNotice(int32_t msg) { notice = Notice{msg, twoSeconds()}; }
 
 int32_t keepPlayerFile(const char* path, const void* data, size_t size, int32_t failedMsg) {
     if (filesFrozen) return 0;
-    // with no folder to go to, standard error heard it once at start-up
+    // no path: there is nowhere to write (no folder for the player's files, or a hiscore table
+    // left alone), which standard error already heard once
     std::string why;
     if (path && M_WriteFileAtomic(path, data, size, &why)) return 1;
     if (path) std::fprintf(stderr, "glutto: %s was not saved: %s\n", path, why.c_str());
