@@ -72,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < FRAMES && G_Frame(); ++i) {
     }
     inputTap.replay = nullptr;
-    stopMusic(music);  // each run starts its own song, as a program start does
+    // what a run cut short holds: the start-up screen it was on (the logo's pictures and jingle),
+    // and its song; each run starts its own, as a program start does
+    if (gamestate == GS_SCREENS && screenTable[currentScreen].name) screenTable[currentScreen].shutdown();
+    stopMusic(music);
     return 0;
 }
