@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "actors/a_actors.h"
+#include "files_support.h"
 #include "frontend/f_frontend.h"
 #include "input/i_input.h"
 #include "input_support.h"
@@ -62,6 +63,8 @@ class InFolder : public testing::Test {
         for (int32_t r = 0; r < HISCORE_ROWS; ++r) game.hiscores[r] = HiscoreRec{"", ORIGIN_DEFAULT, {}, 1000 - 100 * r};
         game.cheatStruct = {};
         filesFrozen = 0;
+        hiscoresLeftAlone = 0;
+        game.notice = {};
         game.hsRank = -1;
         game.saved = 0;
         M_SeedRandom(7);
@@ -541,32 +544,31 @@ TEST_F(InFolder, AFailedWriteLeavesTheOldFilesByteForByte) {
         const char* what;
         void (*breakWrites)();
     } cases[] = {
-        {"no room for the new file beside it",
-         [] {
-             std::filesystem::create_directory("./hiscores.dat.new");
-             std::filesystem::create_directory("./savegame.dat.new");
-         }},
+        {"no room for a new file beside them", [] { chmod(".", 0555); }},
         {"replaying a recording", [] { filesFrozen = 1; }},
     };
     for (const Case& c : cases) {
+        ftest::Stderr quiet;  // a failed save says so: not the point here
         playerTable({1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
         saveBuffer();
         game.level = 6;
         saveGame();
         const Bytes oldTable = slurp("./hiscores.dat"), oldSave = slurp("./savegame.dat");
         c.breakWrites();
-        EXPECT_EQ(saveHiscores(750, "KEEPME"), 3) << c.what;
-        game.level = 9;
-        saveGame();
+        {
+            ftest::AsPlayer player;
+            EXPECT_EQ(saveHiscores(750, "KEEPME"), 3) << c.what;
+            game.level = 9;
+            saveGame();
+        }
         filesFrozen = 0;
+        chmod(".", 0755);
         EXPECT_EQ(slurp("./hiscores.dat"), oldTable) << c.what;
         EXPECT_EQ(slurp("./savegame.dat"), oldSave) << c.what;
         EXPECT_STREQ(game.hiscores[3].name, "KEEPME") << c.what << ": the table in memory stays plain and valid";
         EXPECT_EQ(game.hiscores[4].score, 700) << c.what;
         EXPECT_EQ(game.saved, 8) << c.what << ": the run still knows the level";
         EXPECT_EQ(loadGame(), 5) << c.what;
-        std::filesystem::remove("./hiscores.dat.new");
-        std::filesystem::remove("./savegame.dat.new");
     }
     game.level = 0;
 }
@@ -578,6 +580,7 @@ TEST_F(InFolder, AWriteThatFailsHalfWayLeavesTheOldFile) {
     saveGame();
     const Bytes oldTable = slurp("./hiscores.dat"), oldSave = slurp("./savegame.dat");
     {
+        ftest::Stderr quiet;
         FileSizeLimit limit(2);  // the disk fills up two bytes into each new file
         saveHiscores(750, "KEEPME");
         game.level = 9;
@@ -586,8 +589,8 @@ TEST_F(InFolder, AWriteThatFailsHalfWayLeavesTheOldFile) {
     game.level = 0;
     EXPECT_EQ(slurp("./hiscores.dat"), oldTable);
     EXPECT_EQ(slurp("./savegame.dat"), oldSave);
-    EXPECT_FALSE(std::filesystem::exists("./hiscores.dat.new")) << "the half-written file is removed";
-    EXPECT_FALSE(std::filesystem::exists("./savegame.dat.new"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator{}), 2)
+        << "the half-written files are removed";
     // once there is room again the next write goes through whole
     saveHiscores(760, "ROOMY");
     EXPECT_EQ(slurp("./hiscores.dat"), encodeByHand(plainTable()));

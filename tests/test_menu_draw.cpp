@@ -39,6 +39,7 @@ class MenuDrawing : public testing::Test {
         game.cfgStatus = game.cfgIndex = game.cfgUsed = game.cfgStep = 0;
         set50HZMode = 0;
         joystick = nullptr;
+        game.notice = {};
     }
     void TearDown() override {
         destroyFonts();
@@ -102,6 +103,19 @@ TEST_F(MenuDrawing, PressStartAndTheHighlightedItemBlink) {
             const bool expected = !(hidden && i + 1 == MENU_HISCORES);
             EXPECT_EQ(showsCentred(items[i], 104 + 18 * i, fontbig), expected) << items[i] << " frame " << frame;
         }
+    }
+}
+
+TEST_F(MenuDrawing, TheNoticeShowsOnTheBottomLineOfEveryPage) {
+    for (int32_t page : {MENU_TITLE, MENU_NEW_GAME, MENU_SHOW_HISCORES, MENU_SHOW_OPTIONS}) {
+        game.workflow = page;
+        game.notice = {MSG_SETTINGS_NOT_SAVED, 7};
+        draw(0);
+        EXPECT_TRUE(showsCentred("SETTINGS NOT SAVED", 232, font)) << "page " << page;
+        EXPECT_EQ(game.notice.frames, 7) << "drawing leaves the count to the frame loop";
+        game.notice.frames = 0;
+        draw(0);
+        EXPECT_TRUE(blank(232, 8)) << "page " << page;
     }
 }
 

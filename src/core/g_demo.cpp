@@ -2,10 +2,16 @@
 // settings that change play, a hash of the game state every 60 frames and the final state line.
 // A replay hands the controls back in place of the devices, so nothing in the game can tell
 // them apart, and checks the hashes as it goes.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/g_game.h"
@@ -46,11 +52,43 @@ int32_t* bindingOf(uint32_t id) {
     if (id >= SET_PAD_BINDING && id < SET_PAD_BINDING + BINDS) return &padBinding[id - SET_PAD_BINDING];
     return nullptr;
 }
+constexpr int32_t STATE_LAYOUT = int32_t(sizeof(GameRecord));
 
 struct Setting {
     uint32_t id;
     int32_t value;
 };
+
+// What each setting may hold: what the command line accepts for it. A binding may hold any
+// number (one that matches no key or button binds nothing), like a binding in glutto.cfg.
+struct SettingRange {
+    uint32_t id;
+    const char* name;
+    int64_t lo, hi;
+};
+constexpr SettingRange SETTING_RANGES[] = {
+    {SET_SEED, "seed", INT32_MIN, INT32_MAX},  // the seed's 32 bits, whatever they are
+    {SET_50HZ, "50 Hz", 0, 1},
+    {SET_UP2JUMP, "up to jump", 0, 1},
+    {SET_FRAMES, "frames", -1, INT32_MAX},     // -1: no limit
+    {SET_LEVEL, "level", 0, PLAY_LEVELS},      // 0: the start-up screens and the menu
+    {SET_TEST, "test mode", 0, 1},
+    {SET_LAYOUT, "layout", 0, INT32_MAX},
+};
+
+// "" when the setting is one a run can have, else what is wrong with it.
+std::string settingFault(const Setting& s) {
+    if (bindingOf(s.id)) return "";
+    for (const SettingRange& r : SETTING_RANGES)
+        if (r.id == s.id) {
+            if (s.value >= r.lo && s.value <= r.hi) return "";
+            return "damaged recording (" + std::string(r.name) + " " + std::to_string(s.value) + " is not from " +
+                   std::to_string(r.lo) + " to " + std::to_string(r.hi) + ")";
+        }
+    return "damaged recording (unknown setting " + std::to_string(s.id) + ")";
+}
+
+constexpr size_t RECORDING_MAX = size_t(256) << 20;  // hours of play: anything larger is no recording
 
 struct Hash {
     int64_t frame;
@@ -73,14 +111,20 @@ struct FilesRecord {
     bool present = false;
     int32_t saved = 0, skipOption = 0;
     uint64_t rng = 0;
-    std::array<uint8_t, sizeof game.hiscores> table{};
+    std::array<uint8_t, sizeof(GameRecord::hiscores)> table{};
 } files;
+// The game recorded it (a script of inputs has only the header and the controls): it must end on
+// its state line.
+bool recordedRun = false;
 size_t nextRun = 0, nextHash = 0;
 uint32_t usedOfRun = 0;
 int64_t divergedAt = -1;
 
 std::FILE* out = nullptr;  // the recording being written
 Run pending{NO_CONTROLS, 0};  // the frames being written that share their controls
+// A replay that records renews its recording beside the target, put in place only when the
+// replay succeeded.
+PendingFile renewed;
 
 void put(const void* p, size_t n) { std::fwrite(p, 1, n, out); }
 void put8(uint8_t v) { put(&v, 1); }
@@ -160,6 +204,7 @@ std::string G_DemoParse(const uint8_t* data, size_t size) {
     hashes.clear();
     storedLine.clear();
     files = FilesRecord{};
+    recordedRun = false;
     nextRun = nextHash = 0;
     usedOfRun = 0;
     divergedAt = -1;
@@ -174,19 +219,22 @@ std::string G_DemoParse(const uint8_t* data, size_t size) {
         uint32_t v;
         if (!r.get32(s.id) || !r.get32(v)) return "damaged recording (settings)";
         s.value = int32_t(v);
+        const std::string fault = settingFault(s);
+        if (!fault.empty()) return fault;
         settings.push_back(s);
     }
     while (r.left) {
         uint8_t tag = 0;
         r.get8(tag);
+        if (!storedLine.empty()) return "damaged recording (records after the state line)";
         if (tag == TAG_CONTROLS) {
             Run run{};
             int32_t* f = reinterpret_cast<int32_t*>(&run.controls);
             bool ok = r.get32(run.frames) && run.frames > 0;
-            for (size_t i = 0; ok && i < CONTROLS_FIELDS; ++i) {
+            for (size_t k = 0; ok && k < CONTROLS_FIELDS; ++k) {
                 uint32_t v = 0;
                 ok = r.get32(v);
-                f[i] = int32_t(v);
+                f[k] = int32_t(v);
             }
             if (!ok) return "damaged recording (controls after frame " + std::to_string(frames) + ")";
             runs.push_back(run);
@@ -195,6 +243,9 @@ std::string G_DemoParse(const uint8_t* data, size_t size) {
             uint32_t frame;
             uint64_t value;
             if (!r.get32(frame) || !r.get64(value)) return "damaged recording (hash)";
+            // the recorder hashes every DEMO_HASH_EVERY frames, right after that frame's controls
+            if (frame != frames || frame != (hashes.size() + 1) * DEMO_HASH_EVERY)
+                return "damaged recording (hash of frame " + std::to_string(frame) + " out of sequence)";
             hashes.push_back(Hash{frame, value});
         } else if (tag == TAG_FILES) {
             uint32_t sv, skip, n;
@@ -206,7 +257,7 @@ std::string G_DemoParse(const uint8_t* data, size_t size) {
             files.present = true;
         } else if (tag == TAG_LINE) {
             uint32_t n = 0;
-            if (!r.get32(n) || n > 1000 || n > r.left) return "damaged recording (state line)";
+            if (!r.get32(n) || n == 0 || n > 1000 || n > r.left) return "damaged recording (state line)";
             storedLine.assign(reinterpret_cast<const char*>(r.p), n);
             r.p += n;
             r.left -= n;
@@ -214,6 +265,12 @@ std::string G_DemoParse(const uint8_t* data, size_t size) {
             return "damaged recording (unknown record " + std::to_string(tag) + ")";
         }
     }
+    recordedRun = files.present || !hashes.empty() || !storedLine.empty();
+    // none of the hashes due may be missing; the last frame of a run that was quit is not run
+    // through, so a run that ends on a multiple of DEMO_HASH_EVERY frames may lack that one
+    const size_t due = size_t(frames) / size_t(DEMO_HASH_EVERY);
+    if (recordedRun && hashes.size() != due && !(frames % DEMO_HASH_EVERY == 0 && hashes.size() + 1 == due))
+        return "damaged recording (hashes missing after frame " + std::to_string(hashes.size() * DEMO_HASH_EVERY) + ")";
     return "";
 }
 
@@ -249,12 +306,13 @@ int32_t resultOf() {
 
 uint64_t G_StateHash() {
     Fnv f;
-    // Every fixed-size field of the game state, but the two the sound device reports: which
-    // mixer channel a sound got, and the song's tempo before a power-up. They depend on the
-    // device, not on play.
+    // Every fixed-size field of the game state, but the three that the machine rather than play
+    // decides: which mixer channel a sound got, the song's tempo before a power-up, and the
+    // notice of a save that failed.
     GameRecord r = game;
     r.player.fallChannel = 0;
     r.savedTempo = 0;
+    r.notice = {};
     f.add(&r, sizeof r);
     for (size_t i = 0; i < game.mapData.size(); i += 2) f.add32(game.mapData[i]);
     return f.h;
@@ -270,8 +328,6 @@ std::string G_StateLine() {
 
 namespace {
 
-constexpr int32_t STATE_LAYOUT = int32_t(sizeof(GameRecord));
-
 bool recording() { return !recordPath.empty(); }
 
 bool hashesComparable() {
@@ -281,39 +337,43 @@ bool hashesComparable() {
 bool replaying() { return demoMode == DEMO_REPLAY || demoMode == DEMO_VALIDATE; }
 
 int32_t openRecording() {
-    out = std::fopen(recordPath.c_str(), "wb");
-    if (!out) std::printf("glutto: cannot write the recording %s\n", recordPath.c_str());
+    std::string why;
+    if (replaying()) {
+        if (M_BeginFile(renewed, recordPath.c_str(), &why)) out = renewed.file;
+    } else {
+        out = std::fopen(recordPath.c_str(), "wb");  // written as it goes: a run cut short leaves what it played
+        if (!out) why = std::strerror(errno);
+    }
+    if (!out) std::printf("glutto: cannot write the recording %s: %s\n", recordPath.c_str(), why.c_str());
     return out != nullptr;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa{}, sb{};
+    return a == b || (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino);
+}
+
 int32_t readReplay() {
-    int32_t size = 0;
-    uint8_t* data = loadBINFile(demoPath.c_str(), &size);
-    if (!data) {
-        std::printf("glutto: %s: no such recording, or it is empty\n", demoPath.c_str());
-        return 0;
-    }
-    const std::string why = G_DemoParse(data, size_t(size));
-    std::free(data);
+    const FileRead r = M_ReadFile(demoPath.c_str(), RECORDING_MAX);
+    std::string why;
+    if (r.status == READ_MISSING || (r.status == READ_OK && r.bytes.empty())) why = "no such recording, or it is empty";
+    else if (r.status != READ_OK) why = std::string("not a recording: ") + M_ReadWhy(r);
+    else if (r.more) why = "larger than any recording";
+    else why = G_DemoParse(r.bytes.data(), r.bytes.size());
     if (!why.empty()) {
         std::printf("glutto: %s: %s\n", demoPath.c_str(), why.c_str());
         return 0;
     }
-    int32_t v;
-    if (settingOf(SET_SEED, v)) fixedSeed = uint32_t(v);
-    if (settingOf(SET_50HZ, v)) set50HZMode = v;
-    if (settingOf(SET_FRAMES, v)) quitAfterFrames = v;
-    if (settingOf(SET_LEVEL, v)) startLevel = v;
-    if (settingOf(SET_TEST, v)) testMode = v;
+    G_DemoTakeSettings();
     inputTap.replay = G_DemoReplayControls;
-    filesFrozen = 1;  // a replay leaves the player's settings, hiscores and saved game alone
+    filesFrozen = 1;  // a replay leaves the game.player's settings, game.hiscores and saved game alone
     return 1;
 }
 
 void writeHeader() {
     const Setting header[] = {
         {SET_SEED, int32_t(fixedSeed)}, {SET_50HZ, set50HZMode}, {SET_UP2JUMP, cfgUp2Jump},
-        {SET_FRAMES, int32_t(quitAfterFrames)}, {SET_LEVEL, startLevel}, {SET_TEST, testMode},
+        {SET_FRAMES, int32_t(std::min<int64_t>(quitAfterFrames, INT32_MAX))}, {SET_LEVEL, startLevel}, {SET_TEST, testMode},
         {SET_LAYOUT, STATE_LAYOUT},
     };
     put(MAGIC, 8);
@@ -336,8 +396,22 @@ void writeHeader() {
 // A replay that records as well writes what it plays into a recording of its own: a script of
 // inputs alone (no hashes, no state line) becomes a whole recording that way.
 int32_t G_DemoStart() {
+    if (replaying() && recording() && sameFile(demoPath, recordPath)) {
+        std::printf("glutto: %s: a recording cannot be played and written at once; name another file to write\n",
+                    recordPath.c_str());
+        return 0;
+    }
     if (replaying() && !readReplay()) return 0;
     return !recording() || openRecording();
+}
+
+void G_DemoTakeSettings() {
+    int32_t v;
+    if (settingOf(SET_SEED, v)) fixedSeed = uint32_t(v);
+    if (settingOf(SET_50HZ, v)) set50HZMode = v;
+    if (settingOf(SET_FRAMES, v)) quitAfterFrames = v;
+    if (settingOf(SET_LEVEL, v)) startLevel = v;
+    if (settingOf(SET_TEST, v)) testMode = v;
 }
 
 void G_DemoSettings() {
@@ -397,8 +471,9 @@ void G_DemoFrame() {
         std::fflush(out);
     }
     if (!replaying() || divergedAt >= 0 || !hashesComparable()) return;
-    while (nextHash < hashes.size() && hashes[nextHash].frame < game.gametic) ++nextHash;
-    if (nextHash < hashes.size() && hashes[nextHash].frame == game.gametic && hashes[nextHash].value != h) {
+    // the reader saw to it that the hashes stand one every DEMO_HASH_EVERY frames, in order
+    if (nextHash >= hashes.size() || hashes[nextHash].frame != game.gametic) return;
+    if (hashes[nextHash++].value != h) {
         divergedAt = game.gametic;
         // nothing after a divergence can be compared; a replay that records goes on, since it is
         // renewing the recording for the game as it plays now
@@ -420,6 +495,10 @@ int32_t G_DemoFinish() {
         if (divergedAt >= 0) {
             std::printf("replay diverged at frame %lld\n", (long long)divergedAt);
             status = 1;
+        } else if (recordedRun && storedLine.empty()) {
+            // what a run cut short by a crash or a kill leaves behind
+            std::printf("recording ends at frame %lld without its final state\n", (long long)game.gametic);
+            status = 1;
         }
     }
     if (recording()) {
@@ -427,10 +506,20 @@ int32_t G_DemoFinish() {
         put8(TAG_LINE);
         put32(uint32_t(line.size()));
         put(line.data(), line.size());
-        const bool ok = std::fclose(out) == 0;
-        out = nullptr;
         inputTap.record = nullptr;
-        if (!ok) {
+        std::FILE* written = std::exchange(out, nullptr);
+        std::string why;
+        if (renewed.file) {
+            // a renewed recording takes the place of the file named only when the replay succeeded
+            if (status != 0) {
+                M_AbandonFile(renewed);
+                std::printf("glutto: %s was not written: the replay of %s did not succeed\n", recordPath.c_str(),
+                            demoPath.c_str());
+            } else if (!M_CommitFile(renewed, &why)) {
+                std::printf("glutto: the recording %s could not be written: %s\n", recordPath.c_str(), why.c_str());
+                status = 1;
+            }
+        } else if (std::fclose(written) != 0) {
             std::printf("glutto: the recording %s could not be written whole\n", recordPath.c_str());
             status = 1;
         }

@@ -52,6 +52,9 @@ inline const ScreenDef* screenTable = screens;
 
 // Finds the data and, for an installed game, moves the player's files to the player's data folder.
 void getConfigFolder();
+// The player's files go to folder; null (it could not be made, for `why`) keeps none of them,
+// said once on standard error.
+void G_UsePlayerFolder(const char* folder, const char* why);
 // Which of the three folders holds the archives, in that order of preference.
 enum : int32_t { DATA_WORKING = 0, DATA_BESIDE, DATA_INSTALLED };
 int32_t G_FindData(const char* working, const char* beside, const char* installed);
@@ -111,15 +114,21 @@ void G_FlowDrawer();
 // Opens the recording for the mode chosen on the command line; on a damaged or foreign file
 // prints why and returns 0.
 int32_t G_DemoStart();
-// Reads a recording's bytes for playing back: empty when they are a whole recording, otherwise
-// what is wrong with them.
+// Reads a recording's bytes for playing back: empty when they are a whole recording (or a
+// script of inputs), otherwise what is wrong with them: a setting no run can have, a hash out of
+// its place or missing, a record after the state line.
 std::string G_DemoParse(const uint8_t* data, size_t size);
+// The start-up settings of the recording read (seed, 50 Hz, frames, level, test mode) take hold.
+void G_DemoTakeSettings();
 // The next frame's controls of the recording read: 0 once there are no more frames.
 int32_t G_DemoReplayControls(Controls* controls);
 void G_DemoSettings();       // after the configuration: the recording's bindings and options hold
 void G_DemoFiles();          // after the game read its files: the recording keeps or restores what they held
 void G_DemoFrame();          // after each frame: state hashes into the record, or checked against it
-int32_t G_DemoFinish();      // prints the state line, stores or checks it; returns the exit status
+// Prints the state line, stores or checks it; returns the exit status: 1 when a replay diverged
+// or its recording ends without its state line. A replay that records puts its recording in
+// place only when the status is 0.
+int32_t G_DemoFinish();
 uint64_t G_StateHash();
 std::string G_StateLine();
 // A script of inputs as a level solver writes it: the header of the current settings (seed,

@@ -10,6 +10,7 @@
 #include "core/g_game.h"
 #include "core/g_pace.h"
 #include "input/i_input.h"
+#include "misc/m_state.h"
 #include "video/v_video.h"
 
 namespace {
@@ -100,6 +101,7 @@ void G_StartScreens() {
 
 int32_t G_Ticker() {
     game.drawThisFrame = 1;
+    if (game.notice.frames > 0) --game.notice.frames;
     if (game.newGameRequest) {
         const int32_t lvl = game.newGameRequest;
         game.newGameRequest = 0;

@@ -56,7 +56,8 @@ int64_t parseCount(const char* text) {
 
 // The data is looked for in ./data (a checkout, or a folder of the player's own), then in data
 // beside the executable, then where it was installed. An installed game may not write into its
-// own folder: its settings, hiscores and saved game go to the player's data folder instead.
+// own folder: its settings, hiscores and saved game go to the player's data folder instead, and
+// when that cannot be made it keeps none of them (and says so once).
 void getConfigFolder() {
     char* base = SDL_GetBasePath();
     const std::string exeDir = base ? base : "";
@@ -67,13 +68,24 @@ void getConfigFolder() {
     if (found == DATA_BESIDE) archiveFolder = beside;
     if (found != DATA_INSTALLED) return;
     archiveFolder = installed;
+    char* pref = SDL_GetPrefPath("", "glutto");
+    G_UsePlayerFolder(pref, SDL_GetError());
+    SDL_free(pref);
+}
+
+void G_UsePlayerFolder(const char* folder, const char* why) {
     static std::string prefs;
-    if (char* pref = SDL_GetPrefPath("", "glutto")) {
-        prefs = pref;
-        SDL_free(pref);
-        while (prefs.size() > 1 && prefs.back() == '/') prefs.pop_back();
-        configFolder = prefs.c_str();
+    if (!folder) {
+        configFolder = nullptr;
+        noPlayerFolder = 1;
+        std::fprintf(stderr, "glutto: no folder for the player's files (%s): settings, hiscores and progress are not kept\n",
+                     why && *why ? why : "unknown");
+        return;
     }
+    prefs = folder;
+    while (prefs.size() > 1 && prefs.back() == '/') prefs.pop_back();
+    configFolder = prefs.c_str();
+    noPlayerFolder = 0;
 }
 
 int32_t G_FindData(const char* working, const char* beside, const char* installed) {
@@ -129,7 +141,7 @@ int32_t valueOption(const char* opt, const char* value, int* exitStatus) {
         if (v < 1) return fail("expects a number of frames above 0");
         monkeyFrames = v;
     }
-    else if (v >= 1 && v <= 34) startLevel = int32_t(v);
+    else if (v >= 1 && v <= PLAY_LEVELS) startLevel = int32_t(v);
     else return fail("expects a level from 1 to 34");
     return 0;
 }
@@ -225,6 +237,7 @@ int G_Init(int argc, char** argv, int* exitStatus) {
         *exitStatus = 2;
         return 0;
     }
+    removeStaleTemps();
     startVideo();
     startPadAndAudio();
     SDL_ShowCursor(SDL_DISABLE);

@@ -12,6 +12,7 @@
 #include "frontend/f_frontend.h"
 #include "input/i_input.h"
 #include "misc/m_misc.h"
+#include "resources/d_data.h"
 
 namespace {
 
@@ -140,11 +141,11 @@ void parseConfig(const uint8_t* data, int32_t size) {
     }
 }
 
+// Only a regular file is read, and only as much of it as a settings file could need: a pipe or
+// a huge file there neither holds up nor slows the start.
 void loadConfig() {
-    int32_t size = 0;
-    uint8_t* data = loadBINFile(filename(configFolder, "glutto", "cfg"), &size);
-    parseConfig(data, size);
-    std::free(data);
+    const FileRead r = M_ReadFile(playerFile(FILE_CONFIG), CONFIG_FILE_MAX);
+    if (r.status == READ_OK) parseConfig(r.bytes.data(), int32_t(r.bytes.size()));
 }
 
 void dumpKey(const char* name, int32_t value, std::string& out) {
@@ -171,5 +172,5 @@ std::string configText() {
 
 void dumpConfig() {
     const std::string text = configText();
-    M_WriteFileAtomic(filename(configFolder, "glutto", "cfg"), text.data(), text.size());
+    keepPlayerFile(playerFile(FILE_CONFIG), text.data(), text.size(), MSG_SETTINGS_NOT_SAVED);
 }

@@ -6,6 +6,7 @@
 // frame: the loop polls once per frame before the update and presents after the drawing.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,20 @@
 #include "render/r_render.h"  // ScreenDef: the screens here run as the frame loop's states
 
 struct Figure;
+
+// --- the player's files: glutto.cfg, hiscores.dat and savegame.dat in configFolder
+enum : int32_t { FILE_CONFIG = 0, FILE_HISCORES, FILE_SAVE, PLAYER_FILES };
+// The path of one (valid until the next call), or null when the player has no folder for them.
+const char* playerFile(int32_t which);
+// Writes one whole (nothing while filesFrozen). A write that fails, or that has no folder to go
+// to, is said: one line on standard error naming the file and the reason, and `failedMsg` on
+// screen for two seconds. 1 when the file was written.
+int32_t keepPlayerFile(const char* path, const void* data, size_t size, int32_t failedMsg);
+// Shows the text of that number as the notice, for two seconds.
+void showNotice(int32_t msg);
+// At start-up: the temporary files that writes cut short by a kill left beside the player's files.
+void removeStaleTemps();
+constexpr int32_t CONFIG_FILE_MAX = 64 * 1024;  // more than any hand-edited settings file needs; the rest is not read
 
 // --- the hiscore table, its file and the name entry
 constexpr int32_t HISCORE_FILE_SIZE = 160;   // the ten rows, nothing else
@@ -26,9 +41,13 @@ extern const char* const score_names[HISCORE_DEFAULT_NAMES];
 // stored byte before it (XOR key for the first). Lengths below 1 do nothing.
 void codebuf(uint8_t* buffer, int32_t length, uint8_t key);
 void decodebuf(uint8_t* buffer, int32_t length, uint8_t key);
-void saveBuffer();     // writes the table; a file that cannot be written is skipped silently
+void saveBuffer();     // writes the table; a write that fails is said (keepPlayerFile)
 void resetHiscores();  // generated rows, written at once
-void loadHiscores();   // reads and checks the table; a missing file gets a generated one
+// Reads and checks the table; a missing file gets a generated one, written at once. A file that
+// is there but cannot be read is left alone for the whole run (said once): play goes on with a
+// generated table that is not written.
+void loadHiscores();
+inline int32_t hiscoresLeftAlone = 0;
 // The check of a hiscore file's bytes (as much as there is of its 160), as loadHiscores reads them.
 void loadHiscoreBytes(const uint8_t* data, int32_t size);
 // Inserts the entry below any equal score and writes the table: its row, or -1 (nothing
@@ -135,7 +154,7 @@ int32_t checkCheatKey(int32_t direction);
 
 // --- the configuration file, glutto.cfg in the settings folder
 void loadConfig();
-// Writes every setting; a failed write leaves the old file as it was.
+// Writes every setting; a failed write leaves the old file as it was, and is said.
 void dumpConfig();
 // One key line: a binding from 97 to 122 is written as its letter, any other as its number.
 void dumpKey(const char* name, int32_t value, std::string& out);

@@ -22,8 +22,6 @@ const char* const score_names[HISCORE_DEFAULT_NAMES] = {
 
 namespace {
 
-constexpr const char* HISCORE_FILE = "hiscores";
-constexpr const char* HISCORE_EXT = "dat";
 constexpr const char* SKIP_NAME = "DERIVO";  // unlocks "SKIP LEVEL" in the pause menu
 constexpr const char* CHEATER_NAME = "CHEATER";
 constexpr int32_t ROW_BYTES = int32_t(sizeof(HiscoreRec));
@@ -53,8 +51,6 @@ void unpackTable(const std::array<uint8_t, HISCORE_FILE_SIZE>& in) {
         game.hiscores[r].score = int32_t(readLE32(row + 12));
     }
 }
-
-const char* hiscorePath() { return filename(configFolder, HISCORE_FILE, HISCORE_EXT); }
 
 // Drawing default names: each handle is used at most once per table.
 struct NamePool {
@@ -119,11 +115,12 @@ void decodebuf(uint8_t* buffer, int32_t length, uint8_t key) {
 }
 
 // The table in memory is never touched: encoding works on a copy, and a write that fails
-// leaves the old file as it was.
+// leaves the old file as it was. A file left alone is not written at all.
 void saveBuffer() {
     std::array<uint8_t, HISCORE_FILE_SIZE> image = packTable();
     codebuf(image.data(), HISCORE_FILE_SIZE, HISCORE_KEY);
-    M_WriteFileAtomic(hiscorePath(), image.data(), image.size());
+    keepPlayerFile(hiscoresLeftAlone ? nullptr : playerFile(FILE_HISCORES), image.data(), image.size(),
+                   MSG_HISCORES_NOT_SAVED);
 }
 
 void resetHiscores() {
@@ -145,16 +142,25 @@ void loadHiscoreBytes(const uint8_t* data, int32_t size) {
     }
 }
 
+// Only a missing file may be replaced by a generated table: a rename would replace one that is
+// there but cannot be read (no read permission, a pipe, a folder) whatever its permissions say,
+// and the player's table would be lost.
 void loadHiscores() {
-    std::FILE* f = std::fopen(hiscorePath(), "rb");
-    if (!f) {
+    hiscoresLeftAlone = 0;
+    const char* path = playerFile(FILE_HISCORES);
+    const FileRead r = M_ReadFile(path, HISCORE_FILE_SIZE);
+    if (r.status == READ_MISSING) {
         resetHiscores();
         return;
     }
-    std::array<uint8_t, HISCORE_FILE_SIZE> stored{};
-    const int32_t n = int32_t(std::fread(stored.data(), 1, stored.size(), f));
-    std::fclose(f);
-    loadHiscoreBytes(stored.data(), n);
+    if (r.status != READ_OK) {
+        hiscoresLeftAlone = 1;
+        generateTable();
+        std::fprintf(stderr, "glutto: %s cannot be read (%s): it is left as it is, and this run's hiscores are not kept\n",
+                     path, M_ReadWhy(r));
+        return;
+    }
+    loadHiscoreBytes(r.bytes.data(), int32_t(r.bytes.size()));
 }
 
 int32_t saveHiscores(int32_t score, const char* name) {

@@ -183,4 +183,5 @@ int32_t checkMenuKeys() {
 
 void drawMainMenuItems(int32_t frame) {
     if (const MenuPage* page = pageOf(game.workflow)) page->draw(frame);
+    drawNotice();
 }

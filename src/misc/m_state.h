@@ -166,6 +166,14 @@ constexpr int32_t MAX_MONSTERS = 32;
 
 // --- the front end's records
 
+// A short line shown for a while over whatever is on, on the play screen's status area and on
+// the menu's pages: a save that failed says so there. The frame loop counts it down; drawing
+// only reads it.
+struct Notice {
+    int32_t msg;     // the text's number
+    int32_t frames;  // frames it has left on screen; 0: none
+};
+
 constexpr int32_t HISCORE_ROWS = 10;
 constexpr int32_t HISCORE_NAME = 8;  // characters of a name
 enum : uint8_t { ORIGIN_PLAYER = 0, ORIGIN_DEFAULT = 1, ORIGIN_CHEATER = 2 };
@@ -236,6 +244,7 @@ struct GameRecord {
     int32_t restartMusic = 1;   // the next level start loads and fades in its song
     int32_t gameOverTime = 0;   // frames of the backdrop behind game over and the continue prompt
     int32_t gameaction = 0;     // what play asked the flow for this frame (GA_)
+    Notice notice{};
 
     // the flow
     int32_t level = 0;  // 0 the menu, 1..34 play, -1 the test level, 35 briefly: the game is won

@@ -55,6 +55,8 @@ void drawBigDuvodo(int32_t selector, int32_t x, int32_t y, int32_t pose);
 void drawFigure(const Figure* hero);
 // Background, back plane, platforms, monsters, boss, hero, front plane: one frame's scene.
 void drawScene(int32_t t, const Figure* hero);
+// The notice, while it has frames left, on the bottom line of the play screen or a menu page.
+void drawNotice();
 // The whole play screen of frame t: the scene, and on play levels the status line and the
 // overlays. Drawing only: the frame loop presents it.
 void drawScreen(int32_t t, const Figure* hero);

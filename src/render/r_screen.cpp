@@ -17,6 +17,7 @@ namespace {
 
 constexpr int32_t METER_WIDTH = 94;
 constexpr int32_t HINT_FRAMES = 81;  // the opening hint shows while nothing moves yet
+constexpr int32_t NOTICE_Y = 232;    // the bottom line, under the status line and the menu's title
 
 void meter(int32_t x, int32_t value, int32_t full, uint32_t filled, uint32_t empty) {
     const int32_t w = int32_t(int64_t(value) * METER_WIDTH / full);
@@ -81,10 +82,15 @@ void pauseOverlay(int32_t t) {
 
 }  // namespace
 
+void drawNotice() {
+    if (game.notice.frames > 0) drawTextCenterAt(screen, message(game.notice.msg), NOTICE_Y, font);
+}
+
 void drawScreen(int32_t t, const Figure* hero) {
     drawScene(t, hero);
     if (game.level < 1) return;
     statusLine();
+    drawNotice();
     if (t < 1) return;
     if (game.paused) pauseOverlay(t);
     else playOverlay(t, hero);

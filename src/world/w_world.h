@@ -15,6 +15,7 @@ constexpr std::array<const char*, 35> levelNames = {
     "level21", "level22", "level23", "level24", "level25", "level26", "level27",
     "level28", "level29", "level30", "level31", "level32", "level33", "level34",
 };
+constexpr int32_t PLAY_LEVELS = int32_t(levelNames.size()) - 1;  // a game's levels are 1 to 34 (0 is the menu's)
 constexpr const char* TEST_LEVEL_FILE = "maps/test.bin";
 
 // Monster kinds, as the map's markers, the bonus blocks and the boss release them.
