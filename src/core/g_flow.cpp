@@ -21,55 +21,39 @@
 
 namespace {
 
-constexpr int32_t LAST_LEVEL = 34;
-constexpr int32_t SONG_MENU = 0;
+// The screens the flow runs, by their number in the game state.
+constexpr const ScreenDef* FLOW_SCREENS[FLOW_SCREEN_COUNT] = {&tallyScreen, &nameEntryScreen, &introScreen};
 
-const ScreenDef* runningScreen = nullptr;
-void (*afterScreen)() = nullptr;
-void (*afterRelease)() = nullptr;
+void runStep(int32_t step);
 
-// --- helpers for the steps
-
-void newGameCounters() {
-    game.lives = game.cheatStruct.word[CHEAT_SIX_LIVES] ? 6 : 3;
-    game.score = 0;
-}
-
-// Back to the title menu with a fresh game.
-void toMenu() {
-    newGameCounters();
-    game.level = 0;
-    game.workflow = MENU_TITLE;
-    resetScroller();
-    game.messageString[0] = 0;
-    game.pooAction = 0;
-    game.t2go = 0;
-}
-
-// Runs a screen as the loop's state; `then` goes on when it ends.
-void runScreen(const ScreenDef* s, void (*then)()) {
-    runningScreen = s;
-    afterScreen = then;
+// Runs a screen as the loop's state; the step `then` goes on when it ends.
+void runScreen(int32_t screen, int32_t then) {
+    game.flowScreen = screen;
+    game.afterScreen = then;
     game.gamestate = GS_SCREEN;
     game.lastKeyTyped = 0;
-    s->init();
+    FLOW_SCREENS[screen]->init();
     initFPS();
     game.drawThisFrame = 0;
 }
 
 // Waits while the latest poll reports a released confirmation, so the press that ended one step
 // cannot act on the next.
-void afterConfirmRelease(void (*then)()) {
+void afterConfirmRelease(int32_t then) {
     if (!isSpace()) {
-        then();
+        runStep(then);
         return;
     }
-    afterRelease = then;
+    game.afterRelease = then;
     game.gamestate = GS_WAIT_RELEASE;
     game.drawThisFrame = 0;
 }
 
-void beginLevel();
+// The next start is of a new level or a new game: its own song, no checkpoint.
+void freshStartAhead() {
+    game.restartMusic = 1;
+    resetStart();
+}
 
 // The end of every pass: a new song is wanted for the next start, the confirmation let go.
 void endOfPass() {
@@ -77,13 +61,10 @@ void endOfPass() {
         stopMusic(music);
         music = nullptr;
     }
-    afterConfirmRelease([] {
-        if (game.escape) game.gamestate = GS_QUIT;
-        else beginLevel();
-    });
+    afterConfirmRelease(STEP_START_LEVEL);
 }
 
-int32_t songOf(int32_t lvl) { return lvl < 1 ? SONG_MENU : (lvl - 1) / 4 + 1; }
+int32_t songOf(int32_t lvl) { return lvl < 1 ? MUSIC_MENU : (lvl - 1) / 4 + 1; }
 
 void startMusic() {
     if (game.restartMusic) {
@@ -98,7 +79,7 @@ void startMusic() {
 
 void beginLevel() {
     game.energyLeft = ENERGY_FULL;
-    fillRect(screen, 0, 0, 320, 240, BLACK);
+    fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
     game.drawBackground = 1;
     killMonsters();
     boss_Init();
@@ -119,9 +100,9 @@ void beginLevel() {
 // --- the ending, after the last level
 
 void afterEndingEntry() {
-    toMenu();
+    toTitle();
     if (game.hsRank >= 0) game.workflow = MENU_SHOW_HISCORES;
-    setStart(16, 100, 0);
+    resetStart();
     endOfPass();
 }
 
@@ -141,66 +122,49 @@ void endingTicker() {
     game.lastKeySym = 0;
     game.lastMouse = 0;
     game.lastJButton = -1;
-    runScreen(&nameEntryScreen, afterEndingEntry);
+    runScreen(FLOW_NAME_ENTRY, STEP_AFTER_ENDING_ENTRY);
 }
 
 void endingDrawer() {
-    fillRect(screen, 0, 0, 320, 240, BLACK);
+    fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
     blitImage(storyC, 0, 0, screen);
     drawTextCenterAt(screen, message(MSG_BON_APPETIT), 212, fontbig);
 }
 
 // --- a won level
 
-void afterTally();
-
 void levelWon() {
     if (game.level == startLevel && game.level > 0) game.runFinished = 1;
-    runScreen(&tallyScreen, afterTally);
+    runScreen(FLOW_TALLY, STEP_AFTER_TALLY);
 }
 
 // From the tally on (and straight here for "CONTINUE"): the next level.
 void nextLevel() {
     game.level += 1;
     game.restartMusic = 1;
-    if (game.level > LAST_LEVEL) {
+    if (game.level > PLAY_LEVELS) {
         beginEnding();
         return;
     }
-    setStart(16, 100, 0);  // a new level clears the checkpoint
+    resetStart();  // a new level clears the checkpoint
     if (game.level == 1) {
-        runScreen(&introScreen, [] {
-            if (game.level == 0) game.restartMusic = 1;  // Escape in the story: back to the title
-            endOfPass();
-        });
+        runScreen(FLOW_STORY, STEP_AFTER_STORY);
         return;
     }
     saveGame();
     endOfPass();
 }
 
-void afterTally() {
-    game.skipLevel = 0;
-    nextLevel();
-}
-
 // --- a lost life, and the end of a game
 
 void afterContinue(bool yes) {
-    newGameCounters();
+    const int32_t lvl = game.level;
+    toTitle();
     game.escape = 0;
     game.done = 0;
-    game.workflow = MENU_TITLE;
-    resetScroller();
-    game.messageString[0] = 0;
-    game.pooAction = 0;
-    game.t2go = 0;
-    if (!yes) {
-        game.level = 0;
-        if (game.hsRank >= 0) game.workflow = MENU_SHOW_HISCORES;
-    }
-    game.restartMusic = 1;
-    setStart(16, 100, 0);
+    if (yes) game.level = lvl;  // the same level again, with a fresh score
+    else if (game.hsRank >= 0) game.workflow = MENU_SHOW_HISCORES;
+    freshStartAhead();
     endOfPass();
 }
 
@@ -242,11 +206,7 @@ void gameOverTicker() {
     const bool over = isSpace() || game.lastMouse;
     backdropTick();
     if (!over) return;
-    afterConfirmRelease([] {
-        game.messageString[0] = 0;
-        game.pooAction = 0;
-            runScreen(&nameEntryScreen, beginContinuePrompt);
-    });
+    afterConfirmRelease(STEP_NAME_ENTRY);
 }
 
 void gameOverDrawer() {
@@ -258,20 +218,15 @@ void gameOverDrawer() {
     if (game.gameOverTime & 32) return;  // the cause of the last death blinks
     if (game.messageString[0]) drawTextCenterAt(screen, game.messageString, 116, fontbig);
     else if (game.pooAction && pooAccident)
-        blitImage(pooAccident, (320 - pooAccident->w) / 2, (240 - pooAccident->h) / 2, screen);
+        blitImage(pooAccident, (SCREEN_WIDTH - pooAccident->w) / 2, (SCREEN_HEIGHT - pooAccident->h) / 2, screen);
 }
 
 void gameOver() {
     game.runGameOver = 1;
     stopMusic(music);
-    music = loadMusic(SONG_MENU);
+    music = loadMusic(MUSIC_MENU);
     MP_PlayMusic(music, -1);
-    afterConfirmRelease([] {
-        initFPS();
-        game.lastMouse = 0;
-        game.gameOverTime = game.levelTime;
-        game.gamestate = GS_GAMEOVER;
-    });
+    afterConfirmRelease(STEP_GAME_OVER);
 }
 
 void lifeLost() {
@@ -292,9 +247,8 @@ void gameLeft() {
         return;
     }
     game.hsRank = -1;
-    toMenu();
-    game.restartMusic = 1;
-    setStart(16, 100, 0);
+    toTitle();
+    freshStartAhead();
     game.escape = 0;
     game.done = 0;
     endOfPass();
@@ -322,12 +276,40 @@ void menuChoice() {
         return;
     }
     game.level = 1;
-    game.restartMusic = 1;
-    runScreen(&introScreen, [] {
-        if (game.level == 0) game.restartMusic = 1;
-        setStart(16, 100, 0);
+    freshStartAhead();
+    runScreen(FLOW_STORY, STEP_AFTER_STORY);
+}
+
+// The step a screen or a wait for a release goes on with.
+void runStep(int32_t step) {
+    switch (step) {
+    case STEP_START_LEVEL:
+        if (game.escape) game.gamestate = GS_QUIT;
+        else beginLevel();
+        break;
+    case STEP_AFTER_STORY:
+        if (game.level == 0) game.restartMusic = 1;  // Escape in the story: back to the title
         endOfPass();
-    });
+        break;
+    case STEP_AFTER_TALLY:
+        game.skipLevel = 0;
+        nextLevel();
+        break;
+    case STEP_AFTER_ENDING_ENTRY: afterEndingEntry(); break;
+    case STEP_GAME_OVER:
+        initFPS();
+        game.lastMouse = 0;
+        game.gameOverTime = game.levelTime;
+        game.gamestate = GS_GAMEOVER;
+        break;
+    case STEP_NAME_ENTRY:
+        game.messageString[0] = 0;
+        game.pooAction = 0;
+        runScreen(FLOW_NAME_ENTRY, STEP_CONTINUE_PROMPT);
+        break;
+    case STEP_CONTINUE_PROMPT: beginContinuePrompt(); break;
+    default: break;
+    }
 }
 
 void takeGameAction() {
@@ -347,15 +329,8 @@ void initStuff() {
     std::memset(&game.cheatStruct, 0, sizeof game.cheatStruct);
     clearAnims();
     killMonsters();
-    game.score = 0;
-    game.level = 0;
-    game.lives = 3;
-    game.workflow = 0;
-    resetScroller();
+    toTitle();
     game.hsRank = -1;
-    game.messageString[0] = 0;
-    game.pooAction = 0;
-    game.t2go = 0;
     loadHiscores();
     loadSFX();
     game.saved = 0;
@@ -370,9 +345,9 @@ void run(int32_t test) {
     G_DemoFiles();  // a replay puts back what the recorded run read from its files
     if (startLevel) {
         game.level = startLevel;
-        newGameCounters();
+        newGame();
     }
-    setStart(16, 100, 0);
+    resetStart();
     if (game.escape) {
         game.gamestate = GS_QUIT;
         return;
@@ -386,14 +361,13 @@ void run(int32_t test) {
 int32_t G_NewGameAt(int32_t lvl) {
     const bool place = (game.gamestate == GS_LEVEL && game.level == 0) || game.gamestate == GS_GAMEOVER ||
                        game.gamestate == GS_CONTINUE || game.gamestate == GS_ENDING;
-    if (!place || lvl < 1 || lvl > LAST_LEVEL || !levelAvailable(lvl)) return 0;
-    toMenu();
+    if (!place || lvl < 1 || lvl > PLAY_LEVELS || !levelAvailable(lvl)) return 0;
+    toTitle();
     game.level = lvl;
     game.paused = 0;
     game.escape = game.done = 0;
     game.hsRank = -1;
-    game.restartMusic = 1;
-    setStart(16, 100, 0);
+    freshStartAhead();
     game.drawThisFrame = 0;
     endOfPass();
     return 1;
@@ -406,16 +380,16 @@ void G_FlowTicker() {
         takeGameAction();
         break;
     case GS_SCREEN:
-        if (runningScreen->update()) {
-            runningScreen->shutdown();
+        if (FLOW_SCREENS[game.flowScreen]->update()) {
+            FLOW_SCREENS[game.flowScreen]->shutdown();
             game.drawThisFrame = 0;
-            afterScreen();
+            runStep(game.afterScreen);
         }
         break;
     case GS_WAIT_RELEASE:
         checkKey();
         game.drawThisFrame = 0;
-        if (!isSpace()) afterRelease();
+        if (!isSpace()) runStep(game.afterRelease);
         break;
     case GS_GAMEOVER: gameOverTicker(); break;
     case GS_CONTINUE: continueTicker(); break;
@@ -427,7 +401,7 @@ void G_FlowTicker() {
 void G_FlowDrawer() {
     switch (game.gamestate) {
     case GS_LEVEL: G_PlayDrawer(); break;
-    case GS_SCREEN: runningScreen->render(screen); break;
+    case GS_SCREEN: FLOW_SCREENS[game.flowScreen]->render(screen); break;
     case GS_GAMEOVER: gameOverDrawer(); break;
     case GS_CONTINUE: continueDrawer(); break;
     case GS_ENDING: endingDrawer(); break;

@@ -44,7 +44,6 @@ enum : int32_t {
 // How a recorded or replayed run ended, for its state line.
 enum : int32_t { RESULT_END = 0, RESULT_QUIT, RESULT_GAMEOVER, RESULT_FINISHED };
 
-constexpr int32_t OPENING_FRAMES = 81;  // a level's first frames: it shows, nothing moves, input is ignored
 
 // The start-up screens in order, ended by a record whose name is null.
 extern const ScreenDef screens[];
@@ -87,6 +86,18 @@ enum : int32_t {
     GA_NOTHING = 0,
     GA_LEVEL_OVER,   // a level's frames are over: won, a life lost, or the game left
     GA_MENU_CHOICE,  // the menu chose NEW GAME, CONTINUE or EXIT
+};
+// The screens the flow runs, and the steps it goes on with after a screen or a wait.
+enum : int32_t { FLOW_TALLY = 0, FLOW_NAME_ENTRY, FLOW_STORY, FLOW_SCREEN_COUNT };
+enum : int32_t {
+    STEP_NONE = 0,
+    STEP_START_LEVEL,         // the level begins, or the program ends when it was left
+    STEP_AFTER_STORY,
+    STEP_AFTER_TALLY,         // on to the next level
+    STEP_AFTER_ENDING_ENTRY,  // back to the title
+    STEP_GAME_OVER,           // the game over page
+    STEP_NAME_ENTRY,          // the name entry after game over...
+    STEP_CONTINUE_PROMPT,     // ...and then "CONTINUE?"
 };
 void G_PlayTicker();
 void G_PlayDrawer();

@@ -112,8 +112,8 @@ namespace {
 
 // The options that take a value; a missing or malformed value ends the program with status 2.
 int32_t valueOption(const char* opt, const char* value, int* exitStatus) {
-    auto fail = [&](const char* why) {
-        std::printf("%s: %s\n", opt, why);
+    auto fail = [&](const std::string& why) {
+        std::printf("%s: %s\n", opt, why.c_str());
         *exitStatus = 2;
         return 1;
     };
@@ -142,7 +142,7 @@ int32_t valueOption(const char* opt, const char* value, int* exitStatus) {
         monkeyFrames = v;
     }
     else if (v >= 1 && v <= PLAY_LEVELS) startLevel = int32_t(v);
-    else return fail("expects a level from 1 to 34");
+    else return fail("expects a level from 1 to " + std::to_string(PLAY_LEVELS));
     return 0;
 }
 
@@ -217,13 +217,6 @@ static void startPadAndAudio() {
     S_Init();
 }
 
-static void applyVolumes() {
-    _sfx_volume_ = _sfx_volume_100_ * 128 / 100;
-    _mus_volume_ = _mus_volume_100_ * 128 / 100;
-    S_VolumeSFX(_sfx_volume_);
-    MP_VolumeMusic(_mus_volume_);
-}
-
 int G_Init(int argc, char** argv, int* exitStatus) {
     getConfigFolder();
     if (parseCommandLine(argc, argv, exitStatus)) return 0;
@@ -249,7 +242,8 @@ int G_Init(int argc, char** argv, int* exitStatus) {
     resetDefaultControls();
     loadConfig();
     if (demoMode != DEMO_NONE) G_DemoSettings();
-    applyVolumes();
+    S_SetSfxVolume(_sfx_volume_100_);
+    S_SetMusicVolume(_mus_volume_100_);
     game.done = 0;
     G_StartScreens();
     return 1;

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int64_t MEMORY_MARK = 10000;  // where resident memory should have settled
 constexpr int32_t MENU_FRAMES = 300;    // at most this long on the menu before a new game
-constexpr int32_t LAST_LEVEL = 34;
 
 RandomStream rng{};
 
@@ -76,8 +75,8 @@ bool wantsNewGame() {
 }
 
 int32_t randomLevel() {
-    int32_t lvl = 1 + chance(LAST_LEVEL);
-    for (int32_t tries = 0; tries < LAST_LEVEL && !levelAvailable(lvl); ++tries) lvl = lvl % LAST_LEVEL + 1;
+    int32_t lvl = 1 + chance(PLAY_LEVELS);
+    for (int32_t tries = 0; tries < PLAY_LEVELS && !levelAvailable(lvl); ++tries) lvl = lvl % PLAY_LEVELS + 1;
     return lvl;
 }
 
@@ -104,7 +103,7 @@ int32_t oddEvent(InputEvent& e) {
     const int32_t what = chance(8);
     if (onMenu() && what != 5 && what != 6) return 0;
     switch (what) {
-    case 0: e = {IE_MOUSEDOWN, SDL_BUTTON_LEFT, chance(320), chance(240)}; return 1;
+    case 0: e = {IE_MOUSEDOWN, SDL_BUTTON_LEFT, chance(SCREEN_WIDTH), chance(SCREEN_HEIGHT)}; return 1;
     case 1: e = {IE_JOYAXIS, chance(2), chance(65536) - 32768, 0}; return 1;
     case 2: e = {IE_JOYHAT, 1 << chance(4), 0, 0}; return 1;
     case 3: {

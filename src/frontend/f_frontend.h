@@ -85,7 +85,11 @@ int32_t opensourceRender(SDL_Surface* surface);
 // The two story pages before level 1. Escape on either returns to the title with a fresh game
 // (`level` is then 0).
 extern const ScreenDef introScreen;
-// A new game's counters, back on the title menu; hsRank = rank.
+// A game begins: fresh lives and score, no message of the last one left over.
+void newGame();
+// Back on the title menu with a fresh game.
+void toTitle();
+// Back on the title from the story; hsRank = rank.
 void initVars0(int32_t rank);
 
 // --- the saved game: the last level completed, so that "CONTINUE" resumes after it

@@ -57,7 +57,7 @@ int32_t moxoInit() {
     jingle = loadMusic(MUSIC_JINGLE);
     game.logo = {};
     game.logo.j = LOGO_START_X;
-    game.logo.target = (320 - logoPicture->w) >> 1;
+    game.logo.target = (SCREEN_WIDTH - logoPicture->w) >> 1;
     game.lastMouse = 0;
     return 0;
 }
@@ -72,7 +72,7 @@ int32_t moxoUpdate() {
 }
 
 int32_t moxoRender(SDL_Surface* surface) {
-    fillRect(surface, 0, 0, 320, 240, BLACK);
+    fillRect(surface, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
     blitImage(moxoPicture, game.logo.gx, game.logo.gy, surface);
     blitImage(logoPicture, game.logo.j, LOGO_BOTTOM - logoPicture->h, surface);
     return 0;

@@ -122,7 +122,7 @@ void drawHiscorePage(int32_t frame) {
 }
 
 void drawMainMenu(int32_t frame) {
-    if (title) blitImage(title, (320 - title->w) >> 1, 4, screen);
+    if (title) blitImage(title, (SCREEN_WIDTH - title->w) >> 1, 4, screen);
     if (blocks[BLOCK_MENU_STRIP])
         for (int32_t k = 0; k <= 20; ++k) blitImage(blocks[BLOCK_MENU_STRIP], -16 + 16 * k + game.scrolldx / 2, 198, screen);
     if (game.scrollidx < scrollerLength()) drawTextNAt(screen, message(MSG_CREDITS_LINE) + game.scrollidx, SCROLLER_CHARS, -(game.scrolldx / 2), 200, font);
@@ -160,6 +160,21 @@ const MenuPage* pageOf(int32_t workflow) {
 }
 
 }  // namespace
+
+void newGame() {
+    game.lives = game.cheatStruct.word[CHEAT_SIX_LIVES] ? 6 : 3;
+    game.score = 0;
+    game.messageString[0] = 0;
+    game.pooAction = 0;
+    game.t2go = 0;
+}
+
+void toTitle() {
+    newGame();
+    game.level = 0;
+    game.workflow = MENU_TITLE;
+    resetScroller();
+}
 
 void resetScroller() {
     game.scrollidx = 0;

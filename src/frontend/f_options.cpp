@@ -23,23 +23,7 @@ constexpr int32_t SONGS = 10;      // the sound check plays songs 0..9
 constexpr int32_t keySteps[KEY_STEPS] = {BIND_START, BIND_LEFT, BIND_RIGHT, BIND_UP, BIND_DOWN, BIND_JUMP};
 constexpr int32_t padSteps[PAD_STEPS] = {BIND_START, BIND_JUMP};
 
-constexpr int32_t DEFAULT_MUS_VOLUME = 80;
-constexpr int32_t DEFAULT_SFX_VOLUME = 60;
-
-int32_t mixerVolume(int32_t percent) { return percent * 128 / 100; }
 int32_t tenSeconds() { return set50HZMode ? 500 : 600; }
-
-void setMusicVolume(int32_t percent) {
-    _mus_volume_100_ = percent;
-    _mus_volume_ = mixerVolume(percent);
-    MP_VolumeMusic(_mus_volume_);
-}
-
-void setSfxVolume(int32_t percent) {
-    _sfx_volume_100_ = percent;
-    _sfx_volume_ = mixerVolume(percent);
-    S_VolumeSFX(_sfx_volume_);
-}
 
 // Steps of 5; a value off the grid (from the file) goes to the end of the scale it is near.
 int32_t stepVolume(int32_t percent, int32_t direction) {
@@ -51,8 +35,8 @@ void resetToDefaults() {
     cfgUp2Jump = 0;
     resetDefaultControls();
     resetHiscores();
-    setMusicVolume(DEFAULT_MUS_VOLUME);
-    setSfxVolume(DEFAULT_SFX_VOLUME);
+    S_SetMusicVolume(DEFAULT_MUSIC_VOLUME);
+    S_SetSfxVolume(DEFAULT_SFX_VOLUME);
     game.cfgCount = CFG_DELAY;
     game.cfgChanged = 1;
     playSFX(SFX_PRESSSTART);
@@ -83,11 +67,11 @@ void playSong(int32_t n) {
 void changeRow(int32_t direction) {
     switch (game.cfgIndex) {
     case OPT_MUSIC_VOLUME:
-        setMusicVolume(stepVolume(_mus_volume_100_, direction));
+        S_SetMusicVolume(stepVolume(_mus_volume_100_, direction));
         game.cfgChanged = 1;
         break;
     case OPT_SFX_VOLUME:
-        setSfxVolume(stepVolume(_sfx_volume_100_, direction));
+        S_SetSfxVolume(stepVolume(_sfx_volume_100_, direction));
         game.cfgChanged = 1;
         playSFX(SFX_KLONK);  // so the new level is heard
         break;

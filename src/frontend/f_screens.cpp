@@ -34,7 +34,7 @@ int32_t opensourceInit() {
 int32_t opensourceUpdate() { return game.lastJButton >= 0 || game.lastKeySym != 0 || game.lastMouse != 0; }
 
 int32_t opensourceRender(SDL_Surface* surface) {
-    fillRect(surface, 0, 0, 320, 240, BLACK);
+    fillRect(surface, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
     int32_t msg = MSG_CREDITS_FIRST;
     for (const CreditLine& line : CREDIT_LINES) drawTextCenterAt(surface, message(msg++), line.y, line.big ? fontbig : font);
     return 0;
@@ -100,7 +100,7 @@ int32_t storyUpdate() {
 // Until the first page is up the screen keeps what the menu showed last.
 int32_t storyRender(SDL_Surface* surface) {
     if (story.page < 0) return 0;
-    fillRect(surface, 0, 200, 320, 40, BLACK);
+    fillRect(surface, 0, 200, SCREEN_WIDTH, SCREEN_HEIGHT - 200, BLACK);
     blitImage(story.page == 0 ? storyA : storyB, 0, 0, surface);
     drawTextCenterAt(surface, message(MSG_STORY_FIRST + story.page), STORY_TEXT_Y, fontbig);
     return 0;
@@ -113,13 +113,6 @@ int32_t storyShutdown() { return 0; }
 const ScreenDef introScreen = {"intro", storyInit, storyShutdown, storyUpdate, storyRender};
 
 void initVars0(int32_t rank) {
-    game.lives = game.cheatStruct.word[CHEAT_SIX_LIVES] ? 6 : 3;
-    game.score = 0;
-    game.level = 0;
-    game.workflow = MENU_TITLE;
-    resetScroller();
+    toTitle();
     game.hsRank = rank;
-    game.messageString[0] = 0;
-    game.pooAction = 0;
-    game.t2go = 0;
 }

@@ -18,7 +18,6 @@ constexpr int32_t FIRST_FRAME = 192;  // the tally's frame count goes on from a 
 constexpr int32_t FRAMES = 200;
 constexpr int32_t FOOD_AT = 242, LIFE_AT = 292, WARP_AT = 342;
 constexpr int32_t CHASE_LEVEL = 33;
-constexpr int32_t SONG_LEVEL_COMPLETE = 10;
 
 constexpr int32_t BONUS_MESSAGES[3] = {MSG_FOOD_BONUS, MSG_LIFE_BONUS, MSG_WARP_BONUS};
 
@@ -35,7 +34,7 @@ int32_t tallyInit() {
     tally.bonus[1] = game.lives <= 9 ? 20 * game.lives : 199;
     tally.bonus[2] = game.player.madeIt == MADE_IT_WARP ? 100 : 0;
     stopMusic(music);
-    music = loadMusic(SONG_LEVEL_COMPLETE);
+    music = loadMusic(MUSIC_LEVEL_COMPLETE);
     MP_PlayMusic(music, 0);
     game.player.active = 0;  // not drawn, and nothing touches him
     tally.frame = FIRST_FRAME - 1;

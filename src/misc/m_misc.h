@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// The game surface everything is drawn into, in pixels.
+constexpr int32_t SCREEN_WIDTH = 320;
+constexpr int32_t SCREEN_HEIGHT = 240;
+
 // --- fatal errors: prints "message: detail" on standard output and ends the process with status 1
 [[noreturn]] void error(const char* message, const char* detail);
 

@@ -220,6 +220,10 @@ struct TallyState {
     int32_t bonus[3];       // food, lives, warp
 };
 
+constexpr int32_t OPENING_FRAMES = 81;  // a level's first frames: it shows, nothing moves, input is ignored
+constexpr int32_t DEFAULT_START_X = 16;  // where a level starts the hero when its map says nothing else
+constexpr int32_t DEFAULT_START_Y = 100;
+
 constexpr int32_t ENERGY_FULL = 148800;  // hunger meter
 constexpr int32_t AIR_FULL = 1500;       // breath meter
 constexpr int32_t MESSAGE_SIZE = 256;
@@ -244,6 +248,9 @@ struct GameRecord {
     int32_t restartMusic = 1;   // the next level start loads and fades in its song
     int32_t gameOverTime = 0;   // frames of the backdrop behind game over and the continue prompt
     int32_t gameaction = 0;     // what play asked the flow for this frame (GA_)
+    int32_t flowScreen = 0;     // the screen the flow runs (FLOW_)
+    int32_t afterScreen = 0;    // the step that goes on when it ends (STEP_)
+    int32_t afterRelease = 0;   // the step that goes on once the confirmation is let go
     Notice notice{};
 
     // the flow
@@ -256,8 +263,8 @@ struct GameRecord {
     // the world: the map's size, the view and the restart point, the tile animations
     int32_t mapLength = 0;  // columns
     int32_t step = 0;       // map x at the left edge of the view
-    int32_t startx = 16;    // where the hero (re)starts, map pixels
-    int32_t starty = 100;
+    int32_t startx = DEFAULT_START_X;  // where the hero (re)starts, map pixels
+    int32_t starty = DEFAULT_START_Y;
     int32_t startf = 0;     // 1 once a checkpoint decided the start
     int32_t endx = -1;      // x of the finish column, -1 when the level has none
     std::array<TileAnim, MAX_ANIMS> aos{};
@@ -342,9 +349,6 @@ struct GameRecord {
     int32_t curMusic = 0;    // the song "SOUNDCHECK" plays
     std::array<int32_t, 10> old_inputs{};  // the bindings before the set-up, put back on cancel
 
-    // The record's size stays a whole number of 8-byte words, as its 64-bit fields want: add
-    // or drop this word whenever a field comes or goes.
-    int32_t spare = 0;
 };
 static_assert(std::is_trivially_copyable_v<GameRecord>);
 static_assert(std::has_unique_object_representations_v<GameRecord>,

@@ -76,15 +76,15 @@ static bool heroShows(const Figure* hero, int32_t t) {
 
 void drawScene(int32_t t, const Figure* hero) {
     R_Pass pass;
-    if (!backgrnd || game.drawBackground == 0) fillRect(screen, 0, 0, 320, 240, DRED);
+    if (!backgrnd || game.drawBackground == 0) fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
     else drawLoop(backgrnd, game.step >> 1);
     drawTiles(t, 0);
     drawPlatforms();
     drawMonsters();
     drawBoss();
     // The hero appears only after the level's opening frames.
-    if (t > 80 && heroShows(hero, t)) drawFigure(hero);
+    if (t >= OPENING_FRAMES && heroShows(hero, t)) drawFigure(hero);
     drawTiles(t, 1);
-    if (t > 80 && hero && hero->active && game.t2go > 0 && time2go)
+    if (t >= OPENING_FRAMES && hero && hero->active && game.t2go > 0 && time2go)
         R_Blit(time2go, nullptr, screen, hero->x - game.step, hero->y - time2go->h);
 }

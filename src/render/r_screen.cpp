@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int32_t METER_WIDTH = 94;
-constexpr int32_t HINT_FRAMES = 81;  // the opening hint shows while nothing moves yet
 constexpr int32_t NOTICE_Y = 232;    // the bottom line, under the status line and the menu's title
 
 void meter(int32_t x, int32_t value, int32_t full, uint32_t filled, uint32_t empty) {
@@ -41,7 +40,7 @@ void statusLine() {
 }
 
 void centred(SDL_Surface* picture) {
-    if (picture) blitImage(picture, (320 - picture->w) / 2, (240 - picture->h) / 2, screen);
+    if (picture) blitImage(picture, (SCREEN_WIDTH - picture->w) / 2, (SCREEN_HEIGHT - picture->h) / 2, screen);
 }
 
 // The text of a death, or the accident picture; the opening hint while the level waits.
@@ -53,7 +52,7 @@ void playOverlay(int32_t t, const Figure* hero) {
         else if (game.pooAction) centred(pooAccident);
         return;
     }
-    if (t < HINT_FRAMES) drawTextCenterAt(screen, message(MSG_CATCH_THE_CHICKEN), 96, fontbig);
+    if (t < OPENING_FRAMES) drawTextCenterAt(screen, message(MSG_CATCH_THE_CHICKEN), 96, fontbig);  // nothing moves yet
 }
 
 // "START OVER" with no life to spare is covered by the checkered pattern, two rows of 8 x 8.

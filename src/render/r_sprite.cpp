@@ -8,7 +8,7 @@
 #include "world/w_world.h"
 
 void drawSprite(int32_t x, int32_t y, int32_t index) {
-    if (x < game.step - 16 || x > game.step + 320 || y < -15 || y > 240) return;
+    if (x < game.step - 16 || x > game.step + SCREEN_WIDTH || y < -15 || y > SCREEN_HEIGHT) return;
     if (index < 0 || index >= int32_t(blocks.size()) || !blocks[size_t(index)]) return;
     R_Blit(blocks[size_t(index)], nullptr, screen, x - game.step, y);
 }

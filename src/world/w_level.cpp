@@ -19,6 +19,8 @@ void setStart(int32_t x, int32_t y, int32_t flag) {
     game.startf = flag;
 }
 
+void resetStart() { setStart(DEFAULT_START_X, DEFAULT_START_Y, 0); }
+
 int32_t groundBelow(int32_t x, int32_t y) {
     for (int32_t g = y; g + 16 <= 239; ++g)
         if (isSolidPos(x, g + 16, 1)) return g;
@@ -103,7 +105,7 @@ int32_t loadLevelData(const uint8_t* file, int32_t size) {
         setBlock(game.startx / BLOCK_SIZE, game.starty / BLOCK_SIZE, BLOCK_CHECKPOINT_UP);
     // Columns behind the start lose their markers; those ahead spawn their actors.
     for (int32_t x = s - 160; x <= s + 32; x += BLOCK_SIZE) tileScan(x, 0);
-    for (int32_t x = s + 48; x <= s + 320; x += BLOCK_SIZE) tileScan(x, 1);
+    for (int32_t x = s + 48; x <= s + VIEW_WIDTH; x += BLOCK_SIZE) tileScan(x, 1);
     moveForward(VIEW_WIDTH);
     return 1;
 }

@@ -8,14 +8,6 @@
 #include "misc/m_state.h"
 #include "world/w_blocks.h"
 
-constexpr std::array<const char*, 35> levelNames = {
-    "level00", "level01", "level02", "level03", "level04", "level05", "level06",
-    "level07", "level08", "level09", "level10", "level11", "level12", "level13",
-    "level14", "level15", "level16", "level17", "level18", "level19", "level20",
-    "level21", "level22", "level23", "level24", "level25", "level26", "level27",
-    "level28", "level29", "level30", "level31", "level32", "level33", "level34",
-};
-constexpr int32_t PLAY_LEVELS = int32_t(levelNames.size()) - 1;  // a game's levels are 1 to 34 (0 is the menu's)
 constexpr const char* TEST_LEVEL_FILE = "maps/test.bin";
 
 // Monster kinds, as the map's markers, the bonus blocks and the boss release them.
@@ -53,6 +45,7 @@ int32_t loadLevelData(const uint8_t* file, int32_t size);
 int32_t levelAvailable(int32_t n);
 void setBlock(int32_t column, int32_t row, int32_t block);
 void setStart(int32_t x, int32_t y, int32_t flag);
+void resetStart();  // the default start, and no checkpoint
 // Where a hero put at (x, y) comes to stand: the first y below with ground under x, or y
 // itself when the column has none.
 int32_t groundBelow(int32_t x, int32_t y);

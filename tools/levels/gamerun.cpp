@@ -110,7 +110,7 @@ int run(const Args& a) {
         std::printf("gamerun: run me from the top of the checkout (no data folder here)\n");
         return 2;
     }
-    const fs::path out = a.out.empty() ? top / "assets/replays" / ("run" + levelName(a.first).substr(5) + "-34.rec")
+    const fs::path out = a.out.empty() ? top / "assets/replays" / ("run" + levelName(a.first).substr(5) + "-" + levelName(BOSS_LEVEL).substr(5) + ".rec")
                                        : fs::absolute(a.out);
     const ls::Scratch scratch("gamerun", top);
     if (!scratch.made) {

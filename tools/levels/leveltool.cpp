@@ -132,8 +132,8 @@ int run(const Args& a) {
         src = a.level;
         if (number < 0) number = numberIn(src.filename().string());
     }
-    if (number < 1 || number > 34) {
-        std::printf("leveltool: %s: give the level's number (1 to 34) with -as\n", a.level.c_str());
+    if (number < 1 || number > PLAY_LEVELS) {
+        std::printf("leveltool: %s: give the level's number (1 to %d) with -as\n", a.level.c_str(), PLAY_LEVELS);
         return 2;
     }
     const std::string name = "level" + twoDigits(number);
