@@ -22,10 +22,10 @@ constexpr int32_t FRAMES = 300;  // past the level's opening, and past the first
 void freshStart() {
     game = GameState{};
     I_ReleaseDevices();
-    fixedSeed = -1;
-    quitAfterFrames = -1;
-    startLevel = 0;
-    testMode = 0;
+    options.fixedSeed = -1;
+    options.quitAfterFrames = -1;
+    options.startLevel = 0;
+    options.testMode = 0;
     set50HZMode = 0;
     cfgUp2Jump = 0;
     resetDefaultControls();
@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     openArchives();
     loadSurfaces();
     A_PlugIntoWorld();
-    demoMode = DEMO_VALIDATE;  // nothing drawn, nothing paced
-    unpaced = windowless = 1;
+    options.demoMode = DEMO_VALIDATE;  // nothing drawn, nothing paced
+    options.unpaced = options.windowless = 1;
     filesFrozen = 1;  // the player's files stay as they are
     return 0;
 }
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!G_DemoParse(data, size).empty()) return 0;
     freshStart();
     G_DemoTakeSettings();
-    M_SeedRandom(uint32_t(fixedSeed >= 0 ? fixedSeed : 0));
+    M_SeedRandom(uint32_t(options.fixedSeed >= 0 ? options.fixedSeed : 0));
     G_DemoSettings();
     inputTap.replay = G_DemoReplayControls;
     G_StartScreens();

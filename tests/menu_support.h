@@ -20,6 +20,8 @@
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
 #include "video/v_video.h"
+#include "fresh_support.h"
+#include "temp_support.h"
 
 namespace mtest {
 
@@ -74,34 +76,14 @@ class MenuTest : public testing::Test {
     static void TearDownTestSuite() { SDL_Quit(); }
 
     void SetUp() override {
-        char pattern[] = "/tmp/glutto-menu-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        folder = ttest::makeTempFolder("menu");
+        ASSERT_FALSE(folder.empty());
         home = std::filesystem::current_path();
         std::filesystem::current_path(folder);  // the settings files go to the working folder
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ftest::freshProgram();
         soundHooks = SoundHooks{heard, nullptr};
         sounds.clear();
-        resetDefaultControls();
-        cfgUp2Jump = 0;
-        game.lastKey = game.lastKeyTyped = game.lastKeySym = game.lastKeyScan = game.lastMouse = 0;
-        game.lastJButton = game.lastmx = game.lastmy = -1;
-        game.left = game.right = game.up = game.jump = game.crawl = game.space = game.escape = game.done = 0;
-        game.level = game.paused = game.workflow = 0;
-        game.saved = 0;
-        game.hsRank = -1;
-        game.menuReleaseWait = RELEASE_NONE;
-        game.menuTitleHeld = 0;
-        game.cfgIndex = game.cfgCount = game.cfgChanged = game.cfgStatus = game.cfgStep = game.cfgUsed = 0;
-        game.curMusic = 0;
-        game.cheatStruct = {};
-        game.indexesToCheck = {1, 1, 1, 1};
-        game.lives = 3;
-        _mus_volume_100_ = 80;
-        _sfx_volume_100_ = 60;
-        set50HZMode = 0;
         joystick = nullptr;
-        ASSERT_FALSE(keysHeld()) << "a test before this one left a key down";
     }
     void TearDown() override {
         soundHooks = SoundHooks{};

@@ -33,6 +33,8 @@ class Player : public testing::Test {
         mp_fade = 128;
         mp_delta = 0;
         mpLoops = 0;
+        mp_muted = 0;
+        mp_tempo = 0;
     }
     void TearDown() override {
         MP_HaltMusic();

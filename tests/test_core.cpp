@@ -15,6 +15,7 @@
 #include "misc/m_misc.h"
 #include "core/g_pace.h"
 #include "video/v_video.h"
+#include "temp_support.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class CommandLine : public testing::TestWithParam<CmdCase> {
         ScalingMethod = SCALE_2X;
         bpp = 16;
         set50HZMode = 0;
-        testMode = 0;
+        options.testMode = 0;
     }
 };
 
@@ -65,7 +66,7 @@ TEST_P(CommandLine, SettlesTheStartUpSettings) {
     EXPECT_EQ(ScalingMethod, c.method);
     EXPECT_EQ(bpp, c.bits);
     EXPECT_EQ(set50HZMode, c.hz50);
-    EXPECT_EQ(testMode, c.test);
+    EXPECT_EQ(options.testMode, c.test);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,13 +244,13 @@ int32_t rend(SDL_Surface*) { return rec("r"); }
 std::string runScreenFrames(const ScreenDef* table, int32_t test) {
     calls.clear();
     screenTable = table;
-    testMode = test;
-    startLevel = 0;
+    options.testMode = test;
+    options.startLevel = 0;
     G_StartScreens();
     for (int guard = 0; game.gamestate == GS_SCREENS && guard < 100; guard++)
         if (G_Ticker()) G_Drawer();
     screenTable = screens;
-    testMode = 0;
+    options.testMode = 0;
     return calls;
 }
 
@@ -317,9 +318,8 @@ TEST(ScreensDriver, AClosedWindowEndsTheProgramBeforeTheMenu) {
 // The archives are taken from the first of ./data, data beside the executable and the
 // installed folder that holds them; a folder without the picture archive does not count.
 TEST(DataSearch, TakesTheFirstFolderThatHoldsTheArchives) {
-    char pattern[] = "/tmp/glutto-data-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string top = pattern;
+    const std::string top = ttest::makeTempFolder("data");
+    ASSERT_FALSE(top.empty());
     const std::string working = top + "/working", beside = top + "/beside", installed = top + "/installed";
     const auto fill = [](const std::string& dir, const char* file) {
         std::filesystem::create_directories(dir);

@@ -40,17 +40,10 @@ class Pads : public testing::Test {
     void SetUp() override {
         openFirstPad();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        resetDefaultControls();
-        game.lastKey = game.lastKeyTyped = game.lastKeySym = 0;
-        game.lastJButton = -1;
-        game.pauseRequest = 0;
     }
     void TearDown() override {
         closePad();
         detachAll();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        game.pauseRequest = 0;
-        game.lastKey = 0;
     }
 };
 

@@ -23,6 +23,7 @@
 #include "input_support.h"
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
+#include "temp_support.h"
 
 namespace {
 
@@ -56,9 +57,8 @@ class InFolder : public testing::Test {
   protected:
     void SetUp() override {
         old_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/glutto-hs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = ttest::makeTempFolder("hs");
+        ASSERT_FALSE(dir_.empty());
         std::filesystem::current_path(dir_);
         for (int32_t r = 0; r < HISCORE_ROWS; ++r) game.hiscores[r] = HiscoreRec{"", ORIGIN_DEFAULT, {}, 1000 - 100 * r};
         game.cheatStruct = {};

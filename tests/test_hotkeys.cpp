@@ -19,6 +19,7 @@
 #include "input/i_input.h"
 #include "video/v_video.h"
 #include "video_support.h"
+#include "temp_support.h"
 
 namespace {
 
@@ -28,9 +29,8 @@ class Hotkeys : public testing::Test {
         ASSERT_TRUE(vtest::openWindow(SCALE_2X, 16)) << SDL_GetError();
         resetDefaultControls();
         game.lastKey = game.lastKeyTyped = 0;
-        char tmpl[] = "/tmp/glutto-shots-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = ttest::makeTempFolder("shots");
+        ASSERT_FALSE(dir.empty());
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir);
     }

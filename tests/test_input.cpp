@@ -9,6 +9,7 @@
 #include "core/g_game.h"
 #include "input/i_input.h"
 #include "misc/m_state.h"
+#include "fresh_support.h"
 
 namespace {
 
@@ -16,16 +17,7 @@ class Input : public testing::Test {
   protected:
     static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError(); }
     static void TearDownTestSuite() { SDL_Quit(); }
-    void SetUp() override {
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        resetDefaultControls();
-        game.lastKey = game.lastKeyTyped = game.lastKeySym = game.lastMouse = 0;
-        game.lastJButton = game.lastmx = game.lastmy = -1;
-        game.left = game.right = game.up = game.jump = game.crawl = game.space = game.escape = 0;
-        game.done = game.paused = game.workflow = game.skipLevel = cfgUp2Jump = 0;
-        game.cheatStruct = {};
-    }
-    void TearDown() override { game.done = 0; }
+    void SetUp() override { ftest::freshProgram(); }
 };
 
 enum Kind { KEYDOWN, KEYUP, AXIS, HAT, BUTTONDOWN, BUTTONUP, QUIT };

@@ -184,12 +184,12 @@ TEST_F(StartScreens, OnlyStartJumpOrAClickEndTheLogoOnceTheLetteringIsIn) {
 
 TEST_F(StartScreens, TestModeSkipsTheLogoButShowsTheCredits) {
     putPicture("mx-logo", 120, 30, 0x2040ff);
-    testMode = 1;
-    startLevel = 0;
+    options.testMode = 1;
+    options.startLevel = 0;
     G_StartScreens();
     EXPECT_STREQ(screenTable[game.currentScreen].name, "opensource");
     EXPECT_EQ(game.gamestate, GS_SCREENS);
-    testMode = 0;
+    options.testMode = 0;
     G_StartScreens();
     EXPECT_STREQ(screenTable[game.currentScreen].name, "moxo");
     screenTable[game.currentScreen].shutdown();

@@ -44,13 +44,17 @@ class Snapshot : public gametest::GameRun {
     }
 };
 
+// Walkers, a bat, a lift, food, bricks and bonus blocks, a checkpoint, and a pool with a swimmer
+// that the hero wades through, holding his breath.
 LevelBytes busyLevel() {
     LevelBytes lv(80);
     lv.ground(13).at(2, 12, BLOCK_HERO_RIGHT);
     for (int c = 6; c < 60; c += 7) lv.at(c, 12, BLOCK_DRINK);
     lv.at(10, 9, BLOCK_BRICK).at(11, 9, BLOCK_BONUS_DOUGHNUT).at(12, 9, BLOCK_BONUS_SURPRISE);
-    lv.at(16, 12, BLOCK_BLOB).at(24, 12, BLOCK_WALKER).at(30, 8, BLOCK_BAT).at(36, 10, BLOCK_PLATFORM);
+    lv.at(16, 12, BLOCK_BLOB).at(24, 12, BLOCK_WALKER).at(30, 8, BLOCK_BAT).at(44, 10, BLOCK_PLATFORM);
     lv.at(20, 12, BLOCK_CHECKPOINT).at(70, 12, BLOCK_FINISH);
+    for (int c = 33; c <= 39; ++c) lv.at(c, 10, BLOCK_WATER_SURFACE + (c & 1)).at(c, 11, BLOCK_WATER).at(c, 12, BLOCK_WATER);
+    lv.at(36, 11, BLOCK_SWIMMER);
     return lv;
 }
 
@@ -68,8 +72,9 @@ TEST_F(Snapshot, PlayFromAPutBackMomentRepeatsFrameForFrame) {
     const std::vector<uint64_t> first = play(400);
     moment.putBack();
     EXPECT_EQ(play(400), first);
-    // the run really went somewhere: things were eaten or walked into
+    // the run really went somewhere: things were eaten or walked into, and into the water
     EXPECT_NE(first.front(), first.back());
+    EXPECT_LT(game.airLeft, AIR_FULL) << "the hero held his breath on the way";
 }
 
 // The level solver keeps the map's blocks apart and copies the fixed-size record alone.
@@ -88,6 +93,33 @@ TEST_F(Snapshot, TheRecordAloneLeavesTheMapAsItIs) {
     moment.putBack();
     EXPECT_EQ(game.mapData[cell], saved[cell]);
     EXPECT_EQ(play(300), first);
+}
+
+// The state hash covers the game state byte for byte: a change anywhere in it, or in the map's
+// blocks, changes the hash, but for the three fields the machine decides rather than play.
+TEST_F(Snapshot, EveryByteOfTheStateCountsInTheHash) {
+    start(busyLevel());
+    for (int i = 0; i < 200; ++i) G_Frame();
+    const uint64_t before = G_StateHash();
+    auto* bytes = reinterpret_cast<uint8_t*>(static_cast<GameRecord*>(&game));
+    const auto within = [&](const void* field, size_t size, size_t at) {
+        const size_t from = size_t(static_cast<const uint8_t*>(field) - bytes);
+        return at >= from && at < from + size;
+    };
+    std::vector<size_t> wrong;  // bytes that count though the machine decides them, or do not though play does
+    for (size_t at = 0; at < sizeof(GameRecord); ++at) {
+        const bool machine = within(&game.player.fallChannel, sizeof(int32_t), at) ||
+                             within(&game.savedTempo, sizeof(int32_t), at) || within(&game.notice, sizeof(Notice), at);
+        bytes[at] ^= 0x5a;
+        const bool counted = G_StateHash() != before;
+        bytes[at] ^= 0x5a;
+        if (counted == machine) wrong.push_back(at);
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " bytes of the game state, the first at " << (wrong.empty() ? 0 : wrong[0]);
+    game.mapData[2 * (40 * MAP_ROWS + 3)] ^= 1;
+    EXPECT_NE(G_StateHash(), before) << "a block of the map";
+    game.mapData[2 * (40 * MAP_ROWS + 3)] ^= 1;
+    EXPECT_EQ(G_StateHash(), before);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "codecs.h"
 #include "misc/m_state.h"
 #include "world/w_world.h"
+#include "temp_support.h"
 
 namespace wtest {
 
@@ -43,8 +44,7 @@ struct LevelBytes {
 class TempDir {
   public:
     TempDir() {
-        char pattern[] = "/tmp/glutto-world-XXXXXX";
-        if (const char* made = mkdtemp(pattern)) dir_ = made;
+        dir_ = ttest::makeTempFolder("world");
     }
     ~TempDir() {
         std::error_code ec;

@@ -328,23 +328,23 @@ std::string G_StateLine() {
 
 namespace {
 
-bool recording() { return !recordPath.empty(); }
+bool recording() { return !options.recordPath.empty(); }
 
 bool hashesComparable() {
     int32_t layout = 0;
     return settingOf(SET_LAYOUT, layout) && layout == STATE_LAYOUT;
 }
-bool replaying() { return demoMode == DEMO_REPLAY || demoMode == DEMO_VALIDATE; }
+bool replaying() { return options.demoMode == DEMO_REPLAY || options.demoMode == DEMO_VALIDATE; }
 
 int32_t openRecording() {
     std::string why;
     if (replaying()) {
-        if (M_BeginFile(renewed, recordPath.c_str(), &why)) out = renewed.file;
+        if (M_BeginFile(renewed, options.recordPath.c_str(), &why)) out = renewed.file;
     } else {
-        out = std::fopen(recordPath.c_str(), "wb");  // written as it goes: a run cut short leaves what it played
+        out = std::fopen(options.recordPath.c_str(), "wb");  // written as it goes: a run cut short leaves what it played
         if (!out) why = std::strerror(errno);
     }
-    if (!out) std::printf("glutto: cannot write the recording %s: %s\n", recordPath.c_str(), why.c_str());
+    if (!out) std::printf("glutto: cannot write the recording %s: %s\n", options.recordPath.c_str(), why.c_str());
     return out != nullptr;
 }
 
@@ -354,14 +354,14 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 int32_t readReplay() {
-    const FileRead r = M_ReadFile(demoPath.c_str(), RECORDING_MAX);
+    const FileRead r = M_ReadFile(options.demoPath.c_str(), RECORDING_MAX);
     std::string why;
     if (r.status == READ_MISSING || (r.status == READ_OK && r.bytes.empty())) why = "no such recording, or it is empty";
     else if (r.status != READ_OK) why = std::string("not a recording: ") + M_ReadWhy(r);
     else if (r.more) why = "larger than any recording";
     else why = G_DemoParse(r.bytes.data(), r.bytes.size());
     if (!why.empty()) {
-        std::printf("glutto: %s: %s\n", demoPath.c_str(), why.c_str());
+        std::printf("glutto: %s: %s\n", options.demoPath.c_str(), why.c_str());
         return 0;
     }
     G_DemoTakeSettings();
@@ -372,8 +372,8 @@ int32_t readReplay() {
 
 void writeHeader() {
     const Setting header[] = {
-        {SET_SEED, int32_t(fixedSeed)}, {SET_50HZ, set50HZMode}, {SET_UP2JUMP, cfgUp2Jump},
-        {SET_FRAMES, int32_t(std::min<int64_t>(quitAfterFrames, INT32_MAX))}, {SET_LEVEL, startLevel}, {SET_TEST, testMode},
+        {SET_SEED, int32_t(options.fixedSeed)}, {SET_50HZ, set50HZMode}, {SET_UP2JUMP, cfgUp2Jump},
+        {SET_FRAMES, int32_t(std::min<int64_t>(options.quitAfterFrames, INT32_MAX))}, {SET_LEVEL, options.startLevel}, {SET_TEST, options.testMode},
         {SET_LAYOUT, STATE_LAYOUT},
     };
     put(MAGIC, 8);
@@ -396,9 +396,9 @@ void writeHeader() {
 // A replay that records as well writes what it plays into a recording of its own: a script of
 // inputs alone (no hashes, no state line) becomes a whole recording that way.
 int32_t G_DemoStart() {
-    if (replaying() && recording() && sameFile(demoPath, recordPath)) {
+    if (replaying() && recording() && sameFile(options.demoPath, options.recordPath)) {
         std::printf("glutto: %s: a recording cannot be played and written at once; name another file to write\n",
-                    recordPath.c_str());
+                    options.recordPath.c_str());
         return 0;
     }
     if (replaying() && !readReplay()) return 0;
@@ -407,11 +407,11 @@ int32_t G_DemoStart() {
 
 void G_DemoTakeSettings() {
     int32_t v;
-    if (settingOf(SET_SEED, v)) fixedSeed = uint32_t(v);
+    if (settingOf(SET_SEED, v)) options.fixedSeed = uint32_t(v);
     if (settingOf(SET_50HZ, v)) set50HZMode = v;
-    if (settingOf(SET_FRAMES, v)) quitAfterFrames = v;
-    if (settingOf(SET_LEVEL, v)) startLevel = v;
-    if (settingOf(SET_TEST, v)) testMode = v;
+    if (settingOf(SET_FRAMES, v)) options.quitAfterFrames = v;
+    if (settingOf(SET_LEVEL, v)) options.startLevel = v;
+    if (settingOf(SET_TEST, v)) options.testMode = v;
 }
 
 void G_DemoSettings() {
@@ -432,7 +432,7 @@ void G_DemoSettings() {
 // script of inputs) stores what this run read, so the new recording plays the same in any
 // working folder, whatever hiscore or saved game lies there.
 void G_DemoFiles() {
-    if (demoMode == DEMO_NONE) return;
+    if (options.demoMode == DEMO_NONE) return;
     if (replaying() && files.present) {
         game.saved = files.saved;
         game.cheatStruct.word[CHEAT_SKIP_OPTION] = files.skipOption;
@@ -489,7 +489,7 @@ int32_t G_DemoFinish() {
         inputTap.replay = nullptr;
         if (!hashes.empty() && !hashesComparable())
             std::fprintf(stderr, "glutto: %s holds hashes of another layout of the game state: only its state line is compared\n",
-                         demoPath.c_str());
+                         options.demoPath.c_str());
         // a script of inputs stores no line: there is nothing to compare it with
         if (divergedAt < 0 && !storedLine.empty() && line != storedLine) divergedAt = game.gametic;
         if (divergedAt >= 0) {
@@ -513,14 +513,14 @@ int32_t G_DemoFinish() {
             // a renewed recording takes the place of the file named only when the replay succeeded
             if (status != 0) {
                 M_AbandonFile(renewed);
-                std::printf("glutto: %s was not written: the replay of %s did not succeed\n", recordPath.c_str(),
-                            demoPath.c_str());
+                std::printf("glutto: %s was not written: the replay of %s did not succeed\n", options.recordPath.c_str(),
+                            options.demoPath.c_str());
             } else if (!M_CommitFile(renewed, &why)) {
-                std::printf("glutto: the recording %s could not be written: %s\n", recordPath.c_str(), why.c_str());
+                std::printf("glutto: the recording %s could not be written: %s\n", options.recordPath.c_str(), why.c_str());
                 status = 1;
             }
         } else if (std::fclose(written) != 0) {
-            std::printf("glutto: the recording %s could not be written whole\n", recordPath.c_str());
+            std::printf("glutto: the recording %s could not be written whole\n", options.recordPath.c_str());
             status = 1;
         }
     }

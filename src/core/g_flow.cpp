@@ -134,7 +134,7 @@ void endingDrawer() {
 // --- a won level
 
 void levelWon() {
-    if (game.level == startLevel && game.level > 0) game.runFinished = 1;
+    if (game.level == options.startLevel && game.level > 0) game.runFinished = 1;
     runScreen(FLOW_TALLY, STEP_AFTER_TALLY);
 }
 
@@ -343,8 +343,8 @@ void run(int32_t test) {
     if (!test) game.saved = loadGame();
     else game.level = -1;
     G_DemoFiles();  // a replay puts back what the recorded run read from its files
-    if (startLevel) {
-        game.level = startLevel;
+    if (options.startLevel) {
+        game.level = options.startLevel;
         newGame();
     }
     resetStart();

@@ -11,21 +11,26 @@
 
 struct SDL_Surface;
 
-inline int32_t gameScreen = 1;     // where the start-up screens begin in test mode
-inline int32_t skipFrame = 0;
-inline int32_t testMode = 0;
-
-// Options for testing and review, not in the "-h" text.
-inline int64_t fixedSeed = -1;        // "-seed N": the generator's seed instead of the clock
-inline int64_t quitAfterFrames = -1;  // "-frames N": quit after N frames
-inline int32_t unpaced = 0;           // "-nopace": no frame pacing
-inline int32_t windowless = 0;        // draw every frame but show none (tests of whole runs)
-inline int32_t startLevel = 0;        // "-level N": a new game straight at level N
-inline int64_t monkeyFrames = 0;      // "-monkey N": random play for N frames, headless; 0 for none
 enum : int32_t { DEMO_NONE = 0, DEMO_RECORD, DEMO_REPLAY, DEMO_VALIDATE };
-inline int32_t demoMode = DEMO_NONE;  // where input comes from: DEMO_RECORD means the devices, recorded
-inline std::string demoPath;          // the recording played back
-inline std::string recordPath;        // the recording written, also while one is played back
+
+// How this run of the program was asked to go: the command line's options, a recording's
+// settings, a tool's wishes. Fixed once the run has begun.
+struct RunOptions {
+    int32_t testMode = 0;          // "-t": the test level, no logo screen
+    int32_t gameScreen = 1;        // where the start-up screens begin in test mode
+    int32_t skipFrame = 0;         // draw nothing (a tool that searches a level)
+    // for testing and review, not in the "-h" text
+    int64_t fixedSeed = -1;        // "-seed N": the generator's seed instead of the clock
+    int64_t quitAfterFrames = -1;  // "-frames N": quit after N frames
+    int32_t unpaced = 0;           // "-nopace": no frame pacing
+    int32_t windowless = 0;        // draw every frame but show none (tests of whole runs)
+    int32_t startLevel = 0;        // "-level N": a new game straight at level N
+    int64_t monkeyFrames = 0;      // "-monkey N": random play for N frames, headless; 0 for none
+    int32_t demoMode = DEMO_NONE;  // where input comes from: DEMO_RECORD means the devices, recorded
+    std::string demoPath;          // the recording played back
+    std::string recordPath;        // the recording written, also while one is played back
+};
+inline RunOptions options;
 constexpr int64_t DEMO_HASH_EVERY = 60;  // frames between two state hashes of a recording
 
 // What the one frame loop runs: each state has a ticker and a drawer.

@@ -75,26 +75,26 @@ void releaseTicker() {
     game.drawThisFrame = 0;
     if (game.space || game.jump) return;
     game.done = 0;
-    run(testMode);
+    run(options.testMode);
 }
 
 }  // namespace
 
 void initFPS() {
-    skipFrame = 0;
+    options.skipFrame = 0;
     pacerReset(pacer, set50HZMode ? 1000000000LL / 50 : 1000000000LL / 60, nowNs());
 }
 
 void controlFPS() {
-    if (unpaced || demoMode == DEMO_VALIDATE) return;
+    if (options.unpaced || options.demoMode == DEMO_VALIDATE) return;
     int64_t sleep = pacerFrame(pacer, nowNs(), vsyncGranted());
     if (sleep > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
 }
 
 void G_StartScreens() {
     // test mode starts at a fixed index; a shorter table must not be read past its end
-    game.currentScreen = testMode ? gameScreen : 0;
-    if (startLevel) game.currentScreen = screenCount();  // a run straight into a level skips them all
+    game.currentScreen = options.testMode ? options.gameScreen : 0;
+    if (options.startLevel) game.currentScreen = screenCount();  // a run straight into a level skips them all
     if (game.currentScreen > screenCount()) game.currentScreen = screenCount();
     beginScreen();
 }
@@ -131,16 +131,16 @@ int32_t G_Frame() {
     G_DeviceNews();
     const int32_t draw = G_Ticker();
     if (game.gamestate == GS_QUIT) return 0;
-    if (demoMode != DEMO_VALIDATE && draw && !skipFrame) {
+    if (options.demoMode != DEMO_VALIDATE && draw && !options.skipFrame) {
         G_Drawer();
-        if (!windowless) flipScreen();
+        if (!options.windowless) flipScreen();
     }
     controlFPS();
     ++game.gametic;
     G_DemoFrame();
-    if (monkeyFrames) G_MonkeyFrame();
+    if (options.monkeyFrames) G_MonkeyFrame();
     // review and test runs can stop themselves after a given number of frames
-    if (quitAfterFrames >= 0 && game.gametic >= quitAfterFrames) game.gamestate = GS_QUIT;
+    if (options.quitAfterFrames >= 0 && game.gametic >= options.quitAfterFrames) game.gamestate = GS_QUIT;
     return game.gamestate != GS_QUIT;
 }
 

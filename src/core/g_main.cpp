@@ -121,11 +121,11 @@ int32_t valueOption(const char* opt, const char* value, int* exitStatus) {
     const bool isFile = !std::strcmp(opt, "-record") || !std::strcmp(opt, "-replay") || !std::strcmp(opt, "-validate");
     if (isFile) {
         if (!std::strcmp(opt, "-record")) {
-            recordPath = value;
-            if (demoMode == DEMO_NONE) demoMode = DEMO_RECORD;
+            options.recordPath = value;
+            if (options.demoMode == DEMO_NONE) options.demoMode = DEMO_RECORD;
         } else {
-            demoMode = !std::strcmp(opt, "-replay") ? DEMO_REPLAY : DEMO_VALIDATE;
-            demoPath = value;
+            options.demoMode = !std::strcmp(opt, "-replay") ? DEMO_REPLAY : DEMO_VALIDATE;
+            options.demoPath = value;
         }
         return 0;
     }
@@ -135,13 +135,13 @@ int32_t valueOption(const char* opt, const char* value, int* exitStatus) {
         *exitStatus = 2;
         return 1;
     }
-    if (!std::strcmp(opt, "-seed")) fixedSeed = v;
-    else if (!std::strcmp(opt, "-frames")) quitAfterFrames = v;
+    if (!std::strcmp(opt, "-seed")) options.fixedSeed = v;
+    else if (!std::strcmp(opt, "-frames")) options.quitAfterFrames = v;
     else if (!std::strcmp(opt, "-monkey")) {
         if (v < 1) return fail("expects a number of frames above 0");
-        monkeyFrames = v;
+        options.monkeyFrames = v;
     }
-    else if (v >= 1 && v <= PLAY_LEVELS) startLevel = int32_t(v);
+    else if (v >= 1 && v <= PLAY_LEVELS) options.startLevel = int32_t(v);
     else return fail("expects a level from 1 to " + std::to_string(PLAY_LEVELS));
     return 0;
 }
@@ -174,14 +174,14 @@ int parseCommandLine(int argc, char** argv, int* exitStatus) {
             fs = 0;
             ScalingMethod = SCALE_NONE;
             bpp = 16;
-            testMode = 1;
+            options.testMode = 1;
         } else if (is("-h")) {
             for (const char* line : HELP_LINES) std::puts(line);
             return 1;
         } else if (takesValue(a)) {
             if (valueOption(a, i + 1 < argc ? argv[i + 1] : nullptr, exitStatus)) return 1;
             i++;
-        } else if (is("-nopace")) unpaced = 1;
+        } else if (is("-nopace")) options.unpaced = 1;
     }
     if (fs == 1 && ScalingMethod == SCALE_NONE) ScalingMethod = SCALE_2X;
     return 0;
@@ -205,8 +205,8 @@ int exitGame() {
 // A validating run shows nothing: the game surface exists for the pictures, no window does.
 static void startVideo() {
     if (SDL_Init(SDL_INIT_VIDEO) < 0) error("Unable to init SDL", SDL_GetError());
-    useVsync = unpaced ? 0 : 1;
-    screen = demoMode == DEMO_VALIDATE || windowless ? gfxCreateOffscreen() : gfxSetVideoMode();
+    useVsync = options.unpaced ? 0 : 1;
+    screen = options.demoMode == DEMO_VALIDATE || options.windowless ? gfxCreateOffscreen() : gfxSetVideoMode();
     if (!screen) error("Unable to set video mode", SDL_GetError());
     gfxInitColors();
 }
@@ -220,13 +220,13 @@ static void startPadAndAudio() {
 int G_Init(int argc, char** argv, int* exitStatus) {
     getConfigFolder();
     if (parseCommandLine(argc, argv, exitStatus)) return 0;
-    if (monkeyFrames && !G_MonkeyStart()) {
+    if (options.monkeyFrames && !G_MonkeyStart()) {
         *exitStatus = 2;
         return 0;
     }
     // a recording keeps its seed; a replay takes the seed and settings it was made with
-    if (fixedSeed < 0 && demoMode == DEMO_RECORD) fixedSeed = int64_t(std::time(nullptr)) & 0xffffffff;
-    if (demoMode != DEMO_NONE && !G_DemoStart()) {
+    if (options.fixedSeed < 0 && options.demoMode == DEMO_RECORD) options.fixedSeed = int64_t(std::time(nullptr)) & 0xffffffff;
+    if (options.demoMode != DEMO_NONE && !G_DemoStart()) {
         *exitStatus = 2;
         return 0;
     }
@@ -234,14 +234,14 @@ int G_Init(int argc, char** argv, int* exitStatus) {
     startVideo();
     startPadAndAudio();
     SDL_ShowCursor(SDL_DISABLE);
-    M_SeedRandom(fixedSeed >= 0 ? uint32_t(fixedSeed) : uint32_t(std::time(nullptr)));
+    M_SeedRandom(options.fixedSeed >= 0 ? uint32_t(options.fixedSeed) : uint32_t(std::time(nullptr)));
     openArchives();
     loadSurfaces();
     setBackground(game.level);
     A_PlugIntoWorld();
     resetDefaultControls();
     loadConfig();
-    if (demoMode != DEMO_NONE) G_DemoSettings();
+    if (options.demoMode != DEMO_NONE) G_DemoSettings();
     S_SetSfxVolume(_sfx_volume_100_);
     S_SetMusicVolume(_mus_volume_100_);
     game.done = 0;
@@ -253,8 +253,8 @@ int gluttoMain(int argc, char** argv) {
     int status = 0;
     if (!G_Init(argc, argv, &status)) return status;
     G_Loop();
-    const int monkeyResult = monkeyFrames ? G_MonkeyFinish() : 0;
-    const int result = demoMode != DEMO_NONE ? G_DemoFinish() : monkeyResult;
+    const int monkeyResult = options.monkeyFrames ? G_MonkeyFinish() : 0;
+    const int result = options.demoMode != DEMO_NONE ? G_DemoFinish() : monkeyResult;
     exitGame();
     return result;
 }

@@ -163,18 +163,18 @@ int32_t monkeyControls(Controls* c) {
 }  // namespace
 
 int32_t G_MonkeyStart() {
-    if (demoMode == DEMO_REPLAY || demoMode == DEMO_VALIDATE) {
+    if (options.demoMode == DEMO_REPLAY || options.demoMode == DEMO_VALIDATE) {
         std::puts("-monkey: plays by itself; it cannot play a recording back");
         return 0;
     }
-    if (fixedSeed < 0) fixedSeed = int64_t(std::time(nullptr)) & 0xffffffff;
-    rng.seed(uint32_t(fixedSeed) ^ 0x6d6f6e6bu);  // its own draws, apart from play's
-    quitAfterFrames = monkeyFrames;
-    unpaced = 1;
-    windowless = 1;
+    if (options.fixedSeed < 0) options.fixedSeed = int64_t(std::time(nullptr)) & 0xffffffff;
+    rng.seed(uint32_t(options.fixedSeed) ^ 0x6d6f6e6bu);  // its own draws, apart from play's
+    options.quitAfterFrames = options.monkeyFrames;
+    options.unpaced = 1;
+    options.windowless = 1;
     filesFrozen = 1;  // the player's settings, hiscores and saved game stay as they were
     inputTap.replay = monkeyControls;
-    std::printf("monkey: %lld frames, seed %lld\n", (long long)monkeyFrames, (long long)fixedSeed);
+    std::printf("monkey: %lld frames, seed %lld\n", (long long)options.monkeyFrames, (long long)options.fixedSeed);
     return 1;
 }
 
@@ -194,7 +194,7 @@ int32_t G_MonkeyFinish() {
         std::printf("monkey: resident memory %lld kB at frame %lld, %lld kB at the end\n", (long long)residentAtMark,
                     (long long)MEMORY_MARK, (long long)residentKb());
     std::fflush(stdout);
-    if (game.gametic >= monkeyFrames) return 0;
+    if (game.gametic >= options.monkeyFrames) return 0;
     // nothing the monkey does should end the program: something let it quit
     std::printf("monkey: the game ended itself at frame %lld (state %d, level %d)\n", (long long)game.gametic, game.gamestate,
                 game.level);

@@ -71,7 +71,7 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
     opt = o;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    windowless = 1;
+    options.windowless = 1;
     const std::string lvl = std::to_string(opt.level), seed = std::to_string(opt.seed);
     const char* args[] = {"leveltool", "-level", lvl.c_str(), "-seed", seed.c_str(), "-nopace"};
     int status = 0;
@@ -85,7 +85,7 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
     cfgUp2Jump = 0;
     filesFrozen = 1;
     soundHooks.playSFX = nullptr;  // silence: no effect changes play, and the mixer is no state
-    demoMode = DEMO_NONE;  // no record, no state hashes: skipFrame below keeps the loop from drawing
+    options.demoMode = DEMO_NONE;  // no record, no state hashes: skipFrame below keeps the loop from drawing
     inputTap.replay = feed;
     if (!opt.monsters) spawner.monster = noMonster;
     tape(true);
@@ -242,7 +242,7 @@ std::vector<InputEvent> GameSim::eventsFor(uint8_t held) const {
 void GameSim::poll(const std::vector<InputEvent>& events) {
     pending = I_ControlsOf(keyboard, events.data(), int32_t(events.size()));
     if (taping) polls.push_back(pending);
-    skipFrame = 1;  // drawing changes no state: the search draws nothing
+    options.skipFrame = 1;  // drawing changes no state: the search draws nothing
     energyBefore = game.energyLeft;
     G_Frame();
     mapVersion = -1;  // unknown until looked at
