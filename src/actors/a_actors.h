@@ -106,11 +106,6 @@ int32_t isActive(const Figure* fig);
 
 
 // --- monsters
-// Walking, flying and running pictures, four steps of 6 ticks each.
-inline constexpr std::array<int32_t, 4> blobbas = {9, 10, 11, 10};
-inline constexpr std::array<int32_t, 4> bat = {33, 57, 34, 57};
-inline constexpr std::array<int32_t, 4> chicken = {78, 79, 78, 79};
-
 // The chicken's states, kept in its aux.
 enum : int32_t { CHICKEN_IDLE = 0, CHICKEN_ALERTED = 1, CHICKEN_FLEEING = 3 };
 constexpr int32_t HURT_TIME = 100;         // the hero's blinking after a hit
@@ -149,9 +144,15 @@ struct KindInfo {
     bool (*stomp)(MonsterRec* m) = nullptr;   // landed on: its reaction, true when it pays points
     void (*timer)(MonsterRec* m) = nullptr;   // after its contact with the hero
     void (*shown)(MonsterRec* m) = nullptr;   // once each shown frame, after the update
+    // What the renderer shows: the block picture of this moment, -1 for none; and, for a kind
+    // that grows, the boss's look it has taken (BOSS_WAITING or BOSS_CIRCUIT), 0 while small.
+    int32_t (*picture)(const MonsterRec* m) = nullptr;
+    int32_t (*bigLook)(const MonsterRec* m) = nullptr;
 };
 // A kind's row; KIND_NONE's for a number outside the table.
 const KindInfo& kindInfo(int32_t kind);
+// The boss's look a grown monster is drawn with, 0 for a small one.
+int32_t monsterBigLook(const MonsterRec* m);
 
 void setMonster(MonsterRec* rec, int32_t x, int32_t y, int32_t kind);
 int32_t startMonster(int32_t x, int32_t y, int32_t kind);  // lowest free slot; 0 when all are taken

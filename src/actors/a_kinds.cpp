@@ -1,11 +1,22 @@
-// The monster kinds: each kind's row of facts, its own steps and its reaction to a stomp. A new
-// kind is a row here and its functions beside the others.
+// The monster kinds: each kind's row of facts, its own steps, its reaction to a stomp and its
+// pictures. A new kind is a row here, its functions beside the others, and its art.
 #include <iterator>
 
 #include "actors/a_actors.h"
 #include "misc/m_misc.h"
 
 namespace {
+
+constexpr int32_t PICTURE_UNKNOWN = 20;  // a kind number with no row: the plain block shows it
+
+// Walking, flying and running pictures, four steps of 6 ticks each.
+constexpr int32_t blobSteps[] = {9, 10, 11, 10};
+constexpr int32_t batWings[] = {33, 57, 34, 57};
+constexpr int32_t chickenRun[] = {78, 79, 78, 79};
+
+int32_t stepOf(const int32_t (&frames)[4], int32_t tick) { return frames[(tick / 6) & 3]; }
+
+int32_t unknownPicture(const MonsterRec*) { return PICTURE_UNKNOWN; }
 
 // --- blob
 
@@ -14,6 +25,15 @@ bool flatten(MonsterRec* m) {
     m->tick = 0;
     return true;
 }
+
+int32_t blobPicture(const MonsterRec* m) {
+    if (m->dx != 0) return stepOf(blobSteps, m->tick);
+    return m->tick < 64 || (m->tick & 8) ? 12 : -1;  // flat, blinking out
+}
+
+// --- walker
+
+int32_t walkerPicture(const MonsterRec* m) { return 14 + m->dx + ((m->tick & 8) ? 1 : 0); }
 
 // --- bat, and the bat falling after a stomp
 
@@ -24,9 +44,13 @@ bool dropBat(MonsterRec* m) {
     return true;
 }
 
+int32_t batPicture(const MonsterRec* m) { return stepOf(batWings, m->tick); }
+
 void batFalls(MonsterRec* m) {
     if (m->tick >= 12) m->active = 0;
 }
+
+int32_t fallingBatPicture(const MonsterRec* m) { return 35 + m->tick / 4; }
 
 // --- swimmer
 
@@ -34,6 +58,8 @@ void swim(MonsterRec* m, const Figure*) {
     const int32_t speed = (sinusWave[size_t(m->tick & 127)] >> 5) + 1;
     m->dx = m->dx < 0 ? -speed : speed;
 }
+
+int32_t swimmerPicture(const MonsterRec* m) { return 54 + ((m->tick / 15) & 1) + (m->dx < 1 ? -1 : 1); }
 
 // --- armoured walker: a stomp topples it for a while; only the first one pays
 
@@ -47,6 +73,12 @@ bool topple(MonsterRec* m) {
 
 void getUp(MonsterRec* m) {
     if (m->tick >= 226 && m->dx == 0) m->dx = -m->aux;
+}
+
+int32_t armouredPicture(const MonsterRec* m) {
+    if (m->dx > 0) return 121 + ((m->tick & 15) >> 2);
+    if (m->dx < 0) return 144 - ((m->tick & 15) >> 2);
+    return m->tick < 186 ? 125 : 126;  // on its back, kicking before it gets up
 }
 
 // --- chicken
@@ -91,6 +123,17 @@ void startle(MonsterRec* m) {
     }
 }
 
+int32_t chickenPicture(const MonsterRec* m) {
+    const int32_t t = m->tick;
+    switch (m->aux) {
+    case CHICKEN_ALERTED:  // looks round, left and right, while it makes up its mind
+        if (t < 10 || (t >= 40 && t < 45) || (t >= 50 && t < 55)) return 79;
+        return 78;
+    case CHICKEN_FLEEING: return stepOf(chickenRun, t);
+    default: return 77;
+    }
+}
+
 // --- popper
 
 // Hides and jumps in a cycle of 80 ticks, facing the hero: the tick runs 2 at a time through
@@ -117,9 +160,13 @@ void pop(MonsterRec* m, const Figure* hero) {
     }
 }
 
+int32_t popperPicture(const MonsterRec* m) { return (m->aux < 0 ? 211 : 231) + m->pose; }
+
 // --- bobber
 
 void bob(MonsterRec* m, const Figure*) { m->y = m->homeY - (sinusWave[size_t(m->tick & 127)] >> 2); }
+
+int32_t bobberPicture(const MonsterRec* m) { return 220 + ((m->tick & 31) >> 3); }
 
 // --- chick, thrown by the boss
 
@@ -145,6 +192,9 @@ bool squash(MonsterRec* m) {
     m->active = 0;
     return false;
 }
+
+// The chick, and the small Duvodo: facing left or not.
+int32_t chickPicture(const MonsterRec* m) { return m->dx < 0 ? 77 : 78; }
 
 // --- Duvodo, who grows into the boss
 
@@ -181,24 +231,29 @@ void runDuvodo(MonsterRec* m, const Figure*) {
     }
 }
 
+// Grown, it is drawn as the boss: standing while it flashes (pose 1), flapping for good (2).
+int32_t duvodoLook(const MonsterRec* m) { return m->pose == 1 ? BOSS_WAITING : m->pose == 2 ? BOSS_CIRCUIT : 0; }
+
 // Walkers turn at walls and at ledges; fliers and swimmers only at walls.
 constexpr int32_t KF_WALKS = KF_WALL_TURNS | KF_LEDGE_TURNS;
 
 constexpr KindInfo KINDS[] = {
-    {.kind = KIND_NONE, .flags = KF_WALKS},
+    {.kind = KIND_NONE, .flags = KF_WALKS, .picture = unknownPicture},
     {.kind = KIND_BLOB,
      .flags = KF_STOMPABLE | KF_WALKS | KF_GRAVITY,
      .points = STOMP_POINTS,
      .flatTicks = 120,
-     .stomp = flatten},
-    {.kind = KIND_WALKER, .flags = KF_WALKS | KF_GRAVITY},
+     .stomp = flatten,
+     .picture = blobPicture},
+    {.kind = KIND_WALKER, .flags = KF_WALKS | KF_GRAVITY, .picture = walkerPicture},
     {.kind = KIND_BAT,
      .flags = KF_STOMPABLE | KF_WALL_TURNS,
      .damage = DAMAGE_HEAVY,
      .points = STOMP_POINTS,
-     .stomp = dropBat},
-    {.kind = KIND_FALLING_BAT, .flags = KF_WALL_TURNS, .timer = batFalls},
-    {.kind = KIND_SWIMMER, .flags = KF_WALL_TURNS, .think = swim},
+     .stomp = dropBat,
+     .picture = batPicture},
+    {.kind = KIND_FALLING_BAT, .flags = KF_WALL_TURNS, .timer = batFalls, .picture = fallingBatPicture},
+    {.kind = KIND_SWIMMER, .flags = KF_WALL_TURNS, .think = swim, .picture = swimmerPicture},
     {.kind = KIND_ARMOURED,
      .flags = KF_STOMPABLE | KF_WALKS | KF_GRAVITY | KF_STRIDES,
      .damage = DAMAGE_HEAVY,
@@ -206,26 +261,50 @@ constexpr KindInfo KINDS[] = {
      .dx = -2,
      .aux = -2,
      .stomp = topple,
-     .timer = getUp},
-    {.kind = KIND_CHICKEN, .flags = KF_STOMPABLE, .dx = 0, .aux = CHICKEN_IDLE, .think = watchHero, .shown = startle},
-    {.kind = KIND_POPPER, .flags = KF_WALKS | KF_HURTS_STANDING, .dx = 0, .tick = -1, .think = pop},
-    {.kind = KIND_BOBBER, .flags = KF_WALKS | KF_BASELINE, .think = bob},
+     .timer = getUp,
+     .picture = armouredPicture},
+    {.kind = KIND_CHICKEN,
+     .flags = KF_STOMPABLE,
+     .dx = 0,
+     .aux = CHICKEN_IDLE,
+     .think = watchHero,
+     .shown = startle,
+     .picture = chickenPicture},
+    {.kind = KIND_POPPER,
+     .flags = KF_WALKS | KF_HURTS_STANDING,
+     .dx = 0,
+     .tick = -1,
+     .think = pop,
+     .picture = popperPicture},
+    {.kind = KIND_BOBBER, .flags = KF_WALKS | KF_BASELINE, .think = bob, .picture = bobberPicture},
     {.kind = KIND_CHICK,
      .flags = KF_STOMPABLE | KF_WALL_TURNS | KF_GRAVITY,
      .start = hatch,
      .think = wander,
-     .stomp = squash},
-    {.kind = KIND_DUVODO, .flags = KF_LEDGE_TURNS, .dx = 0, .pose = 0, .think = runDuvodo},
+     .stomp = squash,
+     .picture = chickPicture},
+    {.kind = KIND_DUVODO,
+     .flags = KF_LEDGE_TURNS,
+     .dx = 0,
+     .pose = 0,
+     .think = runDuvodo,
+     .picture = chickPicture,
+     .bigLook = duvodoLook},
 };
 
 constexpr bool rowsInOrder() {
     for (int32_t i = 0; i < int32_t(std::size(KINDS)); ++i)
-        if (KINDS[i].kind != i) return false;
+        if (KINDS[i].kind != i || KINDS[i].picture == nullptr) return false;
     return true;
 }
 static_assert(std::size(KINDS) == KIND_COUNT, "every monster kind needs its row");
-static_assert(rowsInOrder(), "the rows go in kind order");
+static_assert(rowsInOrder(), "the rows go in kind order, each with its picture");
 
 }  // namespace
 
 const KindInfo& kindInfo(int32_t kind) { return KINDS[kind > 0 && kind < KIND_COUNT ? kind : KIND_NONE]; }
+
+int32_t monsterBigLook(const MonsterRec* m) {
+    const KindInfo& k = kindInfo(m->kind);
+    return k.bigLook ? k.bigLook(m) : 0;
+}
