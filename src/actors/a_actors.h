@@ -110,7 +110,7 @@ int32_t isActive(const Figure* fig);
 enum : int32_t { CHICKEN_IDLE = 0, CHICKEN_ALERTED = 1, CHICKEN_FLEEING = 3 };
 constexpr int32_t HURT_TIME = 100;         // the hero's blinking after a hit
 constexpr int32_t DAMAGE_LIGHT = 29760;    // a fifth of a full hunger meter
-constexpr int32_t DAMAGE_HEAVY = 74400;    // half of it: bats and armoured walkers
+constexpr int32_t DAMAGE_HEAVY = 74400;    // half of it
 constexpr int32_t STOMP_POINTS = 20;
 
 // What a kind does that the others do not, as flags of its row.
@@ -124,7 +124,7 @@ enum : int32_t {
     KF_HURTS_STANDING = 64,  // hurts while it stands (dx 0), when every other kind is harmless
 };
 // A start value the slot keeps from the monster it held before.
-constexpr int32_t KEEP = INT32_MIN;
+constexpr int32_t KEEP_OLD = INT32_MIN;
 
 // One monster kind: its row in kindInfo, indexed by kind. Every rule that differs between kinds
 // reads it here; a kind's functions run at fixed points of the monster's tick, null for none.
@@ -133,11 +133,11 @@ struct KindInfo {
     int32_t flags = 0;
     int32_t damage = DAMAGE_LIGHT;  // hunger points a touch costs the hero
     int32_t points = 0;             // score of a stomp that pays
-    // start values; KEEP leaves the slot's
+    // start values; KEEP_OLD leaves the slot's
     int32_t dx = -1;
-    int32_t aux = KEEP;
+    int32_t aux = KEEP_OLD;
     int32_t tick = 0;
-    int32_t pose = KEEP;
+    int32_t pose = KEEP_OLD;
     int32_t flatTicks = 0;  // gone when, standing or off its row, its tick reaches this; 0 for never
     void (*start)(MonsterRec* m) = nullptr;                     // the rest of its start, at random
     void (*think)(MonsterRec* m, const Figure* hero) = nullptr;  // after moving and falling

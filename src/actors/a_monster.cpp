@@ -12,8 +12,8 @@ void setMonster(MonsterRec* rec, int32_t x, int32_t y, int32_t kind) {
     rec->dx = k.dx;
     rec->fall = rec->extra = 0;
     rec->tick = k.tick;
-    if (k.aux != KEEP) rec->aux = k.aux;
-    if (k.pose != KEEP) rec->pose = k.pose;
+    if (k.aux != KEEP_OLD) rec->aux = k.aux;
+    if (k.pose != KEEP_OLD) rec->pose = k.pose;
     rec->stompable = (k.flags & KF_STOMPABLE) ? 1 : 0;
     if (k.start) k.start(rec);
 }
