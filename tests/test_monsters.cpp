@@ -99,6 +99,32 @@ TEST_F(Monsters, WalkersTurnAtWallsLedgesAndTheMapsEnds) {
     }
 }
 
+// A kind number without a row in the kind table gets the row of no kind: it walks, turning at
+// walls and ledges, floats, cannot be stomped and bites lightly. The lookup must not read past
+// the table either way.
+TEST_F(Monsters, AKindNumberWithoutARowActsAsNoKind) {
+    for (const int32_t kind : {int32_t(KIND_NONE), int32_t(KIND_COUNT), -1, 1000}) {
+        SCOPED_TRACE(kind);
+        wtest::LevelBytes lv = meadow();
+        for (int col = 0; col <= 3; ++col) lv.at(col, 10, 0);
+        load(lv);
+        MonsterRec* m = spawn(64, 144, kind);
+        EXPECT_EQ(m->stompable, 0);
+        ticks(1);
+        EXPECT_EQ(m->x, 64);  // turned at the ledge
+        EXPECT_EQ(m->dx, 1);
+        MonsterRec* floater = &game.monst[1];
+        setMonster(floater, 160, 100, kind);
+        ticks(1);
+        EXPECT_EQ(floater->y, 100);
+        placeFigure(&hero, m->x, m->y);
+        game.energyLeft = ENERGY_FULL;
+        ticks(1);
+        EXPECT_EQ(game.energyLeft, ENERGY_FULL - DAMAGE_LIGHT);
+        placeFigure(&hero, -4000, 0);
+    }
+}
+
 TEST_F(Monsters, AChickFallsOffALedgeFasterAndFaster) {
     wtest::LevelBytes lv = meadow();
     for (int col = 0; col <= 3; ++col) lv.at(col, 10, 0);

@@ -106,17 +106,53 @@ int32_t isActive(const Figure* fig);
 
 
 // --- monsters
-// Walking, flying and running pictures, four steps of 6 ticks each.
-inline constexpr std::array<int32_t, 4> blobbas = {9, 10, 11, 10};
-inline constexpr std::array<int32_t, 4> bat = {33, 57, 34, 57};
-inline constexpr std::array<int32_t, 4> chicken = {78, 79, 78, 79};
-
 // The chicken's states, kept in its aux.
 enum : int32_t { CHICKEN_IDLE = 0, CHICKEN_ALERTED = 1, CHICKEN_FLEEING = 3 };
 constexpr int32_t HURT_TIME = 100;         // the hero's blinking after a hit
 constexpr int32_t DAMAGE_LIGHT = 29760;    // a fifth of a full hunger meter
-constexpr int32_t DAMAGE_HEAVY = 74400;    // half of it: bats and armoured walkers
+constexpr int32_t DAMAGE_HEAVY = 74400;    // half of it
 constexpr int32_t STOMP_POINTS = 20;
+
+// What a kind does that the others do not, as flags of its row.
+enum : int32_t {
+    KF_STOMPABLE = 1,        // the hero may land on it (its record's stompable, set at creation)
+    KF_WALL_TURNS = 2,       // turns round at a wall; else it goes through
+    KF_LEDGE_TURNS = 4,      // turns round where the floor ahead ends; else it goes on
+    KF_GRAVITY = 8,          // falls when nothing holds it
+    KF_STRIDES = 16,         // on a block edge, strides over a hole one block wide
+    KF_BASELINE = 32,        // walls and ledges are tested at its base line (homeY), not its top
+    KF_HURTS_STANDING = 64,  // hurts while it stands (dx 0), when every other kind is harmless
+};
+// A start value the slot keeps from the monster it held before.
+constexpr int32_t KEEP_OLD = INT32_MIN;
+
+// One monster kind: its row in kindInfo, indexed by kind. Every rule that differs between kinds
+// reads it here; a kind's functions run at fixed points of the monster's tick, null for none.
+struct KindInfo {
+    int32_t kind;  // the row's own index, checked at compile time
+    int32_t flags = 0;
+    int32_t damage = DAMAGE_LIGHT;  // hunger points a touch costs the hero
+    int32_t points = 0;             // score of a stomp that pays
+    // start values; KEEP_OLD leaves the slot's
+    int32_t dx = -1;
+    int32_t aux = KEEP_OLD;
+    int32_t tick = 0;
+    int32_t pose = KEEP_OLD;
+    int32_t flatTicks = 0;  // gone when, standing or off its row, its tick reaches this; 0 for never
+    void (*start)(MonsterRec* m) = nullptr;                     // the rest of its start, at random
+    void (*think)(MonsterRec* m, const Figure* hero) = nullptr;  // after moving and falling
+    bool (*stomp)(MonsterRec* m) = nullptr;   // landed on: its reaction, true when it pays points
+    void (*timer)(MonsterRec* m) = nullptr;   // after its contact with the hero
+    void (*shown)(MonsterRec* m) = nullptr;   // once each shown frame, after the update
+    // What the renderer shows: the block picture of this moment, -1 for none; and, for a kind
+    // that grows, the boss's look it has taken (BOSS_WAITING or BOSS_CIRCUIT), 0 while small.
+    int32_t (*picture)(const MonsterRec* m) = nullptr;
+    int32_t (*bigLook)(const MonsterRec* m) = nullptr;
+};
+// A kind's row; KIND_NONE's for a number outside the table.
+const KindInfo& kindInfo(int32_t kind);
+// The boss's look a grown monster is drawn with, 0 for a small one.
+int32_t monsterBigLook(const MonsterRec* m);
 
 void setMonster(MonsterRec* rec, int32_t x, int32_t y, int32_t kind);
 int32_t startMonster(int32_t x, int32_t y, int32_t kind);  // lowest free slot; 0 when all are taken
@@ -126,8 +162,8 @@ void killMonsters();
 // timers and removal.
 void updateMonsters(Figure* hero);
 void updateMonster(MonsterRec* rec, Figure* hero);
-// What a chicken decides each shown frame: the idle hop and the alerted one's escape.
-void startleChickens();
+// What the monsters decide each shown frame (the chickens' hop and escape), in slot order.
+void monstersSeeFrame();
 
 // --- platforms
 void clearPlatforms();

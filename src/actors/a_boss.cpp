@@ -159,7 +159,7 @@ void updateBoss(Figure* hero) {
 int32_t bossPoseDraws() {
     int32_t n = game.boss_state != BOSS_NONE ? 1 : 0;
     for (const MonsterRec& m : game.monst)
-        if (m.active && m.kind == KIND_DUVODO && (m.pose == 1 || m.pose == 2)) n += 1;
+        if (m.active && monsterBigLook(&m)) n += 1;
     return n;
 }
 

@@ -71,6 +71,6 @@ static void blinkPlatforms() {
 // itself changes nothing.
 void sceneTick() {
     blinkPlatforms();
-    startleChickens();
+    monstersSeeFrame();
     advanceBossPose();
 }

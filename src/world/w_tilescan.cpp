@@ -5,36 +5,6 @@
 
 namespace {
 
-
-
-struct Marker {
-    int32_t block;
-    int32_t kind;     // monster it releases, 0 for none
-    int32_t leaves;   // block left in the cell
-    bool chicken;     // created only when spawning; the boss's start on the boss level
-};
-
-constexpr Marker MARKERS[] = {
-    {BLOCK_BLOB, KIND_BLOB, BLOCK_EMPTY, false},
-    {BLOCK_WALKER, KIND_WALKER, BLOCK_EMPTY, false},
-    {BLOCK_BAT, KIND_BAT, BLOCK_EMPTY, false},
-    {BLOCK_SWIMMER, KIND_SWIMMER, BLOCK_WATER, false},
-    {BLOCK_ARMOURED, KIND_ARMOURED, BLOCK_EMPTY, false},
-    {BLOCK_ARMOURED_RIGHT, KIND_ARMOURED, BLOCK_EMPTY, false},
-    {BLOCK_CHICKEN, KIND_CHICKEN, BLOCK_EMPTY, true},
-    {BLOCK_FINISH, KIND_CHICKEN, BLOCK_EMPTY, true},
-    {BLOCK_DUVODO, KIND_DUVODO, BLOCK_EMPTY, true},
-    {BLOCK_SPIKES, 0, BLOCK_PLATFORM_LIT, false},
-    {BLOCK_BOBBER, KIND_BOBBER, BLOCK_WATER, false},
-    {BLOCK_POPPER, KIND_POPPER, BLOCK_EMPTY, false},
-};
-
-const Marker* markerOf(int32_t block) {
-    for (const Marker& m : MARKERS)
-        if (m.block == block) return &m;
-    return nullptr;
-}
-
 void release(const Marker& m, int32_t x, int32_t row, int32_t spawn) {
     const int32_t y = row * BLOCK_SIZE;
     if (m.chicken) {

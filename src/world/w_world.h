@@ -10,8 +10,10 @@
 
 constexpr const char* TEST_LEVEL_FILE = "maps/test.bin";
 
-// Monster kinds, as the map's markers, the bonus blocks and the boss release them.
+// Monster kinds, as the map's markers, the bonus blocks and the boss release them. The actors
+// keep a row of facts for each (kindInfo); KIND_NONE's row is what any other number gets.
 enum : int32_t {
+    KIND_NONE = 0,
     KIND_BLOB = 1,
     KIND_WALKER = 2,
     KIND_BAT = 3,
@@ -23,7 +25,39 @@ enum : int32_t {
     KIND_BOBBER = 9,
     KIND_CHICK = 10,  // thrown by the boss
     KIND_DUVODO = 11,
+    KIND_COUNT
 };
+
+// The marker blocks of a level file: what each releases when its column comes into reach, and
+// the block it leaves in the cell. A kind may have several markers (the armoured walker's two
+// facings; the chicken also stands on the finish line) or none (it only comes from another
+// monster).
+struct Marker {
+    int32_t block;
+    int32_t kind;    // monster it releases, KIND_NONE for none
+    int32_t leaves;  // block left in the cell
+    bool chicken;    // created only when spawning; the boss's start on the boss level
+};
+constexpr Marker MARKERS[] = {
+    {BLOCK_BLOB, KIND_BLOB, BLOCK_EMPTY, false},
+    {BLOCK_WALKER, KIND_WALKER, BLOCK_EMPTY, false},
+    {BLOCK_BAT, KIND_BAT, BLOCK_EMPTY, false},
+    {BLOCK_SWIMMER, KIND_SWIMMER, BLOCK_WATER, false},
+    {BLOCK_ARMOURED, KIND_ARMOURED, BLOCK_EMPTY, false},
+    {BLOCK_ARMOURED_RIGHT, KIND_ARMOURED, BLOCK_EMPTY, false},
+    {BLOCK_CHICKEN, KIND_CHICKEN, BLOCK_EMPTY, true},
+    {BLOCK_FINISH, KIND_CHICKEN, BLOCK_EMPTY, true},
+    {BLOCK_DUVODO, KIND_DUVODO, BLOCK_EMPTY, true},
+    {BLOCK_SPIKES, KIND_NONE, BLOCK_PLATFORM_LIT, false},
+    {BLOCK_BOBBER, KIND_BOBBER, BLOCK_WATER, false},
+    {BLOCK_POPPER, KIND_POPPER, BLOCK_EMPTY, false},
+};
+// The marker of a block, or null.
+constexpr const Marker* markerOf(int32_t block) {
+    for (const Marker& m : MARKERS)
+        if (m.block == block) return &m;
+    return nullptr;
+}
 
 // What the map's markers and bonus blocks release belongs to the actors; the world hands it
 // over through these, which the actors plug in. Unplugged, markers are taken out of the map

@@ -23,10 +23,7 @@ int main(int argc, char** argv) {
     loadLevel(name.c_str());
     moveForward(game.mapLength * BLOCK_SIZE);
     int32_t markersLeft = 0, monsters = 0;
-    for (int32_t i = 0; i < game.mapLength * MAP_ROWS; ++i) {
-        const int32_t b = game.mapData[2 * i];
-        markersLeft += b == BLOCK_BLOB || b == BLOCK_WALKER || b == BLOCK_BAT || b == BLOCK_POPPER;
-    }
+    for (int32_t i = 0; i < game.mapLength * MAP_ROWS; ++i) markersLeft += markerOf(game.mapData[2 * i]) != nullptr;
     for (const MonsterRec& m : game.monst) monsters += m.active;
     std::printf("%d columns, %d monsters, %d platforms, end at %d, %d markers left\n", game.mapLength, monsters, game.pcount, game.endx,
                 markersLeft);
