@@ -12,9 +12,9 @@
 #include "misc/m_state.h"
 #include "video/v_video.h"
 
-namespace ftest {
+namespace fresh {
 
-inline void freshProgram() {
+inline void program() {
     game = GameState{};
     options = RunOptions{};
     resetDefaultControls();
@@ -35,4 +35,4 @@ inline void freshProgram() {
     if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-}  // namespace ftest
+}  // namespace fresh

@@ -80,7 +80,7 @@ class MenuTest : public testing::Test {
         ASSERT_FALSE(folder.empty());
         home = std::filesystem::current_path();
         std::filesystem::current_path(folder);  // the settings files go to the working folder
-        ftest::freshProgram();
+        fresh::program();
         soundHooks = SoundHooks{heard, nullptr};
         sounds.clear();
         joystick = nullptr;

@@ -29,17 +29,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using ftest::slurp;
+using ftest::spit;
+
 using Bytes = std::vector<uint8_t>;
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void spit(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << text;
-}
 
 class Files : public testing::Test {
   protected:

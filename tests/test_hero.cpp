@@ -15,6 +15,7 @@
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
 #include "test_world_support.h"
+#include "fresh_support.h"
 
 using wtest::blockAt;
 using wtest::LevelBytes;
@@ -56,25 +57,12 @@ constexpr Controls DOWN{0, 0, 0, 0, 1};
 class Hero : public testing::Test {
   protected:
     void SetUp() override {
+        fresh::program();
         soundHooks = SoundHooks{heard, tempo};
         sounds.clear();
         tempoSet = -1;
-        game.cheatStruct = {};
         A_PlugIntoWorld();
-        killMonsters();
-        clearAnims();
-        game.pcount = 0;
-        game.lives = 3;
-        game.score = 0;
-        game.energyLeft = ENERGY_FULL;
-        game.messageString[0] = 0;
-        game.pooAction = 0;
-        game.t2go = 0;
-        game.step = 0;
-        game.endx = -1;
         game.level = 1;
-        setStart(16, 100, 0);
-        game.last_right = game.last_left = 0;
         hero = Figure{};
     }
     void TearDown() override {

@@ -17,7 +17,7 @@ class Input : public testing::Test {
   protected:
     static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError(); }
     static void TearDownTestSuite() { SDL_Quit(); }
-    void SetUp() override { ftest::freshProgram(); }
+    void SetUp() override { fresh::program(); }
 };
 
 enum Kind { KEYDOWN, KEYUP, AXIS, HAT, BUTTONDOWN, BUTTONUP, QUIT };

@@ -13,7 +13,7 @@
 namespace {
 
 class FreshProgram : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { ftest::freshProgram(); }
+    void OnTestStart(const testing::TestInfo&) override { fresh::program(); }
 };
 
 }  // namespace

@@ -30,15 +30,8 @@ namespace fsys = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void spit(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << text;
-}
+using ftest::slurp;
+using ftest::spit;
 
 // A ten-row table of the player's own, as the file holds it.
 std::string playerTableFile(int32_t topScore) {

@@ -10,6 +10,7 @@
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
 #include "resources/d_data.h"
+#include "fresh_support.h"
 
 namespace {
 
@@ -22,15 +23,9 @@ int32_t heard(int32_t id) {
 class Status : public testing::Test {
   protected:
     void SetUp() override {
+        fresh::program();
         soundHooks = SoundHooks{heard, nullptr};
         sounds.clear();
-        game.cheatStruct = {};
-        game.lives = 3;
-        game.score = 0;
-        game.energyLeft = ENERGY_FULL;
-        game.messageString[0] = 0;
-        game.pooAction = 0;
-        game.t2go = 0;
         hero = Figure{};
         placeFigure(&hero, 40, 96);
     }
