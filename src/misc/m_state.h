@@ -352,7 +352,7 @@ struct GameRecord {
 };
 static_assert(std::is_trivially_copyable_v<GameRecord>);
 static_assert(std::has_unique_object_representations_v<GameRecord>,
-              "padding in the record: hashes would read garbage (add or drop the spare word)");
+              "padding in the record: hashes would read garbage (round it to whole 8-byte words with a spare int32_t)");
 
 struct GameState : GameRecord {
     // The level's cells, column-major, two words each: the block, and the phase drawn for it at
