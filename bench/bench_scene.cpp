@@ -43,18 +43,18 @@ void makeScene() {
 
     // Every cell holds a block: the top rows front decoration, the rest back-plane terrain
     // with every animated kind mixed in.
-    mapLength = 200;
-    mapData = static_cast<int32_t*>(std::calloc(size_t(mapLength) * 15 * 2, sizeof(int32_t)));
+    game.mapLength = 200;
+    game.mapData.assign(size_t(game.mapLength) * 15 * 2, 0);
     const int32_t front[] = {60, 61, 62, 92, 93, 94, 97, 98, 99, 106, 107, 109, 112, 113, 114};
     const int32_t back[] = {130, 131, 134, 135, 41, 42, 105, 160, 161, 127, 147, 167, 168, 151, 155, 26};
-    for (int c = 0; c < mapLength; ++c)
+    for (int c = 0; c < game.mapLength; ++c)
         for (int r = 0; r < 15; ++r) {
-            int32_t* cell = mapData + 2 * (c * 15 + r);
+            int32_t* cell = &game.mapData[size_t(2 * (c * 15 + r))];
             cell[0] = r < 5 ? front[(c + r) % 15] : back[(c * 3 + r) % 16];
             cell[1] = std::rand() & 31;
         }
-    pcount = 8;
-    for (int i = 0; i < pcount; ++i) platforms[size_t(i)] = Platform{40 * i + 8, 16 * i, 1, i};
+    game.pcount = 8;
+    for (int i = 0; i < game.pcount; ++i) game.platforms[size_t(i)] = Platform{40 * i + 8, 16 * i, 1, i};
 }
 
 Figure hero() {
@@ -80,8 +80,8 @@ void fullScene(benchmark::State& state) {
     Figure f = hero();
     int32_t t = 100;
     for (auto _ : state) {
-        step = (t * 3) % (mapLength * 16 - 320);  // a different sub-block offset every frame
-        f.x = step + 160;
+        game.step = (t * 3) % (game.mapLength * 16 - 320);  // a different sub-block offset every frame
+        f.x = game.step + 160;
         drawScene(t++, &f);
         benchmark::ClobberMemory();
     }
@@ -105,18 +105,18 @@ void busyFrame(benchmark::State& state) {
     std::array<Platform, MAX_PLATFORMS> lifts{};
     for (int i = 0; i < MAX_PLATFORMS; ++i) lifts[size_t(i)] = Platform{5 * i, 16 * (i % 14), 1, i & 15};
     Figure f = hero();
-    boss_state = BOSS_CIRCUIT;
+    game.boss_state = BOSS_CIRCUIT;
     int32_t t = 100;
     for (auto _ : state) {
-        step = (t * 3) % (mapLength * 16 - 320);
-        monst = start;
-        for (MonsterRec& m : monst) m.x += step;
-        platforms = lifts;
-        pcount = MAX_PLATFORMS;
-        for (int i = 0; i < pcount; ++i) platforms[size_t(i)].x += step;
-        bossMonster.x = step + 120;
-        bossMonster.y = 60;
-        f.x = step + 160;
+        game.step = (t * 3) % (game.mapLength * 16 - 320);
+        game.monst = start;
+        for (MonsterRec& m : game.monst) m.x += game.step;
+        game.platforms = lifts;
+        game.pcount = MAX_PLATFORMS;
+        for (int i = 0; i < game.pcount; ++i) game.platforms[size_t(i)].x += game.step;
+        game.bossMonster.x = game.step + 120;
+        game.bossMonster.y = 60;
+        f.x = game.step + 160;
         updateMonsters(&f);
         updateBoss(&f);
         updatePlatforms(&f);
@@ -124,8 +124,8 @@ void busyFrame(benchmark::State& state) {
         drawScene(t++, &f);
         benchmark::ClobberMemory();
     }
-    boss_state = BOSS_NONE;
-    pcount = 8;
+    game.boss_state = BOSS_NONE;
+    game.pcount = 8;
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ foreach(t ${FUZZ_TARGETS})
     target_link_libraries(fuzz_${t} PRIVATE glutto_rules)
   endif()
   if(NOT GLUTTO_FUZZ AND EXISTS ${CMAKE_SOURCE_DIR}/fuzz/regress/${t})
-    add_test(NAME fuzz_regress_${t} COMMAND fuzz_${t} ${CMAKE_SOURCE_DIR}/fuzz/regress/${t})
+    # from the top of the checkout, as scripts/fuzz.sh runs them: the replay target plays from data/
+    add_test(NAME fuzz_regress_${t} COMMAND fuzz_${t} ${CMAKE_SOURCE_DIR}/fuzz/regress/${t}
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(fuzz_regress_${t} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   endif()
 endforeach()

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     M_SeedRandom(1);
     loadHiscoreBytes(data, int32_t(size > 4096 ? 4096 : size));
-    for (const HiscoreRec& row : hiscores)
+    for (const HiscoreRec& row : game.hiscores)
         if (row.name[HISCORE_NAME] != 0 || row.score < 0 || row.score > MAX_SCORE || row.origin > ORIGIN_CHEATER)
             std::abort();
     saveHiscores(MAX_SCORE, "FUZZ");

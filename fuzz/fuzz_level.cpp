@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     killMonsters();
     clearAnims();
     boss_Init();
-    level = 1;
+    game.level = 1;
     setStart(16, 100, 0);
     if (!loadLevelData(data, int32_t(size))) return 0;
     static Figure hero;
     hero = Figure{};
-    placeFigure(&hero, startx, starty);
+    placeFigure(&hero, game.startx, game.starty);
     for (int32_t t = 0; t < FRAMES; ++t) {
         const int32_t r = updateAnims();
         if (r & ANIM_LEVEL_WON) break;
@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         updateBoss(&hero);
         updatePlatforms(&hero);
         if (!hero.active) break;
-        walk(&hero, 0, 1, t & 64, (t & 31) < 6, 0, step, nullptr, 0);
+        walk(&hero, 0, 1, t & 64, (t & 31) < 6, 0, game.step, nullptr, 0);
         sceneTick();
     }
-    moveForward(mapLength * BLOCK_SIZE);  // the rest of the map scrolls past
+    moveForward(game.mapLength * BLOCK_SIZE);  // the rest of the map scrolls past
     freeLevel();
     killMonsters();
     clearAnims();

@@ -80,7 +80,7 @@ void playerFiles(const fs::path& out) {
     resetHiscores();
     fs::current_path(out / "save");
     for (int32_t l : {1, 17, 34}) {
-        level = l + 1;
+        game.level = l + 1;
         saveGame();
         fs::rename("savegame.dat", "level" + std::to_string(l) + ".dat");
     }

@@ -22,6 +22,8 @@ struct Song {
     bool notePerRow = false;    // a note on every row, else only on the first
     int32_t sampleBytes = 32;   // a square wave, eight bytes per half period
     bool looped = true;         // a looped sample sounds until the song ends
+    bool intro = false;         // a pattern before the one above, an octave higher, played once:
+                                // the other one ends in a jump back to itself (then orders is 1)
 };
 
 inline void putNote(uint8_t* cell, uint16_t period, uint8_t sample, uint8_t effect, uint8_t param) {
@@ -31,10 +33,11 @@ inline void putNote(uint8_t* cell, uint16_t period, uint8_t sample, uint8_t effe
     cell[3] = param;
 }
 
-// A four-channel "M.K." module with one pattern and one sample.
+// A four-channel "M.K." module with one pattern (two with an intro) and one sample.
 inline tk::Bytes makeModule(const Song& song) {
     constexpr size_t HEADER = 1084, PATTERN = 1024;
-    tk::Bytes m(HEADER + PATTERN, 0);
+    const size_t patterns = song.intro ? 2 : 1;
+    tk::Bytes m(HEADER + patterns * PATTERN, 0);
     std::memcpy(m.data(), song.title.data(), std::min<size_t>(song.title.size(), 20));
     uint8_t* sample = &m[20];
     const uint16_t words = uint16_t(song.sampleBytes / 2);
@@ -43,15 +46,21 @@ inline tk::Bytes makeModule(const Song& song) {
     sample[25] = 64;
     sample[29] = song.looped ? uint8_t(words) : 1;  // a loop of one word means no loop
     sample[28] = song.looped ? uint8_t(words >> 8) : 0;
-    m[950] = uint8_t(song.orders);
+    m[950] = uint8_t(song.intro ? 2 : song.orders);
     m[951] = 127;
+    if (song.intro) m[953] = 1;
     std::memcpy(&m[1080], "M.K.", 4);
-    uint8_t* pattern = &m[HEADER];
-    for (int32_t row = 0; row < song.rows; row++) {
-        uint8_t* cells = pattern + row * 16;
-        if (row == 0 || song.notePerRow) putNote(cells, PERIOD_C2, 1, 0, 0);
-        if (row == song.rows - 1 && song.rows < 64) putNote(cells + 8, 0, 0, 0xD, 0);  // pattern break
+    for (size_t p = 0; p < patterns; p++) {
+        uint8_t* pattern = &m[HEADER + p * PATTERN];
+        const bool introHere = song.intro && p == 0, jumps = song.intro && p == 1;
+        for (int32_t row = 0; row < song.rows; row++) {
+            uint8_t* cells = pattern + row * 16;
+            if (row == 0 || song.notePerRow) putNote(cells, introHere ? PERIOD_C2 / 2 : PERIOD_C2, 1, 0, 0);
+            if (row == song.rows - 1 && jumps) putNote(cells + 8, 0, 0, 0xB, 1);  // back to the second position
+            else if (row == song.rows - 1 && song.rows < 64) putNote(cells + 8, 0, 0, 0xD, 0);  // pattern break
+        }
     }
+    uint8_t* pattern = &m[HEADER];
     putNote(pattern + 4, 0, 0, 0xF, uint8_t(song.speed));
     if (song.tempo != 125) putNote(pattern + 12, 0, 0, 0xF, uint8_t(song.tempo));  // 125 without a command
     for (int32_t i = 0; i < song.sampleBytes; i++) m.push_back(i % 16 < 8 ? 0x50 : 0xB0);

@@ -33,23 +33,11 @@ class GameRun : public testing::Test {
         std::filesystem::current_path(dir.path());
         std::filesystem::create_directory_symlink(std::string(GLUTTO_SOURCE_DIR) + "/data", "data");
     }
-    // The program's globals outlive it: what one test's run left must not start the next.
+    // The game state and the run's options start afresh for every test (the test program's own
+    // doing); what the program holds outside them goes here.
     void TearDown() override {
         if (started) exitGame();
         std::filesystem::current_path(old);
-        gamestate = GS_SCREENS;
-        gametic = 0;
-        startLevel = 0;
-        testMode = 0;
-        quitAfterFrames = -1;
-        fixedSeed = -1;
-        unpaced = 0;
-        windowless = 0;
-        runFinished = runGameOver = 0;
-        lastKey = lastKeyTyped = 0;
-        pauseRequest = 0;
-        windowFocused = 1;
-        windowClosed = 0;
     }
     // Lays a fixture as the loose file of level n.
     static void lay(int n, const wtest::LevelBytes& lv) { tk::writeFile(std::string(levelNames[size_t(n)]) + ".bin", lv.file()); }
@@ -60,13 +48,13 @@ class GameRun : public testing::Test {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         int status = 0;
-        windowless = 1;
+        options.windowless = 1;
         ASSERT_EQ(G_Init(int(argv.size()), argv.data(), &status), 1);
         started = true;
         frames(2);
     }
     void frames(int n) {
-        for (int i = 0; i < n && gamestate != GS_QUIT; ++i) G_Frame();
+        for (int i = 0; i < n && game.gamestate != GS_QUIT; ++i) G_Frame();
     }
     // A key pressed and let go over two frames: the release is what menus act on.
     void tap(SDL_Scancode code) {
@@ -75,7 +63,7 @@ class GameRun : public testing::Test {
         key(code, false);
         frames(1);
     }
-    void openingOver() { frames(82 - levelTime); }
+    void openingOver() { frames(82 - game.levelTime); }
 
     wtest::TempDir dir;
     std::filesystem::path old;

@@ -20,6 +20,8 @@
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
 #include "video/v_video.h"
+#include "fresh_support.h"
+#include "temp_support.h"
 
 namespace mtest {
 
@@ -74,34 +76,14 @@ class MenuTest : public testing::Test {
     static void TearDownTestSuite() { SDL_Quit(); }
 
     void SetUp() override {
-        char pattern[] = "/tmp/glutto-menu-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        folder = ttest::makeTempFolder("menu");
+        ASSERT_FALSE(folder.empty());
         home = std::filesystem::current_path();
         std::filesystem::current_path(folder);  // the settings files go to the working folder
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        fresh::program();
         soundHooks = SoundHooks{heard, nullptr};
         sounds.clear();
-        resetDefaultControls();
-        cfgUp2Jump = 0;
-        lastKey = lastKeyTyped = lastKeySym = lastKeyScan = lastMouse = 0;
-        lastJButton = lastmx = lastmy = -1;
-        left = right = up = jump = crawl = space = escape = done = 0;
-        level = paused = workflow = 0;
-        saved = 0;
-        hsRank = -1;
-        menuReleaseWait = RELEASE_NONE;
-        menuTitleHeld = 0;
-        cfgIndex = cfgCount = cfgChanged = cfgStatus = cfgStep = cfgUsed = 0;
-        curMusic = 0;
-        cheatStruct = {};
-        indexesToCheck = {1, 1, 1, 1};
-        lives = 3;
-        _mus_volume_100_ = 80;
-        _sfx_volume_100_ = 60;
-        set50HZMode = 0;
         joystick = nullptr;
-        ASSERT_FALSE(keysHeld()) << "a test before this one left a key down";
     }
     void TearDown() override {
         soundHooks = SoundHooks{};
@@ -115,7 +97,7 @@ class MenuTest : public testing::Test {
         for (const Ev& e : events) push(e);
         checkInput();
         checkKey(0, 0);
-        return checkMenuKeys(&hero, tick++);
+        return checkMenuKeys();
     }
     void idle(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -127,7 +109,7 @@ class MenuTest : public testing::Test {
     // The options page as the menu opens it, on the given row.
     void onOptions(int32_t row) {
         openOptions();
-        cfgIndex = row;
+        game.cfgIndex = row;
     }
     std::string configPath() const { return folder + "/glutto.cfg"; }
     bool configWritten() const { return std::filesystem::exists(configPath()); }
@@ -139,8 +121,6 @@ class MenuTest : public testing::Test {
 
     std::string folder;
     std::filesystem::path home;
-    Figure hero{};
-    int32_t tick = 0;
 };
 
 }  // namespace mtest

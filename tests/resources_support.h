@@ -14,6 +14,7 @@
 #include "image.h"
 #include "resources/d_data.h"
 #include "video/v_video.h"
+#include "temp_support.h"
 
 namespace restest {
 
@@ -23,10 +24,8 @@ class WorkDir {
   public:
     WorkDir() {
         old_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/glutto-res-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made) {
-            dir_ = made;
+        dir_ = ttest::makeTempFolder("res");
+        if (!dir_.empty()) {
             std::filesystem::current_path(dir_);
             std::filesystem::create_directory("data");
         }

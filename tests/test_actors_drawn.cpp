@@ -38,15 +38,15 @@ class Drawn : public testing::Test {
                 SDL_Rect r{cx, cy, 32, 32};
                 SDL_FillRect(boss_surface, &r, cellCode(cx, cy));
             }
-        monst = {};
-        pcount = 0;
-        step = 0;
+        game.monst = {};
+        game.pcount = 0;
+        game.step = 0;
         boss_Init();
-        bossMonster.pose = 0;
+        game.bossMonster.pose = 0;
     }
     void TearDown() override {
         for (auto*& s : blocks) SDL_FreeSurface(std::exchange(s, nullptr));
-        bossDeinit();
+        SDL_FreeSurface(std::exchange(boss_surface, nullptr));
         SDL_FreeSurface(std::exchange(screen, nullptr));
     }
     void clear() { SDL_FillRect(screen, nullptr, 0); }
@@ -100,7 +100,7 @@ TEST_F(Drawn, EachKindShowsThePictureOfItsState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MonsterRec& m = monst[4];
+        MonsterRec& m = game.monst[4];
         m = MonsterRec{};
         m.active = 1;
         m.kind = c.kind;
@@ -117,10 +117,10 @@ TEST_F(Drawn, EachKindShowsThePictureOfItsState) {
 }
 
 TEST_F(Drawn, MonstersLandWhereTheScrollPutsThemAndFreeSlotsDrawNothing) {
-    setMonster(&monst[0], 500, 100, KIND_BAT);
-    setMonster(&monst[1], 600, 100, KIND_BAT);
-    monst[1].active = 0;
-    step = 480;
+    setMonster(&game.monst[0], 500, 100, KIND_BAT);
+    setMonster(&game.monst[1], 600, 100, KIND_BAT);
+    game.monst[1].active = 0;
+    game.step = 480;
     clear();
     drawMonsters();
     EXPECT_EQ(pixel(20, 100), tileCode(33));
@@ -142,10 +142,10 @@ TEST_F(Drawn, TheBossShowsTheCellOfItsStateFacingAndBlink) {
         boss_Init();
         bossSetState(c.state);
         bossSetStartPos(100, 50);
-        bossMonster.dx = c.dx;
-        bossMonster.extra = c.extra;
-        bossMonster.pose = (c.drawnPose + 1) & 15;  // as the scene tick leaves it
-        step = 40;
+        game.bossMonster.dx = c.dx;
+        game.bossMonster.extra = c.extra;
+        game.bossMonster.pose = (c.drawnPose + 1) & 15;  // as the scene tick leaves it
+        game.step = 40;
         clear();
         drawBoss();
         EXPECT_EQ(pixel(60, 50), cellCode(c.cx, c.cy)) << c.state << " pose " << c.drawnPose << " extra " << c.extra;
@@ -159,56 +159,54 @@ TEST_F(Drawn, TheBossShowsTheCellOfItsStateFacingAndBlink) {
 }
 
 TEST_F(Drawn, BigDuvodoIsTheBossPictureCentredOverItsBlock) {
-    setMonster(&monst[2], 200, 96, KIND_DUVODO);
-    monst[2].pose = 2;  // running: the wing beat
-    setMonster(&monst[6], 100, 96, KIND_DUVODO);
-    monst[6].pose = 1;  // standing
-    step = 16;
-    bossMonster.pose = 7;
+    setMonster(&game.monst[2], 200, 96, KIND_DUVODO);
+    game.monst[2].pose = 2;  // running: the wing beat
+    setMonster(&game.monst[6], 100, 96, KIND_DUVODO);
+    game.monst[6].pose = 1;  // standing
+    game.step = 16;
+    game.bossMonster.pose = 7;
     advanceBossPose();  // two drawings this frame: they show 7 and 8
     clear();
     drawMonsters();
     EXPECT_EQ(pixel(200 - 8 - 16, 96 - 16), cellCode(64, 0));
     EXPECT_EQ(pixel(200 - 8 - 16 + 31, 96 + 15), cellCode(64, 0));
     EXPECT_EQ(pixel(100 - 8 - 16, 80), cellCode(32, 0));  // selector 2 has one picture
-    EXPECT_EQ(bossMonster.pose, 9);
+    EXPECT_EQ(game.bossMonster.pose, 9);
 
     // on the next frame the running one shows 9, past 8: the other half of the wing beat
     advanceBossPose();
     clear();
     drawMonsters();
     EXPECT_EQ(pixel(200 - 8 - 16, 80), cellCode(96, 0));
-    EXPECT_EQ(bossMonster.pose, 11);
+    EXPECT_EQ(game.bossMonster.pose, 11);
 }
 
 TEST_F(Drawn, DrawingChangesNoRecord) {
-    setMonster(&monst[0], 80, 96, KIND_CHICKEN);
-    monst[0].aux = CHICKEN_ALERTED;
-    monst[0].tick = 90;  // due to flee, which only the scene tick decides
-    setMonster(&monst[1], 120, 96, KIND_DUVODO);
-    monst[1].pose = 2;
+    setMonster(&game.monst[0], 80, 96, KIND_CHICKEN);
+    game.monst[0].aux = CHICKEN_ALERTED;
+    game.monst[0].tick = 90;  // due to flee, which only the scene tick decides
+    setMonster(&game.monst[1], 120, 96, KIND_DUVODO);
+    game.monst[1].pose = 2;
     addPlatform(32, 32);
     bossSetState(BOSS_CIRCUIT);
-    const auto before = monst;
-    const MonsterRec boss = bossMonster;
-    const Platform platform = platforms[0];
+    const auto before = game.monst;
+    const MonsterRec boss = game.bossMonster;
+    const Platform platform = game.platforms[0];
     for (int i = 0; i < 3; ++i) {
         drawPlatforms();
         drawMonsters();
         drawBoss();
     }
-    EXPECT_EQ(std::memcmp(&before, &monst, sizeof monst), 0);
-    EXPECT_EQ(std::memcmp(&boss, &bossMonster, sizeof boss), 0);
-    EXPECT_EQ(std::memcmp(&platform, &platforms[0], sizeof platform), 0);
+    EXPECT_EQ(std::memcmp(&before, &game.monst, sizeof game.monst), 0);
+    EXPECT_EQ(std::memcmp(&boss, &game.bossMonster, sizeof boss), 0);
+    EXPECT_EQ(std::memcmp(&platform, &game.platforms[0], sizeof platform), 0);
 }
 
-TEST_F(Drawn, AfterDeinitTheBossIsGoneAndNothingIsDrawn) {
+TEST_F(Drawn, WithoutItsPicturesTheBigChickenIsNotDrawn) {
     bossSetState(BOSS_CHASE);
-    bossDeinit();
-    EXPECT_EQ(boss_state, BOSS_NONE);
-    EXPECT_EQ(boss_surface, nullptr);
-    setMonster(&monst[0], 100, 96, KIND_DUVODO);
-    monst[0].pose = 1;
+    SDL_FreeSurface(std::exchange(boss_surface, nullptr));
+    setMonster(&game.monst[0], 100, 96, KIND_DUVODO);
+    game.monst[0].pose = 1;
     clear();
     drawBoss();
     drawMonsters();

@@ -36,7 +36,7 @@ class EveryKind : public restest::GameSurface {
         freeSurfaces();
         freeLevel();
         killMonsters();
-        pcount = 0;
+        game.pcount = 0;
         boss_Init();
         GameSurface::TearDown();
     }
@@ -78,9 +78,9 @@ TEST_F(EveryKind, EachShowsItsPictureWhereItStands) {
     restest::put("zoo.bin", zoo().file());
     loadLevel("zoo");
     setBackground(1);
-    step = 0;
+    game.step = 0;
     killMonsters();
-    pcount = 0;
+    game.pcount = 0;
     boss_Init();
     Figure hero{};
     placeFigure(&hero, 16, 176);
@@ -109,7 +109,7 @@ TEST_F(EveryKind, EachShowsItsPictureWhereItStands) {
     };
     for (size_t i = 0; i < std::size(placed); ++i) {
         const Placed& p = placed[i];
-        MonsterRec& m = monst[i];
+        MonsterRec& m = game.monst[i];
         setMonster(&m, p.x, p.y, p.kind);
         m.homeY = p.kind == KIND_POPPER ? 176 : p.y;
         m.dx = p.dx;
@@ -119,10 +119,10 @@ TEST_F(EveryKind, EachShowsItsPictureWhereItStands) {
     }
     addPlatform(160, 112);
     addPlatform(192, 80);
-    platforms[1].blink = 8;  // the other picture
+    game.platforms[1].blink = 8;  // the other picture
     bossSetState(BOSS_CIRCUIT);
     bossSetStartPos(176, 16);
-    bossMonster.dx = -1;
+    game.bossMonster.dx = -1;
     sceneTick();
     drawScene(100, &hero);
 
@@ -130,8 +130,8 @@ TEST_F(EveryKind, EachShowsItsPictureWhereItStands) {
         const bool big = p.w == 32;
         EXPECT_GE(changed(screen, bare, big ? p.x - 8 : p.x, big ? p.y - 16 : p.y, p.w, p.h), p.w * p.h / 8) << p.what;
     }
-    for (int i = 0; i < pcount; ++i)
-        EXPECT_GE(changed(screen, bare, platforms[size_t(i)].x, platforms[size_t(i)].y, 16, 16), 32) << "platform " << i;
+    for (int i = 0; i < game.pcount; ++i)
+        EXPECT_GE(changed(screen, bare, game.platforms[size_t(i)].x, game.platforms[size_t(i)].y, 16, 16), 32) << "platform " << i;
     EXPECT_GE(changed(screen, bare, 176, 16, 32, 32), 128) << "the boss";
     SDL_FreeSurface(bare);
 

@@ -18,11 +18,11 @@ namespace {
 
 void useMap(const LevelBytes& lv) {
     freeLevel();
-    mapLength = lv.columns();
-    mapData = static_cast<int32_t*>(std::calloc(size_t(mapLength) * MAP_ROWS * 2, sizeof(int32_t)));
+    game.mapLength = lv.columns();
+    game.mapData.assign(size_t(game.mapLength) * MAP_ROWS * 2, 0);
     for (size_t i = 0; i < lv.cells.size(); ++i) {
-        mapData[2 * i] = lv.cells[i];
-        mapData[2 * i + 1] = int32_t(i % 32);
+        game.mapData[2 * i] = lv.cells[i];
+        game.mapData[2 * i + 1] = int32_t(i % 32);
     }
 }
 
@@ -37,8 +37,8 @@ class Anims : public testing::Test {
     void SetUp() override {
         clearAnims();
         A_PlugIntoWorld();
-        monst = {};
-        level = 1;
+        game.monst = {};
+        game.level = 1;
         useMap(LevelBytes(8));
     }
     void TearDown() override { freeLevel(); }
@@ -65,17 +65,17 @@ TEST_F(Anims, EachTypeWritesItsSequenceTickByTick) {
     };
     for (const auto& c : cases) {
         SetUp();
-        mapData[2 * (2 * 15 + 3)] = 77;
+        game.mapData[2 * (2 * 15 + 3)] = 77;
         EXPECT_EQ(startAnim(32, 48, c.type), 1);
         for (size_t i = 0; i < c.blocks.size(); ++i) {
-            ASSERT_EQ(aos[0].active, 1) << "type " << c.type << " step " << i + 1;
+            ASSERT_EQ(game.aos[0].active, 1) << "type " << c.type << " step " << i + 1;
             const int32_t result = updateAnims();
             EXPECT_EQ(blockAt(2, 3), c.blocks[i]) << "type " << c.type << " step " << i + 1;
             const bool last = i + 1 == c.blocks.size();
             EXPECT_EQ(result, last ? c.endResult : 0) << "type " << c.type << " step " << i + 1;
         }
-        EXPECT_EQ(aos[0].active, 0) << "type " << c.type;
-        EXPECT_EQ(mapData[2 * (2 * 15 + 3) + 1], (2 * 15 + 3) % 32) << "the phase word is never written";
+        EXPECT_EQ(game.aos[0].active, 0) << "type " << c.type;
+        EXPECT_EQ(game.mapData[2 * (2 * 15 + 3) + 1], (2 * 15 + 3) % 32) << "the phase word is never written";
         EXPECT_EQ(updateAnims(), 0);
     }
 }
@@ -86,21 +86,21 @@ TEST_F(Anims, SlotsAreReusedPerCellAndAFullTableTakesNothing) {
     updateAnims();
     updateAnims();
     EXPECT_EQ(startAnim(16, 32, ANIM_CHECKPOINT), 0) << "the same cell restarts, whatever the type";
-    EXPECT_EQ(aos[0].type, ANIM_CHECKPOINT);
-    EXPECT_EQ(aos[0].tick, 0);
+    EXPECT_EQ(game.aos[0].type, ANIM_CHECKPOINT);
+    EXPECT_EQ(game.aos[0].tick, 0);
     EXPECT_EQ(isAnimStarted(16, 32, ANIM_CHECKPOINT), 1);
     EXPECT_EQ(isAnimStarted(16, 32, ANIM_BRICK), 0);
-    EXPECT_EQ(aos[1].tick, 2);
+    EXPECT_EQ(game.aos[1].tick, 2);
 
-    aos[0].active = 0;
+    game.aos[0].active = 0;
     EXPECT_EQ(startAnim(80, 80, ANIM_GATE), 1);
-    EXPECT_EQ(aos[0].x, 80) << "the lowest free slot";
+    EXPECT_EQ(game.aos[0].x, 80) << "the lowest free slot";
     for (int32_t i = 2; i < MAX_ANIMS; ++i) EXPECT_EQ(startAnim(16 * i, 0, 3), 1);
-    const auto before = aos;
+    const auto before = game.aos;
     EXPECT_EQ(startAnim(16, 16, ANIM_BRICK), 0);
     for (int32_t i = 0; i < MAX_ANIMS; ++i) {
-        EXPECT_EQ(aos[size_t(i)].x, before[size_t(i)].x);
-        EXPECT_EQ(aos[size_t(i)].type, before[size_t(i)].type);
+        EXPECT_EQ(game.aos[size_t(i)].x, before[size_t(i)].x);
+        EXPECT_EQ(game.aos[size_t(i)].type, before[size_t(i)].type);
     }
     setAnimation(MAX_ANIMS, 0, 0, ANIM_BRICK);  // no such slot: nothing
     setAnimation(-1, 0, 0, ANIM_BRICK);
@@ -109,19 +109,19 @@ TEST_F(Anims, SlotsAreReusedPerCellAndAFullTableTakesNothing) {
 }
 
 TEST_F(Anims, CellsOutsideTheMapCountAndEndButAreNeverWritten) {
-    std::vector<int32_t> map(mapData, mapData + 8 * 15 * 2);
+    std::vector<int32_t> map(game.mapData.begin(), game.mapData.begin() + 8 * 15 * 2);
     const int32_t outside[][2] = {{8 * 16, 32}, {-16, 32}, {32, -16}, {32, 240}, {100000, 0}};
     for (const auto& o : outside) {
         clearAnims();
         startAnim(o[0], o[1], ANIM_EXIT_BLOCK);
         int32_t result = 0, steps = 0;
-        while (aos[0].active && steps < 100) {
+        while (game.aos[0].active && steps < 100) {
             result |= updateAnims();
             ++steps;
         }
         EXPECT_EQ(steps, 32);
         EXPECT_EQ(result, ANIM_LEVEL_WON);
-        EXPECT_EQ(std::vector<int32_t>(mapData, mapData + 8 * 15 * 2), map) << o[0] << ", " << o[1];
+        EXPECT_EQ(std::vector<int32_t>(game.mapData.begin(), game.mapData.begin() + 8 * 15 * 2), map) << o[0] << ", " << o[1];
     }
 }
 
@@ -138,14 +138,14 @@ TEST_F(Anims, TheSurpriseBlockDrawsInOrder) {
         SetUp();
         const bool full = seed % 2 == 0;
         if (full)
-            for (MonsterRec& m : monst) m.active = 1;
+            for (MonsterRec& m : game.monst) m.active = 1;
         M_SeedRandom(seed);
         setAnimation(0, 48, 64, ANIM_BONUS_SURPRISE);
-        aos[0].tick = 15;
+        game.aos[0].tick = 15;
         EXPECT_EQ(updateAnims(), 0);
-        EXPECT_EQ(aos[0].active, 0);
+        EXPECT_EQ(game.aos[0].active, 0);
         int32_t monsters = 0;
-        for (const MonsterRec& m : monst) monsters += m.active;
+        for (const MonsterRec& m : game.monst) monsters += m.active;
         if (r <= 6) {
             ++seen[0];
             EXPECT_EQ(blockAt(3, 4), BLOCK_EXTRA_LIFE);
@@ -161,7 +161,7 @@ TEST_F(Anims, TheSurpriseBlockDrawsInOrder) {
                 ASSERT_EQ(monsters, 1);
                 MonsterRec want{};
                 setMonster(&want, 48, 64, newMonsters[size_t(second & 3)]);
-                EXPECT_EQ(std::memcmp(&monst[0], &want, sizeof want), 0) << "seed " << seed;
+                EXPECT_EQ(std::memcmp(&game.monst[0], &want, sizeof want), 0) << "seed " << seed;
             }
         }
         if (r > 6) {
@@ -179,53 +179,53 @@ TEST_F(Anims, ScanTurnsMarkersIntoMonstersInTheLowestFreeSlot) {
     LevelBytes lv(8);
     lv.at(2, 3, BLOCK_BLOB).at(2, 5, BLOCK_SWIMMER).at(2, 7, BLOCK_SPIKES).at(2, 9, BLOCK_CHICKEN).at(2, 11, 130);
     useMap(lv);
-    monst[0].active = 1;
+    game.monst[0].active = 1;
     tileScan(37, 1);
     EXPECT_EQ(blockAt(2, 3), BLOCK_EMPTY);
     EXPECT_EQ(blockAt(2, 5), BLOCK_WATER);
     EXPECT_EQ(blockAt(2, 7), BLOCK_PLATFORM_LIT);
     EXPECT_EQ(blockAt(2, 9), BLOCK_EMPTY);
     EXPECT_EQ(blockAt(2, 11), 130);
-    EXPECT_EQ(monst[1].kind, KIND_BLOB);
-    EXPECT_EQ(monst[1].x, 37) << "the pixel scanned, not the column's edge";
-    EXPECT_EQ(monst[1].y, 48);
-    EXPECT_EQ(monst[2].kind, KIND_SWIMMER);
-    EXPECT_EQ(monst[3].kind, KIND_CHICKEN);
-    EXPECT_EQ(monst[3].y, 144);
-    EXPECT_EQ(monst[4].active, 0);
+    EXPECT_EQ(game.monst[1].kind, KIND_BLOB);
+    EXPECT_EQ(game.monst[1].x, 37) << "the pixel scanned, not the column's edge";
+    EXPECT_EQ(game.monst[1].y, 48);
+    EXPECT_EQ(game.monst[2].kind, KIND_SWIMMER);
+    EXPECT_EQ(game.monst[3].kind, KIND_CHICKEN);
+    EXPECT_EQ(game.monst[3].y, 144);
+    EXPECT_EQ(game.monst[4].active, 0);
 }
 
 TEST_F(Anims, ScanWithEveryMonsterSlotBusyStillClearsTheMarkers) {
     useMap(LevelBytes(8).at(2, 3, BLOCK_BLOB).at(2, 4, BLOCK_BOBBER));
-    for (MonsterRec& m : monst) m.active = 1;
-    const auto before = monst;
+    for (MonsterRec& m : game.monst) m.active = 1;
+    const auto before = game.monst;
     tileScan(32, 1);
     EXPECT_EQ(blockAt(2, 3), BLOCK_EMPTY);
     EXPECT_EQ(blockAt(2, 4), BLOCK_WATER);
-    EXPECT_EQ(std::memcmp(&monst, &before, sizeof monst), 0);
+    EXPECT_EQ(std::memcmp(&game.monst, &before, sizeof game.monst), 0);
 }
 
 TEST_F(Anims, ScanWithoutSpawningDropsChickensOnEveryLevel) {
     for (int32_t lvl : {1, 34}) {
         SetUp();
-        level = lvl;
-        bossMonster.x = bossMonster.y = -1;
+        game.level = lvl;
+        game.bossMonster.x = game.bossMonster.y = -1;
         useMap(LevelBytes(8).at(2, 5, BLOCK_CHICKEN).at(2, 6, BLOCK_DUVODO).at(2, 7, BLOCK_FINISH).at(2, 8, BLOCK_BLOB));
         tileScan(32, 0);
         for (int r = 5; r <= 8; ++r) EXPECT_EQ(blockAt(2, r), BLOCK_EMPTY) << "level " << lvl << " row " << r;
-        EXPECT_EQ(monst[0].kind, KIND_BLOB) << "other markers still spawn";
-        EXPECT_EQ(monst[1].active, 0);
-        EXPECT_EQ(bossMonster.x, -1);
+        EXPECT_EQ(game.monst[0].kind, KIND_BLOB) << "other markers still spawn";
+        EXPECT_EQ(game.monst[1].active, 0);
+        EXPECT_EQ(game.bossMonster.x, -1);
     }
 }
 
 TEST_F(Anims, OnTheBossLevelTheChickenMarkerPlacesTheBoss) {
-    level = 34;
+    game.level = 34;
     useMap(LevelBytes(8).at(3, 5, BLOCK_CHICKEN));
     tileScan(50, 1);
-    EXPECT_EQ(bossMonster.x, 50);
-    EXPECT_EQ(bossMonster.y, 64);
-    EXPECT_EQ(monst[0].active, 0);
+    EXPECT_EQ(game.bossMonster.x, 50);
+    EXPECT_EQ(game.bossMonster.y, 64);
+    EXPECT_EQ(game.monst[0].active, 0);
     EXPECT_EQ(blockAt(3, 5), BLOCK_EMPTY);
     tileScan(-1, 1);  // outside: nothing, and no fault
     tileScan(8 * 16, 1);

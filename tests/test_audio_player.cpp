@@ -33,6 +33,8 @@ class Player : public testing::Test {
         mp_fade = 128;
         mp_delta = 0;
         mpLoops = 0;
+        mp_muted = 0;
+        mp_tempo = 0;
     }
     void TearDown() override {
         MP_HaltMusic();
@@ -149,6 +151,43 @@ TEST_F(Player, LoopingSongHasNoGapAtTheSeam) {
     }
     EXPECT_LE(worst, 64);
     EXPECT_LT(longestQuiet, 200);
+}
+
+// Sign changes a second in the left channel over frames [from, to): the pitch, near enough.
+double crossingsPerSecond(const std::vector<int16_t>& pcm, size_t from, size_t to) {
+    int32_t crossings = 0;
+    for (size_t f = from + 1; f < to; f++) crossings += (pcm[2 * f - 2] < 0) != (pcm[2 * f] < 0);
+    return crossings * double(RATE) / double(to - from);
+}
+
+// A song whose last pattern jumps back past its first plays that intro once: every play after
+// the first goes on from the jump's target, straight after the last tick of the play before.
+TEST_F(Player, IntroPlaysOnceAndEachLoopGoesOnFromTheJump) {
+    ModPlugFile* mod = load({.title = "intro", .intro = true});  // 64 one-tick rows a pattern
+    MP_PlayMusic(mod, 3);
+    std::vector<size_t> seams;  // frames
+    int32_t loops = mpLoops;
+    while (pump() && pcm.size() < size_t(SAFETY_CAP) * BUFFER_BYTES / 2) {
+        if (mpLoops != loops && mpLoops > 0) seams.push_back(pcm.size() / 2);
+        loops = mpLoops;
+    }
+    constexpr size_t PATTERN = SHORT_TUNE_FRAMES;
+    ASSERT_EQ(seams.size(), 2u);
+    EXPECT_NEAR(double(seams[0]), double(2 * PATTERN), FRAMES_PER_BUFFER) << "the intro and the loop";
+    EXPECT_NEAR(double(seams[1]), double(3 * PATTERN), FRAMES_PER_BUFFER) << "the loop alone";
+    EXPECT_NEAR(double(pcm.size() / 2), double(4 * PATTERN), RATE / 5) << "the last play ends at the jump, in libmodplug's fade";
+    const double intro = crossingsPerSecond(pcm, 0, PATTERN - 1000);
+    for (size_t play = 1; play < 4; play++) {
+        SCOPED_TRACE(play);
+        const size_t from = (play + 1) * PATTERN - PATTERN / 2;  // the middle of each play's loop pattern
+        EXPECT_NEAR(crossingsPerSecond(pcm, from, from + 20000) * 2, intro, intro * 0.05) << "the loop sounds an octave below the intro";
+    }
+    int32_t quietRun = 0, longestQuiet = 0;
+    for (size_t i = (2 * PATTERN - 2000) * 2; i < (3 * PATTERN + 2000) * 2; i++) {
+        quietRun = std::abs(pcm[i]) < 50 ? quietRun + 1 : 0;
+        longestQuiet = std::max(longestQuiet, quietRun);
+    }
+    EXPECT_LT(longestQuiet, 200) << "a gap where the loop comes round";
 }
 
 TEST_F(Player, FadeInRisesOneStepPerBuffer) {
@@ -312,28 +351,33 @@ TEST_F(Player, FasterTempoIsHeardAsMoreRowsPerSecond) {
     EXPECT_NEAR(fast, 37, 1);  // 187 x 2 / 5 / 2 = 37.4 rows a second
 }
 
-// The song sets its tempo in its first row, which plays again at every loop: the tempo the game
-// set holds through the loops, and a song started afresh plays at its own.
+// The song sets its tempo in its first row, which plays again at every loop of a song without
+// an intro: the tempo the game set holds through the loops of either kind, and a song started
+// afresh plays at its own.
 TEST_F(Player, TheTempoTheGameSetHoldsThroughTheSongsLoops) {
     ASSERT_EQ(MP_TempoChanges(), 1);
-    const Song song{.tempo = 140};  // 64 one-tick rows: 1.14 s a play
-    ModPlugFile* mod = load(song);
-    MP_PlayMusic(mod, -1);
-    for (int32_t k = 0; k < 4; k++) pump();
-    ASSERT_EQ(MP_GetTempo(mod), 140);
-    MP_SetTempo(mod, 210);
-    constexpr int32_t THREE_PLAYS = 3 * 64 * 882 / FRAMES_PER_BUFFER;  // at tempo 125; more at the faster ones
-    for (int32_t k = 0; k < THREE_PLAYS; k++) pump();
-    EXPECT_EQ(MP_GetTempo(mod), 210);
-    MP_SetTempo(mod, 140);
-    for (int32_t k = 0; k < THREE_PLAYS; k++) pump();
-    EXPECT_EQ(MP_GetTempo(mod), 140);
+    for (const bool intro : {false, true}) {
+        SCOPED_TRACE(intro ? "loops past an intro" : "loops to its start");
+        const Song song{.tempo = 140, .intro = intro};  // 64 one-tick rows: 1.14 s a pattern
+        ModPlugFile* mod = load(song);
+        MP_PlayMusic(mod, -1);
+        for (int32_t k = 0; k < 4; k++) pump();
+        ASSERT_EQ(MP_GetTempo(mod), 140);
+        MP_SetTempo(mod, 210);
+        constexpr int32_t THREE_PLAYS = 3 * 64 * 882 / FRAMES_PER_BUFFER;  // at tempo 125; more at the faster ones
+        for (int32_t k = 0; k < THREE_PLAYS; k++) pump();
+        EXPECT_EQ(MP_GetTempo(mod), 210);
+        MP_SetTempo(mod, 140);
+        for (int32_t k = 0; k < THREE_PLAYS; k++) pump();
+        EXPECT_EQ(MP_GetTempo(mod), 140);
 
-    MP_SetTempo(mod, 210);
-    ModPlugFile* next = load(song);
-    MP_PlayMusic(next, -1);
-    for (int32_t k = 0; k < 4; k++) pump();
-    EXPECT_EQ(MP_GetTempo(next), 140) << "a new song owes nothing to the last one's tempo";
+        MP_SetTempo(mod, 210);
+        ModPlugFile* next = load(song);
+        MP_PlayMusic(next, -1);
+        for (int32_t k = 0; k < 4; k++) pump();
+        EXPECT_EQ(MP_GetTempo(next), 140) << "a new song owes nothing to the last one's tempo";
+        MP_HaltMusic();
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "frontend/f_frontend.h"
 #include "input/i_input.h"
 #include "misc/m_misc.h"
+#include "temp_support.h"
 
 namespace {
 
@@ -30,9 +31,8 @@ class Config : public testing::Test {
         mpFlags = 3;
         mpResamplingMode = 1;
         mpReverbDepth = mpReverbDelay = mpBassAmount = mpBassRange = mpSurroundDepth = mpSurroundDelay = 0;
-        char pattern[] = "/tmp/glutto-cfg-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        folder = ttest::makeTempFolder("cfg");
+        ASSERT_FALSE(folder.empty());
         home = std::filesystem::current_path();
         std::filesystem::current_path(folder);  // the file goes to the working folder
     }

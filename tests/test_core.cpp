@@ -11,9 +11,11 @@
 
 #include "core/g_game.h"
 #include "input/i_input.h"
+#include "input_support.h"
 #include "misc/m_misc.h"
 #include "core/g_pace.h"
 #include "video/v_video.h"
+#include "temp_support.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ class CommandLine : public testing::TestWithParam<CmdCase> {
         ScalingMethod = SCALE_2X;
         bpp = 16;
         set50HZMode = 0;
-        testMode = 0;
+        options.testMode = 0;
     }
 };
 
@@ -64,7 +66,7 @@ TEST_P(CommandLine, SettlesTheStartUpSettings) {
     EXPECT_EQ(ScalingMethod, c.method);
     EXPECT_EQ(bpp, c.bits);
     EXPECT_EQ(set50HZMode, c.hz50);
-    EXPECT_EQ(testMode, c.test);
+    EXPECT_EQ(options.testMode, c.test);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,13 +244,13 @@ int32_t rend(SDL_Surface*) { return rec("r"); }
 std::string runScreenFrames(const ScreenDef* table, int32_t test) {
     calls.clear();
     screenTable = table;
-    testMode = test;
-    startLevel = 0;
+    options.testMode = test;
+    options.startLevel = 0;
     G_StartScreens();
-    for (int guard = 0; gamestate == GS_SCREENS && guard < 100; guard++)
+    for (int guard = 0; game.gamestate == GS_SCREENS && guard < 100; guard++)
         if (G_Ticker()) G_Drawer();
     screenTable = screens;
-    testMode = 0;
+    options.testMode = 0;
     return calls;
 }
 
@@ -261,8 +263,8 @@ TEST(ScreensDriver, RunsEachScreenUpdateBeforeRenderThenHandsOver) {
     framesLeft[0] = 2;
     framesLeft[1] = 0;
     EXPECT_EQ(runScreenFrames(table, 0), "IururuS" "IuS");
-    EXPECT_EQ(currentScreen, 2);
-    EXPECT_EQ(gamestate, GS_RELEASE);  // then the wait until fire and jump are let go
+    EXPECT_EQ(game.currentScreen, 2);
+    EXPECT_EQ(game.gamestate, GS_RELEASE);  // then the wait until fire and jump are let go
 
     // test mode starts further in the table, so the first screen is skipped
     framesLeft[1] = 1;
@@ -271,7 +273,7 @@ TEST(ScreensDriver, RunsEachScreenUpdateBeforeRenderThenHandsOver) {
     // a start index past the end of a shorter table runs nothing
     const ScreenDef none[] = {{nullptr, nullptr, nullptr, nullptr, nullptr}};
     EXPECT_EQ(runScreenFrames(none, 1), "");
-    EXPECT_EQ(gamestate, GS_RELEASE);
+    EXPECT_EQ(game.gamestate, GS_RELEASE);
 }
 
 // Nothing on the start-up screens or in the release wait after them reads the quit request, so
@@ -284,18 +286,18 @@ TEST(ScreensDriver, AClosedWindowEndsTheProgramBeforeTheMenu) {
     const InputEvent closed{IE_QUIT, 0, 0, 0};
     const auto leave = [] {
         screenTable = screens;
-        windowClosed = done = escape = 0;
-        applyInputEvent({IE_KEYUP, JUMP_KEY, 0, 0});
-        gamestate = GS_SCREENS;
+        game.windowClosed = game.done = game.escape = 0;
+        inputtest::poll({{IE_KEYUP, JUMP_KEY, 0, 0}});
+        game.gamestate = GS_SCREENS;
     };
     framesLeft[0] = 1000;  // a press would end it; none comes
     calls.clear();
     screenTable = table;
     G_StartScreens();
     G_Ticker();
-    applyInputEvent(closed);
+    inputtest::poll({closed});
     G_Ticker();
-    EXPECT_EQ(gamestate, GS_QUIT);
+    EXPECT_EQ(game.gamestate, GS_QUIT);
     EXPECT_EQ(calls, "IuS") << "the screen is shut down";
     leave();
 
@@ -303,22 +305,21 @@ TEST(ScreensDriver, AClosedWindowEndsTheProgramBeforeTheMenu) {
     const ScreenDef none[] = {{nullptr, nullptr, nullptr, nullptr, nullptr}};
     screenTable = none;
     G_StartScreens();
-    ASSERT_EQ(gamestate, GS_RELEASE);
-    applyInputEvent({IE_KEYDOWN, JUMP_KEY, 0, 0});
+    ASSERT_EQ(game.gamestate, GS_RELEASE);
+    inputtest::poll({{IE_KEYDOWN, JUMP_KEY, 0, 0}});
     G_Ticker();
-    EXPECT_EQ(gamestate, GS_RELEASE);
-    applyInputEvent(closed);
+    EXPECT_EQ(game.gamestate, GS_RELEASE);
+    inputtest::poll({closed});
     G_Ticker();
-    EXPECT_EQ(gamestate, GS_QUIT);
+    EXPECT_EQ(game.gamestate, GS_QUIT);
     leave();
 }
 
 // The archives are taken from the first of ./data, data beside the executable and the
 // installed folder that holds them; a folder without the picture archive does not count.
 TEST(DataSearch, TakesTheFirstFolderThatHoldsTheArchives) {
-    char pattern[] = "/tmp/glutto-data-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string top = pattern;
+    const std::string top = ttest::makeTempFolder("data");
+    ASSERT_FALSE(top.empty());
     const std::string working = top + "/working", beside = top + "/beside", installed = top + "/installed";
     const auto fill = [](const std::string& dir, const char* file) {
         std::filesystem::create_directories(dir);

@@ -40,17 +40,10 @@ class Pads : public testing::Test {
     void SetUp() override {
         openFirstPad();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        resetDefaultControls();
-        lastKey = lastKeyTyped = lastKeySym = 0;
-        lastJButton = -1;
-        pauseRequest = 0;
     }
     void TearDown() override {
         closePad();
         detachAll();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        pauseRequest = 0;
-        lastKey = 0;
     }
 };
 
@@ -73,8 +66,8 @@ void act(SDL_Joystick* pad, const PadRow& r) {
 void play(SDL_Joystick* pad, const std::vector<PadRow>& rows) {
     for (const PadRow& r : rows) {
         act(pad, r);
-        EXPECT_EQ(lastKey, r.held) << r.what;
-        EXPECT_EQ(lastKeyTyped, r.typed) << r.what;
+        EXPECT_EQ(game.lastKey, r.held) << r.what;
+        EXPECT_EQ(game.lastKeyTyped, r.typed) << r.what;
     }
 }
 
@@ -116,7 +109,7 @@ TEST_F(Pads, AKnownPadReportsItsRawButtonToThePadConfiguration) {
     const SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(gamepad, SDL_CONTROLLER_BUTTON_X);
     ASSERT_EQ(bind.bindType, SDL_CONTROLLER_BINDTYPE_BUTTON);
     act(device(index), {"X", PadRow::BUTTON, SDL_CONTROLLER_BUTTON_X, 1, 0, 0});
-    EXPECT_EQ(lastJButton, bind.value.button);
+    EXPECT_EQ(game.lastJButton, bind.value.button);
     EXPECT_TRUE(keysHeld());
     act(device(index), {"X", PadRow::BUTTON, SDL_CONTROLLER_BUTTON_X, 0, 0, 0});
     EXPECT_FALSE(keysHeld());
@@ -151,19 +144,19 @@ TEST_F(Pads, UnpluggingThePadInUseDropsItsControlsAndAsksForAPause) {
     const int second = attachUnknownPad();
     checkInput();
     ASSERT_NE(gamepad, nullptr) << "the pad in use stays in use";
-    ASSERT_EQ(lastKey, CTRL_RIGHT);
+    ASSERT_EQ(game.lastKey, CTRL_RIGHT);
     SDL_JoystickDetachVirtual(first);
     checkInput();
-    EXPECT_EQ(lastKey, 0) << "nothing stays held on a pad that is gone";
-    EXPECT_EQ(pauseRequest, 1);
+    EXPECT_EQ(game.lastKey, 0) << "nothing stays held on a pad that is gone";
+    EXPECT_EQ(game.pauseRequest, 1);
     ASSERT_NE(joystick, nullptr) << "the pad still there takes over";
     EXPECT_EQ(gamepad, nullptr);
-    pauseRequest = 0;
+    game.pauseRequest = 0;
     (void)second;
     SDL_JoystickDetachVirtual(0);  // the second, now the only one
     checkInput();
     EXPECT_EQ(joystick, nullptr);
-    EXPECT_EQ(pauseRequest, 1);
+    EXPECT_EQ(game.pauseRequest, 1);
 }
 
 TEST_F(Pads, ASecondPadComingOrGoingLeavesThePadInUseAlone) {
@@ -176,7 +169,7 @@ TEST_F(Pads, ASecondPadComingOrGoingLeavesThePadInUseAlone) {
     SDL_JoystickDetachVirtual(1);
     checkInput();
     EXPECT_EQ(gamepad, inUse);
-    EXPECT_EQ(pauseRequest, 0);
+    EXPECT_EQ(game.pauseRequest, 0);
 }
 
 // The whole program, headless, straight into a level of its own.
@@ -201,36 +194,36 @@ class Devices : public gametest::GameRun {
         tap(SDL_SCANCODE_DOWN);
         tap(SDL_SCANCODE_RETURN);
         frames(5);
-        ASSERT_EQ(level, 0);
-        ASSERT_EQ(workflow, MENU_TITLE);
+        ASSERT_EQ(game.level, 0);
+        ASSERT_EQ(game.workflow, MENU_TITLE);
     }
 };
 
 TEST_F(Devices, LosingTheFocusInPlayPausesAndMutesTheMusicUntilItComesBack) {
     start();
     openingOver();
-    ASSERT_EQ(paused, 0);
+    ASSERT_EQ(game.paused, 0);
     focus(false);
     frames(1);
-    EXPECT_EQ(paused, 1);
-    EXPECT_EQ(workflow, PAUSE_GO_ON);
+    EXPECT_EQ(game.paused, 1);
+    EXPECT_EQ(game.workflow, PAUSE_GO_ON);
     EXPECT_EQ(mp_muted.load(), 1);
     focus(true);
     frames(10);
     EXPECT_EQ(mp_muted.load(), 0) << "the music is heard again";
-    EXPECT_EQ(paused, 1) << "play waits for the player";
+    EXPECT_EQ(game.paused, 1) << "play waits for the player";
     tap(SDL_SCANCODE_RETURN);  // GO ON
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(game.paused, 0);
 }
 
 TEST_F(Devices, FocusLostDuringTheOpeningPausesOnceTheHeroCanMove) {
     start();
     focus(false);
     frames(5);
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(game.paused, 0);
     openingOver();
     frames(1);
-    EXPECT_EQ(paused, 1) << "the player is still away";
+    EXPECT_EQ(game.paused, 1) << "the player is still away";
 }
 
 TEST_F(Devices, OnTheMenuTheFocusOnlyMutesTheMusic) {
@@ -240,12 +233,12 @@ TEST_F(Devices, OnTheMenuTheFocusOnlyMutesTheMusic) {
     focus(false);
     frames(5);
     EXPECT_EQ(mp_muted.load(), 1);
-    EXPECT_EQ(paused, 0);
-    EXPECT_EQ(workflow, MENU_TITLE);
+    EXPECT_EQ(game.paused, 0);
+    EXPECT_EQ(game.workflow, MENU_TITLE);
     focus(true);
     frames(1);
     EXPECT_EQ(mp_muted.load(), 0);
-    EXPECT_EQ(pauseRequest, 0) << "no pause is left waiting for the next game";
+    EXPECT_EQ(game.pauseRequest, 0) << "no pause is left waiting for the next game";
 }
 
 TEST_F(Devices, UnpluggingThePadInPlayPausesButNotOnTheMenu) {
@@ -256,18 +249,18 @@ TEST_F(Devices, UnpluggingThePadInPlayPausesButNotOnTheMenu) {
     ASSERT_NE(gamepad, nullptr);
     SDL_JoystickDetachVirtual(index);
     frames(1);
-    EXPECT_EQ(paused, 1);
-    EXPECT_EQ(workflow, PAUSE_GO_ON);
+    EXPECT_EQ(game.paused, 1);
+    EXPECT_EQ(game.workflow, PAUSE_GO_ON);
     tap(SDL_SCANCODE_RETURN);
-    ASSERT_EQ(paused, 0);
+    ASSERT_EQ(game.paused, 0);
     toMenu();
     index = attachKnownPad();
     frames(1);
     SDL_JoystickDetachVirtual(index);
     frames(3);
-    EXPECT_EQ(paused, 0);
-    EXPECT_EQ(workflow, MENU_TITLE);
-    EXPECT_EQ(pauseRequest, 0);
+    EXPECT_EQ(game.paused, 0);
+    EXPECT_EQ(game.workflow, MENU_TITLE);
+    EXPECT_EQ(game.pauseRequest, 0);
 }
 
 }  // namespace

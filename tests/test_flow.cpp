@@ -57,60 +57,60 @@ class Flow : public gametest::GameRun {
 TEST_F(Flow, TheOpeningIgnoresInputAndHidesTheHero) {
     lay(1, flat(40));
     start(1);
-    const int32_t x = player.x;
+    const int32_t x = game.player.x;
     key(SDL_SCANCODE_RIGHT, true);
     frames(60);
-    EXPECT_EQ(player.x, x) << "nothing moves in the opening";
-    EXPECT_EQ(lastKey, 0) << "and input is thrown away";
+    EXPECT_EQ(game.player.x, x) << "nothing moves in the opening";
+    EXPECT_EQ(game.lastKey, 0) << "and input is thrown away";
     key(SDL_SCANCODE_RIGHT, false);
     openingOver();
     key(SDL_SCANCODE_RIGHT, true);
     frames(30);
-    EXPECT_GT(player.x, x + 20) << "then the hero walks";
+    EXPECT_GT(game.player.x, x + 20) << "then the hero walks";
 }
 
 TEST_F(Flow, StartOverCostsALifeAndNeedsOneToSpare) {
     lay(1, flat(40));
     start(1);
     openingOver();
-    ASSERT_EQ(lives, 3);
+    ASSERT_EQ(game.lives, 3);
     tap(SDL_SCANCODE_RETURN);  // pause: "GO ON" is chosen
-    ASSERT_EQ(paused, 1);
-    ASSERT_EQ(workflow, PAUSE_GO_ON);
+    ASSERT_EQ(game.paused, 1);
+    ASSERT_EQ(game.workflow, PAUSE_GO_ON);
     tap(SDL_SCANCODE_UP);
-    EXPECT_EQ(workflow, PAUSE_START_OVER);
+    EXPECT_EQ(game.workflow, PAUSE_START_OVER);
     tap(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(player.dying, DEATH_RISING);
+    EXPECT_EQ(game.player.dying, DEATH_RISING);
     frames(400);
-    EXPECT_EQ(lives, 2) << "the level restarts with a life less";
-    EXPECT_EQ(player.active, 1);
+    EXPECT_EQ(game.lives, 2) << "the level restarts with a life less";
+    EXPECT_EQ(game.player.active, 1);
 
-    lives = 1;
+    game.lives = 1;
     openingOver();
     tap(SDL_SCANCODE_RETURN);
-    ASSERT_EQ(workflow, PAUSE_GO_ON);
+    ASSERT_EQ(game.workflow, PAUSE_GO_ON);
     tap(SDL_SCANCODE_UP);
-    EXPECT_EQ(workflow, PAUSE_EXIT) << "up from GO ON skips START OVER with one life";
+    EXPECT_EQ(game.workflow, PAUSE_EXIT) << "up from GO ON skips START OVER with one life";
     tap(SDL_SCANCODE_DOWN);
-    EXPECT_EQ(workflow, PAUSE_GO_ON) << "and down wraps past it too";
+    EXPECT_EQ(game.workflow, PAUSE_GO_ON) << "and down wraps past it too";
 }
 
 TEST_F(Flow, ExitReturnsToTheMenuWithoutAHiscoreCheck) {
     lay(1, flat(40));
     start(1);
     openingOver();
-    score = 5000;  // a score that would make the table
+    game.score = 5000;  // a score that would make the table
     tap(SDL_SCANCODE_RETURN);
     tap(SDL_SCANCODE_DOWN);
-    ASSERT_EQ(workflow, PAUSE_EXIT);
+    ASSERT_EQ(game.workflow, PAUSE_EXIT);
     tap(SDL_SCANCODE_RETURN);
     frames(5);
-    EXPECT_EQ(level, 0);
-    EXPECT_EQ(gamestate, GS_LEVEL);
-    EXPECT_EQ(workflow, MENU_TITLE);
-    EXPECT_EQ(hsRank, -1);
-    EXPECT_EQ(score, 0);
-    EXPECT_EQ(lives, 3);
+    EXPECT_EQ(game.level, 0);
+    EXPECT_EQ(game.gamestate, GS_LEVEL);
+    EXPECT_EQ(game.workflow, MENU_TITLE);
+    EXPECT_EQ(game.hsRank, -1);
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.lives, 3);
 }
 
 TEST_F(Flow, TheLastLifeLostGivesGameOverThenYesRestartsTheLevel) {
@@ -119,20 +119,20 @@ TEST_F(Flow, TheLastLifeLostGivesGameOverThenYesRestartsTheLevel) {
     lv.at(2, 13, BLOCK_TRAP);
     lay(3, lv);
     start(3);
-    score = 50;  // below every row of the table: no name entry
-    for (int guard = 0; guard < 2000 && gamestate == GS_LEVEL; ++guard) frames(1);
-    EXPECT_EQ(gamestate, GS_GAMEOVER);
-    EXPECT_EQ(lives, 0);
-    EXPECT_EQ(runGameOver, 1);
+    game.score = 50;  // below every row of the table: no name entry
+    for (int guard = 0; guard < 2000 && game.gamestate == GS_LEVEL; ++guard) frames(1);
+    EXPECT_EQ(game.gamestate, GS_GAMEOVER);
+    EXPECT_EQ(game.lives, 0);
+    EXPECT_EQ(game.runGameOver, 1);
     tap(SDL_SCANCODE_RETURN);  // past game over
     frames(3);
-    ASSERT_EQ(gamestate, GS_CONTINUE);
+    ASSERT_EQ(game.gamestate, GS_CONTINUE);
     tap(SDL_SCANCODE_LEFT);  // "YES"
     frames(3);
-    EXPECT_EQ(gamestate, GS_LEVEL);
-    EXPECT_EQ(level, 3);
-    EXPECT_EQ(lives, 3);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(game.gamestate, GS_LEVEL);
+    EXPECT_EQ(game.level, 3);
+    EXPECT_EQ(game.lives, 3);
+    EXPECT_EQ(game.score, 0);
 }
 
 TEST_F(Flow, BreathFallsInWaterAndComesBackOnAir) {
@@ -145,73 +145,73 @@ TEST_F(Flow, BreathFallsInWaterAndComesBackOnAir) {
     start(4);
     openingOver();
     frames(1);
-    ASSERT_EQ(flagInWater, 1);
-    const int32_t a = airLeft;
+    ASSERT_EQ(game.flagInWater, 1);
+    const int32_t a = game.airLeft;
     frames(100);
-    EXPECT_EQ(airLeft, a - 100) << "one a frame under water";
-    player.x = 160;  // out on the floor beside the pool
-    player.xHalf = 320;
+    EXPECT_EQ(game.airLeft, a - 100) << "one a frame under water";
+    game.player.x = 160;  // out on the floor beside the pool
+    game.player.xHalf = 320;
     frames(10);
-    EXPECT_EQ(flagInWater, 0);
-    EXPECT_EQ(airLeft, a - 100 + 20) << "two a frame on air";
-    airLeft = 1497;
+    EXPECT_EQ(game.flagInWater, 0);
+    EXPECT_EQ(game.airLeft, a - 100 + 20) << "two a frame on air";
+    game.airLeft = 1497;
     frames(5);
-    EXPECT_EQ(airLeft, 1499) << "refilling stops short of full";
-    player.x = 32;
-    player.xHalf = 64;
-    airLeft = 1;
+    EXPECT_EQ(game.airLeft, 1499) << "refilling stops short of full";
+    game.player.x = 32;
+    game.player.xHalf = 64;
+    game.airLeft = 1;
     frames(1);
-    EXPECT_EQ(player.dying, DEATH_DROWNED);
-    EXPECT_EQ(airLeft, 0);
+    EXPECT_EQ(game.player.dying, DEATH_DROWNED);
+    EXPECT_EQ(game.airLeft, 0);
 }
 
 TEST_F(Flow, APowerUpSpeedsTheHeroAndTheSongUntilItEnds) {
     const int32_t tempo = bumpPowerUp();
     ASSERT_GT(tempo, 0) << "the level's song plays";
-    EXPECT_GT(player.powerTime, 500);
-    const int32_t x = player.x;
+    EXPECT_GT(game.player.powerTime, 500);
+    const int32_t x = game.player.x;
     key(SDL_SCANCODE_RIGHT, true);
     frames(20);
     key(SDL_SCANCODE_RIGHT, false);
-    EXPECT_GE(player.x - x, 38) << "two pixels a frame on the ground, not one and a half";
-    EXPECT_EQ(savedTempo, tempo);
+    EXPECT_GE(game.player.x - x, 38) << "two pixels a frame on the ground, not one and a half";
+    EXPECT_EQ(game.savedTempo, tempo);
     EXPECT_EQ(MP_GetTempo(music), (tempo * 3) >> 1);
     frames(600);
-    EXPECT_EQ(player.powerTime, 0);
+    EXPECT_EQ(game.player.powerTime, 0);
     EXPECT_EQ(MP_GetTempo(music), tempo) << "the song's own tempo comes back";
 }
 
 TEST_F(Flow, ASecondPowerUpDuringTheFirstOnlyLengthensIt) {
     const int32_t tempo = bumpPowerUp({5});
-    ASSERT_GT(player.powerTime, 500);
+    ASSERT_GT(game.player.powerTime, 500);
     key(SDL_SCANCODE_RIGHT, true);
-    for (int guard = 0; guard < 60 && player.x < 5 * 16; ++guard) frames(1);
+    for (int guard = 0; guard < 60 && game.player.x < 5 * 16; ++guard) frames(1);
     key(SDL_SCANCODE_RIGHT, false);
-    const int32_t firstLeft = player.powerTime;
+    const int32_t firstLeft = game.player.powerTime;
     tap(SDL_SCANCODE_SPACE);
     frames(40);
-    ASSERT_GT(player.powerTime, firstLeft) << "the second block pays out";
+    ASSERT_GT(game.player.powerTime, firstLeft) << "the second block pays out";
     EXPECT_EQ(MP_GetTempo(music), (tempo * 3) >> 1) << "no faster than one power-up";
     frames(600);
-    ASSERT_EQ(player.powerTime, 0);
+    ASSERT_EQ(game.player.powerTime, 0);
     EXPECT_EQ(MP_GetTempo(music), tempo) << "and the song's own tempo comes back";
 }
 
 TEST_F(Flow, ADeathDuringAPowerUpRestoresTheTempoAtTheRestart) {
     const int32_t tempo = bumpPowerUp();
     ASSERT_EQ(MP_GetTempo(music), (tempo * 3) >> 1);
-    killFigure(&player, CAUSE_HUNGER);
-    for (int guard = 0; guard < 400 && lives == 3; ++guard) frames(1);
+    killFigure(&game.player, CAUSE_HUNGER);
+    for (int guard = 0; guard < 400 && game.lives == 3; ++guard) frames(1);
     frames(2);
-    EXPECT_EQ(lives, 2);
+    EXPECT_EQ(game.lives, 2);
     EXPECT_EQ(MP_GetTempo(music), tempo);
 }
 
 TEST_F(Flow, TheBossLevelWakesTheBoss) {
     lay(34, flat(24));
     start(34);
-    EXPECT_EQ(boss_state, BOSS_WAITING);
-    EXPECT_EQ(level, 34);
+    EXPECT_EQ(game.boss_state, BOSS_WAITING);
+    EXPECT_EQ(game.level, 34);
 }
 
 TEST_F(Flow, AWonLevelIsTalliedThenTheNextOneStarts) {
@@ -222,18 +222,18 @@ TEST_F(Flow, AWonLevelIsTalliedThenTheNextOneStarts) {
     start(1);
     openingOver();
     key(SDL_SCANCODE_RIGHT, true);
-    for (int guard = 0; guard < 600 && gamestate == GS_LEVEL; ++guard) frames(1);
+    for (int guard = 0; guard < 600 && game.gamestate == GS_LEVEL; ++guard) frames(1);
     key(SDL_SCANCODE_RIGHT, false);
-    ASSERT_EQ(gamestate, GS_SCREEN) << "the tally";
-    EXPECT_EQ(runFinished, 1);
-    const int32_t before = score;
+    ASSERT_EQ(game.gamestate, GS_SCREEN) << "the tally";
+    EXPECT_EQ(game.runFinished, 1);
+    const int32_t before = game.score;
     frames(201);
-    EXPECT_EQ(score, before + energyLeft / 744 + 20 * lives) << "food and life bonuses";
+    EXPECT_EQ(game.score, before + game.energyLeft / 744 + 20 * game.lives) << "food and life bonuses";
     tap(SDL_SCANCODE_SPACE);
     frames(3);
-    EXPECT_EQ(level, 2);
-    EXPECT_EQ(gamestate, GS_LEVEL);
-    EXPECT_EQ(saved, 1) << "completing level 1 saves the game";
+    EXPECT_EQ(game.level, 2);
+    EXPECT_EQ(game.gamestate, GS_LEVEL);
+    EXPECT_EQ(game.saved, 1) << "completing level 1 saves the game";
 }
 
 // The tally on its own, in a running game: bonuses from the state at its start.
@@ -247,13 +247,12 @@ class Tally : public Flow {
     }
     // Runs the tally for the hero as he is; returns the score at its end.
     int32_t tally(int32_t lvl, int32_t madeIt) {
-        level = lvl;
-        player.madeIt = madeIt;
-        tallyHero = &player;
+        game.level = lvl;
+        game.player.madeIt = madeIt;
         tallyScreen.init();
         for (int f = 0; f < 200; ++f) tallyScreen.update();
         tallyScreen.shutdown();
-        return score;
+        return game.score;
     }
 };
 
@@ -271,17 +270,17 @@ TEST_F(Tally, BonusesAreCountedIntoTheScoreWithinItsLimit) {
         {ENERGY_FULL, 3, MADE_IT_SKIPPED, 500, 500, "a skipped level is not tallied"},
     };
     for (const auto& c : cases) {
-        energyLeft = c.energy;
-        lives = c.lives;
-        score = c.before;
+        game.energyLeft = c.energy;
+        game.lives = c.lives;
+        game.score = c.before;
         EXPECT_EQ(tally(2, c.madeIt), c.after) << c.what;
     }
 }
 
 TEST_F(Tally, TheWarpBonusCountsOnlyBelowLevelThirtyThree) {
-    energyLeft = 0;
-    lives = 1;
-    score = 0;
+    game.energyLeft = 0;
+    game.lives = 1;
+    game.score = 0;
     EXPECT_EQ(tally(33, MADE_IT_WARP), 20 + 100) << "added, though its line is not shown";
 }
 

@@ -15,6 +15,7 @@
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
 #include "test_world_support.h"
+#include "fresh_support.h"
 
 using wtest::blockAt;
 using wtest::LevelBytes;
@@ -38,9 +39,9 @@ int32_t count(int32_t id) { return int32_t(std::count(sounds.begin(), sounds.end
 // The map straight from level bytes, without the loader's markers and scrolling.
 void useMap(const LevelBytes& lv) {
     freeLevel();
-    mapLength = lv.columns();
-    mapData = static_cast<int32_t*>(std::calloc(size_t(mapLength) * MAP_ROWS * 2, sizeof(int32_t)));
-    for (size_t i = 0; i < lv.cells.size(); ++i) mapData[2 * i] = lv.cells[i];
+    game.mapLength = lv.columns();
+    game.mapData.assign(size_t(game.mapLength) * MAP_ROWS * 2, 0);
+    for (size_t i = 0; i < lv.cells.size(); ++i) game.mapData[2 * i] = lv.cells[i];
 }
 
 struct Controls {
@@ -56,25 +57,12 @@ constexpr Controls DOWN{0, 0, 0, 0, 1};
 class Hero : public testing::Test {
   protected:
     void SetUp() override {
+        fresh::program();
         soundHooks = SoundHooks{heard, tempo};
         sounds.clear();
         tempoSet = -1;
-        cheatStruct = {};
         A_PlugIntoWorld();
-        killMonsters();
-        clearAnims();
-        pcount = 0;
-        lives = 3;
-        score = 0;
-        energyLeft = ENERGY_FULL;
-        messageString[0] = 0;
-        pooAction = 0;
-        t2go = 0;
-        step = 0;
-        endx = -1;
-        level = 1;
-        setStart(16, 100, 0);
-        last_right = last_left = 0;
+        game.level = 1;
         hero = Figure{};
     }
     void TearDown() override {
@@ -90,7 +78,7 @@ class Hero : public testing::Test {
     // One play frame as the flow runs it: the animations, then the hero.
     void frame(const Controls& c = NONE) {
         updateAnims();
-        walk(&hero, c.left, c.right, c.up, c.jump, c.crawl, step, &hero, 77);
+        walk(&hero, c.left, c.right, c.up, c.jump, c.crawl, game.step, &hero, 77);
     }
     void frames(int n, const Controls& c = NONE) {
         for (int i = 0; i < n; ++i) frame(c);
@@ -106,11 +94,11 @@ TEST_F(Hero, AReleasedStepEndsOnTheGridLine) {
     frames(5, RIGHT);
     EXPECT_EQ(hero.x, 39);
     frame();
-    EXPECT_EQ(last_right, 1) << "finishing the step";
+    EXPECT_EQ(game.last_right, 1) << "finishing the step";
     frames(10);
     EXPECT_EQ(hero.x, 48);
     EXPECT_EQ(hero.xHalf, 96);
-    EXPECT_EQ(last_right, 0);
+    EXPECT_EQ(game.last_right, 0);
     EXPECT_EQ(hero.sprite, SPRITE_STAND_RIGHT);
 
     frames(3, LEFT);
@@ -145,18 +133,18 @@ TEST_F(Hero, WalkingIntoAWallSnapsToTheNearestGridLineAndStillCosts) {
     } cases[] = {{64, 64}, {66, 64}, {71, 64}, {72, 64}};
     for (const auto& c : cases) {
         place(c.x, 144);
-        energyLeft = 1000;
+        game.energyLeft = 1000;
         const int32_t anim = hero.animCount;
         frame(RIGHT);
         EXPECT_EQ(hero.x, c.snapped) << "from " << c.x;
         EXPECT_EQ(hero.xHalf, 2 * c.snapped);
         EXPECT_EQ(hero.animCount, anim + 1) << "the walk still animates";
-        EXPECT_EQ(energyLeft, 960) << "and still costs 40";
+        EXPECT_EQ(game.energyLeft, 960) << "and still costs 40";
     }
     place(48, 144);
-    energyLeft = 1000;
+    game.energyLeft = 1000;
     frame();
-    EXPECT_EQ(energyLeft, 980) << "standing costs 20";
+    EXPECT_EQ(game.energyLeft, 980) << "standing costs 20";
 }
 
 // --- jumping and falling
@@ -164,10 +152,10 @@ TEST_F(Hero, WalkingIntoAWallSnapsToTheNearestGridLineAndStillCosts) {
 TEST_F(Hero, AJumpPeaksFiftyPixelsUpAfterEighteenFrames) {
     flat();
     place(32, 144);
-    energyLeft = 1000;
+    game.energyLeft = 1000;
     frame(JUMP);
     EXPECT_EQ(sounds, std::vector<int32_t>{SFX_JUMP});
-    EXPECT_EQ(energyLeft, 900) << "standing 20, the jump 80";
+    EXPECT_EQ(game.energyLeft, 900) << "standing 20, the jump 80";
     frames(17, JUMP);
     EXPECT_EQ(hero.y, 94);
     int32_t top = hero.y;
@@ -217,7 +205,7 @@ TEST_F(Hero, FallingOutOfTheMapSoundsOnceFrom225AndKillsAt261) {
     place(16, 200);
     hero.dy = 12;
     hero.airTime = 60;
-    std::strcpy(messageString, "kept");
+    std::strcpy(game.messageString, "kept");
     int32_t soundFrameY = -1, deathY = -1;
     for (int i = 0; i < 40 && !hero.dying; ++i) {
         const size_t before = sounds.size();
@@ -232,7 +220,7 @@ TEST_F(Hero, FallingOutOfTheMapSoundsOnceFrom225AndKillsAt261) {
     EXPECT_LT(deathY, 264);
     EXPECT_EQ(hero.dying, DEATH_RISING);
     EXPECT_EQ(hero.fallChannel, 5);
-    EXPECT_STREQ(messageString, "kept") << "no message";
+    EXPECT_STREQ(game.messageString, "kept") << "no message";
     // the rising death runs to its end
     for (int i = 0; i < 200 && hero.active; ++i) frame();
     EXPECT_EQ(hero.active, 0);
@@ -276,12 +264,12 @@ TEST_F(Hero, NoJumpWithoutHeadRoomAndAPaidOneStoppedByALadderAbove) {
     for (const auto& c : cases) {
         useMap(LevelBytes(20).ground(10).at(2, 8, c.above));
         place(c.x, 144);
-        energyLeft = 1000;
+        game.energyLeft = 1000;
         sounds.clear();
         frame(JUMP);
         EXPECT_EQ(hero.y, 144) << c.x;
         EXPECT_EQ(count(SFX_JUMP), 0);
-        EXPECT_EQ(energyLeft, c.energy) << c.x;
+        EXPECT_EQ(game.energyLeft, c.energy) << c.x;
         EXPECT_EQ(hero.jumpHeld, c.jumpHeld) << c.x;
     }
 }
@@ -335,15 +323,15 @@ TEST_F(Hero, TheViewFollowsPastItsThresholds) {
         {LEFT, 129, -2}, {LEFT, 130, -1}, {LEFT, 159, -1}, {LEFT, 160, 0},
     };
     for (const auto& c : cases) {
-        step = 200;
+        game.step = 200;
         const int32_t after = 2 * (200 + c.r);
         place(0, 144);
         hero.xHalf = c.c.right ? after - 3 : after + 3;
         hero.x = hero.xHalf >> 1;
-        last_right = last_left = 0;
+        game.last_right = game.last_left = 0;
         frame(c.c);
         ASSERT_EQ(hero.x - 200, c.r);
-        EXPECT_EQ(step - 200, c.scrolled) << (c.c.right ? "right" : "left") << " at " << c.r;
+        EXPECT_EQ(game.step - 200, c.scrolled) << (c.c.right ? "right" : "left") << " at " << c.r;
     }
 }
 
@@ -364,9 +352,9 @@ TEST_F(Hero, APlatformCarriesOrSqueezesHim) {
     for (const auto& c : cases) {
         useMap(LevelBytes(20).at(3, 8, uint8_t(c.ceiling)));
         sounds.clear();
-        messageString[0] = 0;
-        pcount = 1;
-        platforms[0] = Platform{48, c.platformY, c.platformDy, 0};
+        game.messageString[0] = 0;
+        game.pcount = 1;
+        game.platforms[0] = Platform{48, c.platformY, c.platformDy, 0};
         place(48, 140);
         hero.platform = 0;
         frame();
@@ -374,7 +362,7 @@ TEST_F(Hero, APlatformCarriesOrSqueezesHim) {
         EXPECT_EQ(hero.y, c.platformY - 16);
         if (c.dying) {
             EXPECT_EQ(sounds, std::vector<int32_t>{SFX_SQUEEZED});
-            EXPECT_STREQ(messageString, "OUCH!");
+            EXPECT_STREQ(game.messageString, "OUCH!");
             EXPECT_EQ(hero.timer, 160);
         } else {
             EXPECT_EQ(hero.dy, HERO_REST_DY);
@@ -382,7 +370,7 @@ TEST_F(Hero, APlatformCarriesOrSqueezesHim) {
     }
     // Going down onto the ground, he steps off.
     useMap(LevelBytes(20).ground(10));
-    platforms[0] = Platform{48, 160, 1, 0};
+    game.platforms[0] = Platform{48, 160, 1, 0};
     place(48, 100);
     hero.platform = 0;
     frame();
@@ -410,7 +398,7 @@ TEST_F(Hero, TheToiletSequenceTakes192FramesAndEmptiesHim) {
     useMap(LevelBytes(20).ground(10).at(3, 9, BLOCK_TOILET));
     place(44, 144);
     hero.food = 5;
-    last_right = 1;
+    game.last_right = 1;
     frame();
     ASSERT_EQ(hero.mode, MODE_TOILET);
     EXPECT_EQ(hero.x, 48);
@@ -457,9 +445,9 @@ TEST_F(Hero, Triggers) {
          [](LevelBytes& l) { l.at(3, 5, BLOCK_EXIT); },
          48, 80, nullptr, [](const Figure& f) { EXPECT_EQ(f.madeIt, 1); }, {}},
         {"past the finish column",
-         nullptr, 81, 80, [](Figure&) { endx = 80; }, [](const Figure& f) { EXPECT_EQ(f.madeIt, 1); }, {}},
+         nullptr, 81, 80, [](Figure&) { game.endx = 80; }, [](const Figure& f) { EXPECT_EQ(f.madeIt, 1); }, {}},
         {"at the finish column",
-         nullptr, 80, 80, [](Figure&) { endx = 80; }, [](const Figure& f) { EXPECT_EQ(f.madeIt, 0); }, {}},
+         nullptr, 80, 80, [](Figure&) { game.endx = 80; }, [](const Figure& f) { EXPECT_EQ(f.madeIt, 0); }, {}},
         {"spikes by the right foot",
          [](LevelBytes& l) { l.at(4, 6, BLOCK_SPIKES); }, 51, 83, nullptr,
          [](const Figure& f) {
@@ -476,40 +464,40 @@ TEST_F(Hero, Triggers) {
         {"extra life",
          [](LevelBytes& l) { l.at(3, 5, BLOCK_EXTRA_LIFE); }, 44, 76, nullptr,
          [](const Figure&) {
-             EXPECT_EQ(lives, 4);
+             EXPECT_EQ(game.lives, 4);
              EXPECT_EQ(isAnimStarted(48, 80, ANIM_PICKUP), 1);
          },
          {SFX_1UP}},
         {"extra life at 99",
-         [](LevelBytes& l) { l.at(3, 5, BLOCK_EXTRA_LIFE); }, 48, 80, [](Figure&) { lives = 99; },
+         [](LevelBytes& l) { l.at(3, 5, BLOCK_EXTRA_LIFE); }, 48, 80, [](Figure&) { game.lives = 99; },
          [](const Figure&) {
-             EXPECT_EQ(lives, 99);
+             EXPECT_EQ(game.lives, 99);
              EXPECT_EQ(isAnimStarted(48, 80, ANIM_PICKUP), 1) << "taken all the same";
          },
          {}},
         {"drink",
-         [](LevelBytes& l) { l.at(3, 5, BLOCK_DRINK); }, 48, 80, [](Figure&) { energyLeft = 1000; },
+         [](LevelBytes& l) { l.at(3, 5, BLOCK_DRINK); }, 48, 80, [](Figure&) { game.energyLeft = 1000; },
          [](const Figure& f) {
-             EXPECT_EQ(energyLeft, 1000 + HERO_DRINK);
-             EXPECT_EQ(score, 10);
+             EXPECT_EQ(game.energyLeft, 1000 + HERO_DRINK);
+             EXPECT_EQ(game.score, 10);
              EXPECT_EQ(f.food, 1);
          },
          {SFX_DRINK}},
         {"doughnut, hunger meter nearly full",
-         [](LevelBytes& l) { l.at(3, 5, BLOCK_DOUGHNUT); }, 48, 80, [](Figure&) { energyLeft = ENERGY_FULL - 10; },
-         [](const Figure&) { EXPECT_EQ(energyLeft, ENERGY_FULL); }, {SFX_DOUGHNUT}},
+         [](LevelBytes& l) { l.at(3, 5, BLOCK_DOUGHNUT); }, 48, 80, [](Figure&) { game.energyLeft = ENERGY_FULL - 10; },
+         [](const Figure&) { EXPECT_EQ(game.energyLeft, ENERGY_FULL); }, {SFX_DOUGHNUT}},
         {"the 20th food",
          [](LevelBytes& l) { l.at(3, 5, BLOCK_DOUGHNUT); }, 48, 80, [](Figure& f) { f.food = 19; },
          [](const Figure& f) {
              EXPECT_EQ(f.dying, DEATH_RISING);
-             EXPECT_EQ(pooAction, 1);
+             EXPECT_EQ(game.pooAction, 1);
          },
          {SFX_DOUGHNUT, SFX_FOODOVERKILL}},
         {"the 20th food on spikes: the spike death stays",
          [](LevelBytes& l) { l.at(3, 5, BLOCK_DOUGHNUT).at(4, 5, BLOCK_SPIKES); }, 52, 80, [](Figure& f) { f.food = 19; },
          [](const Figure& f) {
              EXPECT_EQ(f.dying, DEATH_SPIKED);
-             EXPECT_EQ(pooAction, 0);
+             EXPECT_EQ(game.pooAction, 0);
          },
          {SFX_SPIKEDEAD, SFX_DOUGHNUT, SFX_FOODOVERKILL}},
         {"food with every animation slot busy",
@@ -534,23 +522,23 @@ TEST_F(Hero, Triggers) {
         {"checkpoint",
          [](LevelBytes& l) { l.at(3, 5, BLOCK_CHECKPOINT); }, 44, 72, nullptr,
          [](const Figure&) {
-             EXPECT_EQ(startx, 48);
-             EXPECT_EQ(starty, 80);
-             EXPECT_EQ(startf, 1);
+             EXPECT_EQ(game.startx, 48);
+             EXPECT_EQ(game.starty, 80);
+             EXPECT_EQ(game.startf, 1);
          },
          {SFX_CHECKPOINT}},
         {"head in a brick",
          [](LevelBytes& l) { l.at(3, 4, BLOCK_BRICK); }, 48, 70, [](Figure& f) { f.dy = -10; },
          [](const Figure& f) {
-             EXPECT_EQ(score, 1);
+             EXPECT_EQ(game.score, 1);
              EXPECT_EQ(isAnimStarted(48, 64, ANIM_BRICK), 1);
              EXPECT_EQ(f.y, 80);
              EXPECT_EQ(f.dy, HERO_REST_DY);
          },
          {SFX_KLONK}},
         {"head in a brick at the top score",
-         [](LevelBytes& l) { l.at(3, 4, BLOCK_BRICK); }, 48, 70, [](Figure&) { score = MAX_SCORE; },
-         [](const Figure&) { EXPECT_EQ(score, MAX_SCORE); }, {SFX_KLONK}},
+         [](LevelBytes& l) { l.at(3, 4, BLOCK_BRICK); }, 48, 70, [](Figure&) { game.score = MAX_SCORE; },
+         [](const Figure&) { EXPECT_EQ(game.score, MAX_SCORE); }, {SFX_KLONK}},
         {"head in a power bonus block",
          [](LevelBytes& l) { l.at(3, 4, BLOCK_BONUS_POWER); }, 48, 70, nullptr,
          [](const Figure&) { EXPECT_EQ(isAnimStarted(48, 64, ANIM_BONUS_POWER), 1); }, {SFX_KLONK}},
@@ -564,7 +552,7 @@ TEST_F(Hero, Triggers) {
          [](LevelBytes& l) { l.at(3, 4, 130); }, 48, 70, nullptr,
          [](const Figure& f) {
              EXPECT_EQ(f.y, 80);
-             EXPECT_EQ(aos[0].active, 0);
+             EXPECT_EQ(game.aos[0].active, 0);
          },
          {}},
         {"the exit block, on the way up",
@@ -577,7 +565,7 @@ TEST_F(Hero, Triggers) {
         {"the exit block, on the way down",
          [](LevelBytes& l) { l.at(3, 4, BLOCK_EXIT_BLOCK); }, 48, 70, [](Figure& f) { f.dy = 4; },
          [](const Figure& f) {
-             EXPECT_EQ(aos[0].active, 0);
+             EXPECT_EQ(game.aos[0].active, 0);
              EXPECT_EQ(f.y, 70) << "it is not solid";
          },
          {}},
@@ -586,12 +574,12 @@ TEST_F(Hero, Triggers) {
          [](const Figure&) {
              EXPECT_EQ(isAnimStarted(48, 96, ANIM_CRUMBLE), 1);
              EXPECT_EQ(isAnimStarted(32, 96, ANIM_CRUMBLE), 0);
-             EXPECT_EQ(aos[1].active, 0) << "a crumbling centre is firm: the feet are not probed";
+             EXPECT_EQ(game.aos[1].active, 0) << "a crumbling centre is firm: the feet are not probed";
          },
          {}},
         {"centre on firm ground next to crumbling floor",
          [](LevelBytes& l) { l.at(3, 6, 20).at(2, 6, BLOCK_CRUMBLING); }, 40, 80, nullptr,
-         [](const Figure&) { EXPECT_EQ(aos[0].active, 0); }, {}},
+         [](const Figure&) { EXPECT_EQ(game.aos[0].active, 0); }, {}},
         {"centre over a gap between crumbling floors",
          [](LevelBytes& l) { l.at(2, 6, BLOCK_CRUMBLING).at(4, 6, BLOCK_CRUMBLING); }, 40, 80, nullptr,
          [](const Figure&) {
@@ -652,12 +640,12 @@ TEST_F(Hero, FoodIsEatenInOneFrameAndTheTwentiethKills) {
     for (int i = 0; i < 400 && !hero.dying; ++i) frame(RIGHT);
     EXPECT_EQ(hero.dying, DEATH_RISING);
     EXPECT_EQ(hero.food, 20);
-    EXPECT_EQ(score, 200);
+    EXPECT_EQ(game.score, 200);
     EXPECT_EQ(count(SFX_DRINK) + count(SFX_DOUGHNUT), 20);
     EXPECT_EQ(count(SFX_BELLYNOISE), 1);
     EXPECT_EQ(count(SFX_FART), 1);
     EXPECT_EQ(count(SFX_FOODOVERKILL), 1);
-    EXPECT_EQ(pooAction, 1);
+    EXPECT_EQ(game.pooAction, 1);
 }
 
 TEST(SinusWave, IsHalfASineScaledTo48) {

@@ -17,10 +17,13 @@
 #include <vector>
 
 #include "actors/a_actors.h"
+#include "files_support.h"
 #include "frontend/f_frontend.h"
 #include "input/i_input.h"
+#include "input_support.h"
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
+#include "temp_support.h"
 
 namespace {
 
@@ -45,7 +48,7 @@ Bytes encodeByHand(const Bytes& plain) {
 
 Bytes plainTable() {
     Bytes b(HISCORE_FILE_SIZE);
-    std::memcpy(b.data(), hiscores, b.size());  // the memory layout is the file's on this machine
+    std::memcpy(b.data(), game.hiscores, b.size());  // the memory layout is the file's on this machine
     return b;
 }
 
@@ -54,15 +57,16 @@ class InFolder : public testing::Test {
   protected:
     void SetUp() override {
         old_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/glutto-hs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = ttest::makeTempFolder("hs");
+        ASSERT_FALSE(dir_.empty());
         std::filesystem::current_path(dir_);
-        for (int32_t r = 0; r < HISCORE_ROWS; ++r) hiscores[r] = HiscoreRec{"", ORIGIN_DEFAULT, {}, 1000 - 100 * r};
-        cheatStruct = {};
+        for (int32_t r = 0; r < HISCORE_ROWS; ++r) game.hiscores[r] = HiscoreRec{"", ORIGIN_DEFAULT, {}, 1000 - 100 * r};
+        game.cheatStruct = {};
         filesFrozen = 0;
-        hsRank = -1;
-        saved = 0;
+        hiscoresLeftAlone = 0;
+        game.notice = {};
+        game.hsRank = -1;
+        game.saved = 0;
         M_SeedRandom(7);
     }
     void TearDown() override {
@@ -74,8 +78,8 @@ class InFolder : public testing::Test {
     static void playerTable(std::initializer_list<int32_t> scores) {
         int32_t r = 0;
         for (int32_t s : scores) {
-            hiscores[r] = HiscoreRec{"", ORIGIN_PLAYER, {}, s};
-            std::snprintf(hiscores[r].name, sizeof hiscores[r].name, "ROW%d", r);
+            game.hiscores[r] = HiscoreRec{"", ORIGIN_PLAYER, {}, s};
+            std::snprintf(game.hiscores[r].name, sizeof game.hiscores[r].name, "ROW%d", r);
             ++r;
         }
     }
@@ -137,10 +141,10 @@ TEST_F(InFolder, AGeneratedTableHasDistinctNamesAndScoresInEachRowsBand) {
     EXPECT_EQ(slurp("./hiscores.dat").size(), size_t(HISCORE_FILE_SIZE));
     std::set<std::string> names;
     for (int32_t k = 0; k < HISCORE_ROWS; ++k) {
-        EXPECT_EQ(hiscores[k].origin, ORIGIN_DEFAULT);
-        EXPECT_GE(hiscores[k].score, 1000 - 100 * k);
-        EXPECT_LE(hiscores[k].score, 1099 - 100 * k);
-        names.insert(hiscores[k].name);
+        EXPECT_EQ(game.hiscores[k].origin, ORIGIN_DEFAULT);
+        EXPECT_GE(game.hiscores[k].score, 1000 - 100 * k);
+        EXPECT_LE(game.hiscores[k].score, 1099 - 100 * k);
+        names.insert(game.hiscores[k].name);
     }
     EXPECT_EQ(names.size(), size_t(HISCORE_ROWS));
 }
@@ -168,13 +172,13 @@ TEST_F(InFolder, InsertionKeepsOlderEqualScoresAbove) {
             EXPECT_TRUE(slurp("./hiscores.dat").empty()) << "nothing changed, nothing written";
             continue;
         }
-        EXPECT_STREQ(hiscores[c.row].name, "NEWBIE");
-        EXPECT_EQ(hiscores[c.row].origin, ORIGIN_PLAYER);
-        EXPECT_EQ(hiscores[c.row].score, c.score);
+        EXPECT_STREQ(game.hiscores[c.row].name, "NEWBIE");
+        EXPECT_EQ(game.hiscores[c.row].origin, ORIGIN_PLAYER);
+        EXPECT_EQ(game.hiscores[c.row].score, c.score);
         for (int32_t r = 0; r < HISCORE_ROWS; ++r) {  // rows above stay, rows below move down one
             if (r == c.row) continue;
             const int32_t was = r < c.row ? r : r - 1;
-            EXPECT_EQ(hiscores[r].score, 1000 - 100 * was) << c.score << " row " << r;
+            EXPECT_EQ(game.hiscores[r].score, 1000 - 100 * was) << c.score << " row " << r;
         }
         EXPECT_EQ(slurp("./hiscores.dat"), encodeByHand(plainTable()));
     }
@@ -182,10 +186,10 @@ TEST_F(InFolder, InsertionKeepsOlderEqualScoresAbove) {
 
 TEST_F(InFolder, LongNamesAreCutToEightAndDerivoUnlocksTheSkip) {
     EXPECT_EQ(saveHiscores(5000, "ABCDEFGHIJ"), 0);
-    EXPECT_STREQ(hiscores[0].name, "ABCDEFGH");
-    EXPECT_EQ(cheatStruct.word[CHEAT_SKIP_OPTION], 0);
+    EXPECT_STREQ(game.hiscores[0].name, "ABCDEFGH");
+    EXPECT_EQ(game.cheatStruct.word[CHEAT_SKIP_OPTION], 0);
     saveHiscores(4000, "DERIVO");
-    EXPECT_EQ(cheatStruct.word[CHEAT_SKIP_OPTION], 1);
+    EXPECT_EQ(game.cheatStruct.word[CHEAT_SKIP_OPTION], 1);
 }
 
 // --- loading and its check
@@ -208,18 +212,18 @@ TEST_F(InFolder, TheLoadCheckTurnsATamperedTableIntoCheaters) {
     };
     for (const Case& c : cases) {
         playerTable({1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
-        c.tamper(hiscores[6]);
+        c.tamper(game.hiscores[6]);
         saveBuffer();
         const Bytes written = slurp("./hiscores.dat");
         playerTable({1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
         loadHiscores();
         if (c.passes) {
-            EXPECT_STREQ(hiscores[0].name, "ROW0") << c.what;
-            EXPECT_EQ(hiscores[9].score, 100) << c.what;
+            EXPECT_STREQ(game.hiscores[0].name, "ROW0") << c.what;
+            EXPECT_EQ(game.hiscores[9].score, 100) << c.what;
             EXPECT_EQ(slurp("./hiscores.dat"), written) << c.what << ": a table that passes is not written";
             continue;
         }
-        for (const HiscoreRec& r : hiscores) {
+        for (const HiscoreRec& r : game.hiscores) {
             EXPECT_STREQ(r.name, "CHEATER") << c.what;
             EXPECT_EQ(r.origin, ORIGIN_CHEATER) << c.what;
             EXPECT_EQ(r.score, HISCORE_CHEATER_SCORE) << c.what;
@@ -230,21 +234,21 @@ TEST_F(InFolder, TheLoadCheckTurnsATamperedTableIntoCheaters) {
 
 TEST_F(InFolder, GeneratedRowsGetFreshNamesButKeepTheirScores) {
     playerTable({1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
-    hiscores[2] = HiscoreRec{"OLDNAME", ORIGIN_DEFAULT, {}, 777};
-    hiscores[5] = HiscoreRec{"", ORIGIN_PLAYER, {}, 555};  // a nameless row gets a name too
-    hiscores[7] = HiscoreRec{"DERIVO", ORIGIN_PLAYER, {}, 333};
+    game.hiscores[2] = HiscoreRec{"OLDNAME", ORIGIN_DEFAULT, {}, 777};
+    game.hiscores[5] = HiscoreRec{"", ORIGIN_PLAYER, {}, 555};  // a nameless row gets a name too
+    game.hiscores[7] = HiscoreRec{"DERIVO", ORIGIN_PLAYER, {}, 333};
     saveBuffer();
     const Bytes written = slurp("./hiscores.dat");
     loadHiscores();
-    EXPECT_STRNE(hiscores[2].name, "OLDNAME");
-    EXPECT_EQ(std::count(std::begin(score_names), std::end(score_names), std::string(hiscores[2].name)), 1);
-    EXPECT_EQ(hiscores[2].score, 777);
-    EXPECT_EQ(hiscores[2].origin, ORIGIN_DEFAULT);
-    EXPECT_STRNE(hiscores[5].name, "");
-    EXPECT_STRNE(hiscores[5].name, hiscores[2].name);
-    EXPECT_EQ(hiscores[5].origin, ORIGIN_PLAYER);
-    EXPECT_STREQ(hiscores[4].name, "ROW4");
-    EXPECT_EQ(cheatStruct.word[CHEAT_SKIP_OPTION], 1) << "DERIVO in the table unlocks the skip";
+    EXPECT_STRNE(game.hiscores[2].name, "OLDNAME");
+    EXPECT_EQ(std::count(std::begin(score_names), std::end(score_names), std::string(game.hiscores[2].name)), 1);
+    EXPECT_EQ(game.hiscores[2].score, 777);
+    EXPECT_EQ(game.hiscores[2].origin, ORIGIN_DEFAULT);
+    EXPECT_STRNE(game.hiscores[5].name, "");
+    EXPECT_STRNE(game.hiscores[5].name, game.hiscores[2].name);
+    EXPECT_EQ(game.hiscores[5].origin, ORIGIN_PLAYER);
+    EXPECT_STREQ(game.hiscores[4].name, "ROW4");
+    EXPECT_EQ(game.cheatStruct.word[CHEAT_SKIP_OPTION], 1) << "DERIVO in the table unlocks the skip";
     EXPECT_EQ(slurp("./hiscores.dat"), written);
 }
 
@@ -254,15 +258,15 @@ TEST_F(InFolder, AShortFileIsReadAsFarAsItGoes) {
     Bytes file = slurp("./hiscores.dat");
     file.resize(2 * 16 + 8);  // two rows and the first half of the third's name
     spit("./hiscores.dat", file);
-    for (int32_t r = 0; r < HISCORE_ROWS; ++r) hiscores[r] = HiscoreRec{"", ORIGIN_DEFAULT, {}, 10 - r};
+    for (int32_t r = 0; r < HISCORE_ROWS; ++r) game.hiscores[r] = HiscoreRec{"", ORIGIN_DEFAULT, {}, 10 - r};
     loadHiscores();
-    EXPECT_STREQ(hiscores[0].name, "ROW0");
-    EXPECT_EQ(hiscores[1].score, 900);
+    EXPECT_STREQ(game.hiscores[0].name, "ROW0");
+    EXPECT_EQ(game.hiscores[1].score, 900);
     // the rest keeps what the table held: generated rows, which get names
     for (int32_t r = 2; r < HISCORE_ROWS; ++r) {
-        EXPECT_EQ(hiscores[r].score, 10 - r) << r;
-        EXPECT_EQ(hiscores[r].origin, ORIGIN_DEFAULT) << r;
-        EXPECT_NE(hiscores[r].name[0], 0) << r;
+        EXPECT_EQ(game.hiscores[r].score, 10 - r) << r;
+        EXPECT_EQ(game.hiscores[r].origin, ORIGIN_DEFAULT) << r;
+        EXPECT_NE(game.hiscores[r].name[0], 0) << r;
     }
     EXPECT_EQ(slurp("./hiscores.dat"), file) << "the check passed, so nothing was written";
 }
@@ -270,9 +274,9 @@ TEST_F(InFolder, AShortFileIsReadAsFarAsItGoes) {
 TEST_F(InFolder, AnEmptyFileKeepsTheTableItFinds) {
     spit("./hiscores.dat", {});
     loadHiscores();
-    EXPECT_EQ(hiscores[0].score, 1000);
-    EXPECT_EQ(hiscores[9].score, 100);
-    EXPECT_NE(hiscores[9].name[0], 0);
+    EXPECT_EQ(game.hiscores[0].score, 1000);
+    EXPECT_EQ(game.hiscores[9].score, 100);
+    EXPECT_NE(game.hiscores[9].name[0], 0);
 }
 
 // --- the name entry, frame by frame
@@ -290,15 +294,13 @@ class NameEntry : public InFolder {
     void SetUp() override {
         InFolder::SetUp();
         playerTable({1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
-        score = 650;
-        lastKey = lastKeyTyped = lastKeySym = lastMouse = 0;
-        jump = space = escape = done = 0;
-        nameEntryHero = nullptr;
+        game.score = 650;
+        game.lastKey = game.lastKeyTyped = game.lastKeySym = game.lastMouse = 0;
+        game.jump = game.space = game.escape = game.done = 0;
     }
     // One frame as the loop runs it: the poll, then the screen's update; 1 when it ended.
     int32_t frame(std::initializer_list<InputEvent> events = {}) {
-        lastKeyTyped = 0;
-        for (const InputEvent& e : events) applyInputEvent(e);
+        inputtest::poll(events);
         ++frames;
         return nameEntryScreen.update();
     }
@@ -318,18 +320,18 @@ class NameEntry : public InFolder {
         if (frame({letterUp(c)})) return 1;
         return idle(9);
     }
-    std::string stored() const { return hsRank >= 0 ? hiscores[hsRank].name : "(none)"; }
+    std::string stored() const { return game.hsRank >= 0 ? game.hiscores[game.hsRank].name : "(none)"; }
     int32_t frames = 0;
 };
 
 }  // namespace
 
 TEST_F(NameEntry, AScoreThatDoesNotMakeTheTableEndsAtOnce) {
-    score = 100;
+    game.score = 100;
     nameEntryScreen.init();
     EXPECT_EQ(nameEntryScreen.update(), 1);
-    EXPECT_EQ(hsRank, -1);
-    EXPECT_EQ(hiscores[9].score, 100);
+    EXPECT_EQ(game.hsRank, -1);
+    EXPECT_EQ(game.hiscores[9].score, 100);
 }
 
 TEST_F(NameEntry, TypingAAndBGivesAB) {
@@ -340,8 +342,8 @@ TEST_F(NameEntry, TypingAAndBGivesAB) {
     EXPECT_EQ(frame(), 0);
     EXPECT_EQ(frame({keyUp(SDL_SCANCODE_SPACE)}), 1);
     EXPECT_EQ(stored(), "AB");
-    EXPECT_EQ(hsRank, 4);
-    EXPECT_EQ(hiscores[4].score, 650);
+    EXPECT_EQ(game.hsRank, 4);
+    EXPECT_EQ(game.hiscores[4].score, 650);
 }
 
 TEST_F(NameEntry, ConfirmingAtOnceStoresTheSingleDot) {
@@ -420,7 +422,7 @@ TEST_F(NameEntry, TheMouseColumnRule) {
 }
 
 TEST_F(NameEntry, AKeyStillHeldFromPlayIsLetGoFirst) {
-    applyInputEvent(keyDown(SDL_SCANCODE_SPACE, SDLK_SPACE));  // jump held when the game ended
+    inputtest::poll({keyDown(SDL_SCANCODE_SPACE, SDLK_SPACE)});  // jump held when the game ended
     nameEntryScreen.init();
     EXPECT_EQ(frame(), 0);
     EXPECT_EQ(frame(), 0) << "the held jump does not confirm the entry";
@@ -435,8 +437,8 @@ TEST_F(NameEntry, EscapeDoesNotCancel) {
     ASSERT_EQ(start(), 0);
     EXPECT_EQ(frame({keyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)}), 0);
     EXPECT_EQ(frame({keyUp(SDL_SCANCODE_ESCAPE)}), 0);
-    done = 0;
-    escape = 0;
+    game.done = 0;
+    game.escape = 0;
     ASSERT_EQ(type('q'), 0);
     frame({keyDown(SDL_SCANCODE_RETURN, SDLK_RETURN)});
     EXPECT_EQ(frame({keyUp(SDL_SCANCODE_RETURN)}), 1);
@@ -472,16 +474,16 @@ TEST_F(InFolder, SavedGameRecordsAreAcceptedOnlyWhenConsistent) {
 
 TEST_F(InFolder, EveryCompletedLevelSurvivesTheRoundTrip) {
     for (int32_t completed = 1; completed <= 34; ++completed) {
-        level = completed + 1;  // the flow has moved on when it saves
+        game.level = completed + 1;  // the flow has moved on when it saves
         saveGame();
-        EXPECT_EQ(saved, completed);
+        EXPECT_EQ(game.saved, completed);
         const Bytes b = slurp("./savegame.dat");
         ASSERT_EQ(b.size(), 4u);
         EXPECT_NE(b[0] << 8 | b[2], 0);
         EXPECT_NE(b[0] << 8 | b[2], 0xFFFF);
         EXPECT_EQ(loadGame(), completed);
     }
-    level = 0;
+    game.level = 0;
 }
 
 namespace {
@@ -542,53 +544,53 @@ TEST_F(InFolder, AFailedWriteLeavesTheOldFilesByteForByte) {
         const char* what;
         void (*breakWrites)();
     } cases[] = {
-        {"no room for the new file beside it",
-         [] {
-             std::filesystem::create_directory("./hiscores.dat.new");
-             std::filesystem::create_directory("./savegame.dat.new");
-         }},
+        {"no room for a new file beside them", [] { chmod(".", 0555); }},
         {"replaying a recording", [] { filesFrozen = 1; }},
     };
     for (const Case& c : cases) {
+        ftest::Stderr quiet;  // a failed save says so: not the point here
         playerTable({1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
         saveBuffer();
-        level = 6;
+        game.level = 6;
         saveGame();
         const Bytes oldTable = slurp("./hiscores.dat"), oldSave = slurp("./savegame.dat");
         c.breakWrites();
-        EXPECT_EQ(saveHiscores(750, "KEEPME"), 3) << c.what;
-        level = 9;
-        saveGame();
+        {
+            ftest::AsPlayer player;
+            EXPECT_EQ(saveHiscores(750, "KEEPME"), 3) << c.what;
+            game.level = 9;
+            saveGame();
+        }
         filesFrozen = 0;
+        chmod(".", 0755);
         EXPECT_EQ(slurp("./hiscores.dat"), oldTable) << c.what;
         EXPECT_EQ(slurp("./savegame.dat"), oldSave) << c.what;
-        EXPECT_STREQ(hiscores[3].name, "KEEPME") << c.what << ": the table in memory stays plain and valid";
-        EXPECT_EQ(hiscores[4].score, 700) << c.what;
-        EXPECT_EQ(saved, 8) << c.what << ": the run still knows the level";
+        EXPECT_STREQ(game.hiscores[3].name, "KEEPME") << c.what << ": the table in memory stays plain and valid";
+        EXPECT_EQ(game.hiscores[4].score, 700) << c.what;
+        EXPECT_EQ(game.saved, 8) << c.what << ": the run still knows the level";
         EXPECT_EQ(loadGame(), 5) << c.what;
-        std::filesystem::remove("./hiscores.dat.new");
-        std::filesystem::remove("./savegame.dat.new");
     }
-    level = 0;
+    game.level = 0;
 }
 
 TEST_F(InFolder, AWriteThatFailsHalfWayLeavesTheOldFile) {
     playerTable({1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
     saveBuffer();
-    level = 6;
+    game.level = 6;
     saveGame();
     const Bytes oldTable = slurp("./hiscores.dat"), oldSave = slurp("./savegame.dat");
     {
+        ftest::Stderr quiet;
         FileSizeLimit limit(2);  // the disk fills up two bytes into each new file
         saveHiscores(750, "KEEPME");
-        level = 9;
+        game.level = 9;
         saveGame();
     }
-    level = 0;
+    game.level = 0;
     EXPECT_EQ(slurp("./hiscores.dat"), oldTable);
     EXPECT_EQ(slurp("./savegame.dat"), oldSave);
-    EXPECT_FALSE(std::filesystem::exists("./hiscores.dat.new")) << "the half-written file is removed";
-    EXPECT_FALSE(std::filesystem::exists("./savegame.dat.new"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator{}), 2)
+        << "the half-written files are removed";
     // once there is room again the next write goes through whole
     saveHiscores(760, "ROOMY");
     EXPECT_EQ(slurp("./hiscores.dat"), encodeByHand(plainTable()));

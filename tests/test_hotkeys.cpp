@@ -19,6 +19,7 @@
 #include "input/i_input.h"
 #include "video/v_video.h"
 #include "video_support.h"
+#include "temp_support.h"
 
 namespace {
 
@@ -27,10 +28,9 @@ class Hotkeys : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(vtest::openWindow(SCALE_2X, 16)) << SDL_GetError();
         resetDefaultControls();
-        lastKey = lastKeyTyped = 0;
-        char tmpl[] = "/tmp/glutto-shots-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        game.lastKey = game.lastKeyTyped = 0;
+        dir = ttest::makeTempFolder("shots");
+        ASSERT_FALSE(dir.empty());
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir);
     }
@@ -65,14 +65,14 @@ TEST_F(Hotkeys, F11AndAltReturnToggleFullScreenButReturnAloneIsStart) {
     EXPECT_TRUE(SDL_GetWindowFlags(sdl2->window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     press(SDL_SCANCODE_RETURN, KMOD_LALT);
     EXPECT_EQ(fs, 0);
-    EXPECT_EQ(lastKey & CTRL_START, 0) << "Alt+Return is the window's, not a start press";
+    EXPECT_EQ(game.lastKey & CTRL_START, 0) << "Alt+Return is the window's, not a start press";
     int w = 0, h = 0;
     SDL_GetWindowSize(sdl2->window, &w, &h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
     press(SDL_SCANCODE_RETURN);
     EXPECT_EQ(fs, 0);
-    EXPECT_NE(lastKey & CTRL_START, 0);
+    EXPECT_NE(game.lastKey & CTRL_START, 0);
 }
 
 TEST_F(Hotkeys, F12SavesTheGameSurfaceAsTheNextFreePng) {

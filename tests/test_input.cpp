@@ -9,6 +9,7 @@
 #include "core/g_game.h"
 #include "input/i_input.h"
 #include "misc/m_state.h"
+#include "fresh_support.h"
 
 namespace {
 
@@ -16,16 +17,7 @@ class Input : public testing::Test {
   protected:
     static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError(); }
     static void TearDownTestSuite() { SDL_Quit(); }
-    void SetUp() override {
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        resetDefaultControls();
-        lastKey = lastKeyTyped = lastKeySym = lastMouse = 0;
-        lastJButton = lastmx = lastmy = -1;
-        left = right = up = jump = crawl = space = escape = 0;
-        done = paused = workflow = skipLevel = cfgUp2Jump = 0;
-        cheatStruct = {};
-    }
-    void TearDown() override { done = 0; }
+    void SetUp() override { fresh::program(); }
 };
 
 enum Kind { KEYDOWN, KEYUP, AXIS, HAT, BUTTONDOWN, BUTTONUP, QUIT };
@@ -77,8 +69,8 @@ void play(const std::vector<Row>& rows) {
     for (const Row& r : rows) {
         for (const Ev& e : r.events) push(e);
         checkInput();
-        EXPECT_EQ(lastKey, r.held) << r.what;
-        EXPECT_EQ(lastKeyTyped, r.typed) << r.what;
+        EXPECT_EQ(game.lastKey, r.held) << r.what;
+        EXPECT_EQ(game.lastKeyTyped, r.typed) << r.what;
     }
 }
 
@@ -108,26 +100,26 @@ TEST_F(Input, KeyboardEvents) {
 TEST_F(Input, LastKeyAndButtonEvents) {
     push({KEYDOWN, SDL_SCANCODE_A, SDLK_a});
     checkInput();
-    EXPECT_EQ(lastKeySym, SDLK_a);
-    EXPECT_EQ(lastJButton, -1);
+    EXPECT_EQ(game.lastKeySym, SDLK_a);
+    EXPECT_EQ(game.lastJButton, -1);
     push({KEYDOWN, SDL_SCANCODE_A, SDLK_a});  // a key repeat counts as a fresh press
-    lastKeySym = 0;
+    game.lastKeySym = 0;
     checkInput();
-    EXPECT_EQ(lastKeySym, SDLK_a);
+    EXPECT_EQ(game.lastKeySym, SDLK_a);
     push({BUTTONDOWN, 5});
     checkInput();
-    EXPECT_EQ(lastJButton, 5);
-    EXPECT_EQ(lastKeySym, 0) << "a letter typed before a pad button no longer counts";
+    EXPECT_EQ(game.lastJButton, 5);
+    EXPECT_EQ(game.lastKeySym, 0) << "a letter typed before a pad button no longer counts";
     push({KEYUP, SDL_SCANCODE_B, SDLK_b});
     checkInput();
-    EXPECT_EQ(lastJButton, -1);
-    EXPECT_EQ(lastKeySym, 0) << "a key release does not type";
+    EXPECT_EQ(game.lastJButton, -1);
+    EXPECT_EQ(game.lastKeySym, 0) << "a key release does not type";
     push({BUTTONDOWN, 7});
     push({KEYDOWN, SDL_SCANCODE_C, SDLK_c});
     push({BUTTONUP, 7});
     checkInput();
-    EXPECT_EQ(lastKeySym, 0);
-    EXPECT_EQ(lastJButton, -1) << "a button release leaves the last button as the key press set it";
+    EXPECT_EQ(game.lastKeySym, 0);
+    EXPECT_EQ(game.lastJButton, -1) << "a button release leaves the last button as the key press set it";
 }
 
 TEST_F(Input, PadButtonsAxesAndHat) {
@@ -167,17 +159,17 @@ TEST_F(Input, StickUpJumpsWhileNoJumpButtonIsBound) {
 TEST_F(Input, EscapeAndWindowClose) {
     push({KEYDOWN, SDL_SCANCODE_ESCAPE});
     checkInput();
-    EXPECT_EQ(done, 1);
-    done = 0;
+    EXPECT_EQ(game.done, 1);
+    game.done = 0;
     push({QUIT});
     checkInput();
-    EXPECT_EQ(done, 1);
-    done = 0;
+    EXPECT_EQ(game.done, 1);
+    game.done = 0;
     PAUSE_KEY = SDL_SCANCODE_ESCAPE;  // bound to a control, Escape no longer quits
     push({KEYDOWN, SDL_SCANCODE_ESCAPE});
     checkInput();
-    EXPECT_EQ(done, 0);
-    EXPECT_EQ(lastKey, PAUSE);
+    EXPECT_EQ(game.done, 0);
+    EXPECT_EQ(game.lastKey, PAUSE);
 }
 
 TEST_F(Input, QuitPausesPlayOrEscapes) {
@@ -197,22 +189,22 @@ TEST_F(Input, QuitPausesPlayOrEscapes) {
     };
     for (const auto& c : cases) {
         SetUp();
-        paused = c.pausedBefore;
+        game.paused = c.pausedBefore;
         if (c.quit) push({QUIT});
         if (c.startReleased) push({KEYUP, SDL_SCANCODE_RETURN});
         checkInput();
         checkKey(c.level, c.canPause);
-        EXPECT_EQ(paused, c.paused) << c.what;
-        EXPECT_EQ(workflow, c.workflow) << c.what;
-        EXPECT_EQ(done, c.done) << c.what;
-        EXPECT_EQ(escape, c.escape) << c.what;
-        EXPECT_EQ(lastKeyTyped, c.typed) << c.what;
+        EXPECT_EQ(game.paused, c.paused) << c.what;
+        EXPECT_EQ(game.workflow, c.workflow) << c.what;
+        EXPECT_EQ(game.done, c.done) << c.what;
+        EXPECT_EQ(game.escape, c.escape) << c.what;
+        EXPECT_EQ(game.lastKeyTyped, c.typed) << c.what;
     }
     SetUp();
     push({QUIT});
     checkInput();
     checkKey();
-    EXPECT_EQ(escape, 1) << "without arguments pausing is not allowed";
+    EXPECT_EQ(game.escape, 1) << "without arguments pausing is not allowed";
 }
 
 TEST_F(Input, FlagsFollowTheHeldControls) {
@@ -226,20 +218,20 @@ TEST_F(Input, FlagsFollowTheHeldControls) {
         {0, 1, 0, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        lastKey = c.held;
+        game.lastKey = c.held;
         cfgUp2Jump = c.up2jump;
         checkKey(1, 1);
-        EXPECT_EQ(left, c.left) << c.held;
-        EXPECT_EQ(right, c.right) << c.held;
-        EXPECT_EQ(up, c.up) << c.held;
-        EXPECT_EQ(jump, c.jump) << c.held << " up to jump " << c.up2jump;
-        EXPECT_EQ(crawl, c.crawl) << c.held;
-        EXPECT_EQ(space, c.space) << c.held;
+        EXPECT_EQ(game.left, c.left) << c.held;
+        EXPECT_EQ(game.right, c.right) << c.held;
+        EXPECT_EQ(game.up, c.up) << c.held;
+        EXPECT_EQ(game.jump, c.jump) << c.held << " up to jump " << c.up2jump;
+        EXPECT_EQ(game.crawl, c.crawl) << c.held;
+        EXPECT_EQ(game.space, c.space) << c.held;
     }
-    skipLevel = 1;
+    game.skipLevel = 1;
     checkKey(1, 1);
-    EXPECT_EQ(skipLevel, 0);
-    EXPECT_EQ(cheatStruct.word[CHEAT_SKIP_REQUEST], 1);
+    EXPECT_EQ(game.skipLevel, 0);
+    EXPECT_EQ(game.cheatStruct.word[CHEAT_SKIP_REQUEST], 1);
 }
 
 // The renderer's logical size maps window pixels to game-surface pixels, so a press lands
@@ -268,9 +260,9 @@ TEST_F(Input, MousePressInGameSurfacePixels) {
         ev.button.y = c.y;
         SDL_PushEvent(&ev);
         checkInput();
-        EXPECT_EQ(lastMouse, SDL_BUTTON_LEFT + 1);
-        EXPECT_EQ(lastmx, c.gx) << c.w << " x " << c.h;
-        EXPECT_EQ(lastmy, c.gy) << c.w << " x " << c.h;
+        EXPECT_EQ(game.lastMouse, SDL_BUTTON_LEFT + 1);
+        EXPECT_EQ(game.lastmx, c.gx) << c.w << " x " << c.h;
+        EXPECT_EQ(game.lastmy, c.gy) << c.w << " x " << c.h;
         SDL_DestroyRenderer(ren);
         SDL_DestroyWindow(win);
     }
@@ -285,25 +277,25 @@ TEST_F(Input, MouseLineOfAVerticalMenu) {
         {110, 110, 80, 10, 1},  {189, 110, 80, 10, 8},
     };
     for (const auto& c : cases) {
-        lastmx = 50;
-        lastmy = c.lastmy;
+        game.lastmx = 50;
+        game.lastmy = c.lastmy;
         int32_t x = 0, y = c.top, line = 99;
         checkMouseLine(&x, &y, 320, c.height, c.step, &line);
         EXPECT_EQ(line, c.line) << "press at " << c.lastmy << ", menu top " << c.top;
-        EXPECT_EQ(lastmx, -1);
-        EXPECT_EQ(lastmy, -1) << "the press is used up";
+        EXPECT_EQ(game.lastmx, -1);
+        EXPECT_EQ(game.lastmy, -1) << "the press is used up";
     }
-    lastmy = 12;  // without x the menu starts at the top of the screen
+    game.lastmy = 12;  // without x the menu starts at the top of the screen
     int32_t line = 0;
     checkMouseLine(nullptr, nullptr, 320, 40, 10, &line);
     EXPECT_EQ(line, 2);
-    lastmx = 33;
-    lastmy = 44;
+    game.lastmx = 33;
+    game.lastmy = 44;
     int32_t x = 0, y = 0;
     checkMouseLine(&x, &y, 0, 0, 0, nullptr);
     EXPECT_EQ(x, 33);
     EXPECT_EQ(y, 44);
-    EXPECT_EQ(lastmy, -1);
+    EXPECT_EQ(game.lastmy, -1);
 }
 
 // What is held comes from the events, frame by frame; the lock keys stay down while their lock
@@ -329,24 +321,24 @@ TEST_F(Input, HeldKeysFollowTheEventsAndIgnoreLockKeys) {
     for (int k : {SDL_SCANCODE_CAPSLOCK, SDL_SCANCODE_SCROLLLOCK, SDL_SCANCODE_NUMLOCKCLEAR}) push({KEYUP, k});
     checkInput();
 
-    lastKey = UP;
-    lastKeySym = 'q';
-    lastJButton = 3;
-    lastKeyTyped = JUMP;
+    game.lastKey = UP;
+    game.lastKeySym = 'q';
+    game.lastJButton = 3;
+    game.lastKeyTyped = JUMP;
     waitKeyUp();
-    EXPECT_EQ(lastKey, 0);
-    EXPECT_EQ(lastKeySym, 0);
-    EXPECT_EQ(lastJButton, -1);
-    EXPECT_EQ(lastKeyTyped, 0);
+    EXPECT_EQ(game.lastKey, 0);
+    EXPECT_EQ(game.lastKeySym, 0);
+    EXPECT_EQ(game.lastJButton, -1);
+    EXPECT_EQ(game.lastKeyTyped, 0);
 }
 
 TEST_F(Input, ConfirmationAndBindingHelpers) {
     for (const auto& [typed, want] : {std::pair{SELECT, 1}, {START, 1}, {PAUSE, 1}, {JUMP, 1}, {UP, 0}, {LEFT, 0}, {0, 0}}) {
-        lastKeyTyped = typed;
+        game.lastKeyTyped = typed;
         EXPECT_EQ(isSpace(), want) << typed;
     }
     JUMP_KEY = UP_KEY;  // jump shares up's key: its release moves, never confirms
-    lastKeyTyped = JUMP;
+    game.lastKeyTyped = JUMP;
     EXPECT_EQ(isSpace(), 0);
 
     for (const auto& [key, ok] : {std::pair{int(SDLK_ESCAPE), 0}, {int(SDLK_F1), 0}, {int(SDLK_F12), 0}, {int(SDLK_F13), 0},

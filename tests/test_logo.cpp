@@ -14,6 +14,7 @@
 #include "core/g_game.h"
 #include "frontend/f_frontend.h"
 #include "input/i_input.h"
+#include "input_support.h"
 #include "misc/m_state.h"
 #include "resources/d_data.h"
 #include "resources_support.h"
@@ -46,8 +47,7 @@ bool pumpMusic() {
 
 // A frame as the loop runs it: the poll, then the update.
 int32_t frame(const ScreenDef& s, std::initializer_list<InputEvent> events = {}) {
-    lastKeyTyped = 0;
-    for (const InputEvent& e : events) applyInputEvent(e);
+    inputtest::poll(events);
     return s.update();
 }
 
@@ -62,9 +62,9 @@ class StartScreens : public restest::GameSurface {
         mp_music = nullptr;
         mp_volume = 128;
         mp_fade = 128;
-        lastKey = lastKeyTyped = lastKeySym = lastMouse = 0;
-        lastJButton = -1;
-        escape = done = 0;
+        game.lastKey = game.lastKeyTyped = game.lastKeySym = game.lastMouse = 0;
+        game.lastJButton = -1;
+        game.escape = game.done = 0;
         putPicture("mx-moxo", 64, 48, 0x804020);
     }
     void TearDown() override {
@@ -74,7 +74,7 @@ class StartScreens : public restest::GameSurface {
     // Runs the logo until the lettering has arrived; the frames it took.
     int32_t slideIn() {
         int32_t frames = 0;
-        while (logo.j > logo.target && frames < 1000) {
+        while (game.logo.j > game.logo.target && frames < 1000) {
             EXPECT_EQ(frame(logoScreen), 0);
             ++frames;
         }
@@ -96,13 +96,13 @@ TEST(LogoTables, OneTurnScaledTo1024) {
 TEST_F(StartScreens, TheLetteringSlidesInByTwoWhileThePotCircles) {
     putPicture("mx-logo", 120, 30, 0x2040ff);
     logoScreen.init();
-    EXPECT_EQ(logo.target, 100);
+    EXPECT_EQ(game.logo.target, 100);
     std::vector<int32_t> xs;
     int32_t minDx = 99, maxDx = -99, minDy = 99, maxDy = -99;
     for (int32_t f = 0; f < 600; ++f) {
         ASSERT_EQ(frame(logoScreen), 0) << "no music, no key: the screen stays";
-        xs.push_back(logo.j);
-        const int32_t dx = logo.gx - (160 - 32), dy = logo.gy - (100 - 24);
+        xs.push_back(game.logo.j);
+        const int32_t dx = game.logo.gx - (160 - 32), dy = game.logo.gy - (100 - 24);
         minDx = std::min(minDx, dx), maxDx = std::max(maxDx, dx);
         minDy = std::min(minDy, dy), maxDy = std::max(maxDy, dy);
     }
@@ -114,16 +114,16 @@ TEST_F(StartScreens, TheLetteringSlidesInByTwoWhileThePotCircles) {
     EXPECT_EQ(xs[599], 100);
     EXPECT_EQ((std::array{minDx, maxDx, minDy, maxDy}), (std::array{-8, 8, -8, 8}));
     // frame 256: half a turn across (cos -1) and one and a half up and down (sin of 768 steps: 0)
-    logo.dj = 255;
+    game.logo.dj = 255;
     frame(logoScreen);
-    EXPECT_EQ(logo.gx, 160 - 32 - 8);
-    EXPECT_EQ(logo.gy, 100 - 24);
+    EXPECT_EQ(game.logo.gx, 160 - 32 - 8);
+    EXPECT_EQ(game.logo.gy, 100 - 24);
     // the offsets are shifted, not divided: -12 / 128 would be 0, -1023 / 128 would be -7
-    logo.dj = 128;
+    game.logo.dj = 128;
     frame(logoScreen);
     EXPECT_EQ(tcos[129], -12);
-    EXPECT_EQ(logo.gx, 160 - 32 - 1);
-    EXPECT_EQ(logo.gy, 100 - 24 - 8);
+    EXPECT_EQ(game.logo.gx, 160 - 32 - 1);
+    EXPECT_EQ(game.logo.gy, 100 - 24 - 8);
     logoScreen.shutdown();
     EXPECT_EQ(moxoPicture, nullptr);
     EXPECT_EQ(logoPicture, nullptr);
@@ -139,8 +139,8 @@ TEST_F(StartScreens, TheJingleStartsOnlyWhenTheLetteringLandsExactly) {
         putPicture("mx-logo", c.width, 30, 0x2040ff);
         logoScreen.init();
         const int32_t frames = slideIn();
-        EXPECT_EQ(frames, (360 - logo.target + 1) / 2) << c.width;
-        EXPECT_EQ(logo.j == logo.target, c.meets) << c.width;
+        EXPECT_EQ(frames, (360 - game.logo.target + 1) / 2) << c.width;
+        EXPECT_EQ(game.logo.j == game.logo.target, c.meets) << c.width;
         EXPECT_EQ(MP_PlayingMusic(), c.meets ? 1 : 0) << c.width;
         if (c.meets) {
             // the screen lasts as long as the jingle
@@ -175,7 +175,7 @@ TEST_F(StartScreens, OnlyStartJumpOrAClickEndTheLogoOnceTheLetteringIsIn) {
         logoScreen.init();
         for (int32_t f = 0; f < 20; ++f) EXPECT_EQ(frame(logoScreen, {c.event}), 0) << "ignored while it slides";
         slideIn();
-        lastMouse = 0;
+        game.lastMouse = 0;
         EXPECT_EQ(frame(logoScreen, {c.event}), c.ends ? 1 : 0) << c.event.type << "/" << c.event.a;
         logoScreen.shutdown();
     }
@@ -184,13 +184,13 @@ TEST_F(StartScreens, OnlyStartJumpOrAClickEndTheLogoOnceTheLetteringIsIn) {
 
 TEST_F(StartScreens, TestModeSkipsTheLogoButShowsTheCredits) {
     putPicture("mx-logo", 120, 30, 0x2040ff);
-    testMode = 1;
-    startLevel = 0;
+    options.testMode = 1;
+    options.startLevel = 0;
     G_StartScreens();
-    EXPECT_STREQ(screenTable[currentScreen].name, "opensource");
-    EXPECT_EQ(gamestate, GS_SCREENS);
-    testMode = 0;
+    EXPECT_STREQ(screenTable[game.currentScreen].name, "opensource");
+    EXPECT_EQ(game.gamestate, GS_SCREENS);
+    options.testMode = 0;
     G_StartScreens();
-    EXPECT_STREQ(screenTable[currentScreen].name, "moxo");
-    screenTable[currentScreen].shutdown();
+    EXPECT_STREQ(screenTable[game.currentScreen].name, "moxo");
+    screenTable[game.currentScreen].shutdown();
 }

@@ -20,16 +20,16 @@ TEST_F(Menu, ConfirmingTheTitleHighlightsContinueOnlyWithASavedGame) {
     } cases[] = {{0, MENU_NEW_GAME}, {7, MENU_CONTINUE}};
     for (const auto& c : cases) {
         SetUp();
-        saved = c.saved;
+        game.saved = c.saved;
         EXPECT_EQ(tap(RETURN), 0);
-        EXPECT_EQ(workflow, MENU_TITLE) << "held until a poll repeats no confirmation";
+        EXPECT_EQ(game.workflow, MENU_TITLE) << "held until a poll repeats no confirmation";
         EXPECT_EQ(tap(SPACE), 0);
-        EXPECT_EQ(workflow, MENU_TITLE);
+        EXPECT_EQ(game.workflow, MENU_TITLE);
         EXPECT_EQ(frame(), 0);
-        EXPECT_EQ(workflow, c.highlighted) << "saved " << c.saved;
+        EXPECT_EQ(game.workflow, c.highlighted) << "saved " << c.saved;
         EXPECT_TRUE(sounds.empty());
         idle(3);
-        EXPECT_EQ(workflow, c.highlighted) << "nothing is chosen by the confirmation itself";
+        EXPECT_EQ(game.workflow, c.highlighted) << "nothing is chosen by the confirmation itself";
         TearDown();
     }
 }
@@ -46,9 +46,9 @@ TEST_F(Menu, DirectionsMoveTheHighlightRoundTheFiveItems) {
     };
     for (const auto& c : cases) {
         SetUp();
-        workflow = c.from;
+        game.workflow = c.from;
         EXPECT_EQ(tap(c.key), 0);
-        EXPECT_EQ(workflow, c.to) << "from " << c.from << " with " << SDL_GetScancodeName(c.key);
+        EXPECT_EQ(game.workflow, c.to) << "from " << c.from << " with " << SDL_GetScancodeName(c.key);
         EXPECT_EQ(sounds, std::vector<int32_t>{SFX_SELECTMENU});
         TearDown();
     }
@@ -66,20 +66,20 @@ TEST_F(Menu, ConfirmingAnItem) {
     };
     for (const auto& c : cases) {
         SetUp();
-        workflow = c.item;
-        cfgIndex = cfgCount = cfgChanged = 5;
-        lastMouse = 2;
+        game.workflow = c.item;
+        game.cfgIndex = game.cfgCount = game.cfgChanged = 5;
+        game.lastMouse = 2;
         EXPECT_EQ(tap(RETURN), c.result) << c.item;
-        EXPECT_EQ(workflow, c.workflowAfter);
+        EXPECT_EQ(game.workflow, c.workflowAfter);
         EXPECT_EQ(sounds, std::vector<int32_t>{c.sound});
         if (c.item == MENU_OPTIONS) {
-            EXPECT_EQ(cfgIndex, 0);
-            EXPECT_EQ(cfgCount, 0);
-            EXPECT_EQ(cfgChanged, 0);
-            EXPECT_EQ(cfgStatus, 0);
+            EXPECT_EQ(game.cfgIndex, 0);
+            EXPECT_EQ(game.cfgCount, 0);
+            EXPECT_EQ(game.cfgChanged, 0);
+            EXPECT_EQ(game.cfgStatus, 0);
         }
         if (c.result == 0) {
-            EXPECT_EQ(lastMouse, 0);
+            EXPECT_EQ(game.lastMouse, 0);
         }
         TearDown();
     }
@@ -87,81 +87,81 @@ TEST_F(Menu, ConfirmingAnItem) {
 
 TEST_F(Menu, JumpOnUpsKeyMovesUpOnTheMenuAndConfirmsOnTheOptionsPage) {
     JUMP_KEY = UP_KEY;
-    workflow = MENU_HISCORES;
+    game.workflow = MENU_HISCORES;
     EXPECT_EQ(tap(K_UP), 0);
-    EXPECT_EQ(workflow, MENU_CONTINUE);
-    workflow = MENU_NEW_GAME;
+    EXPECT_EQ(game.workflow, MENU_CONTINUE);
+    game.workflow = MENU_NEW_GAME;
     EXPECT_EQ(tap(K_UP), 0) << "never a confirmation on the menu";
-    EXPECT_EQ(workflow, MENU_EXIT);
-    workflow = MENU_TITLE;
+    EXPECT_EQ(game.workflow, MENU_EXIT);
+    game.workflow = MENU_TITLE;
     tap(K_UP);
-    EXPECT_EQ(workflow, MENU_EXIT);
+    EXPECT_EQ(game.workflow, MENU_EXIT);
 
     onOptions(OPT_BACK);
     tap(K_UP);
-    EXPECT_EQ(workflow, MENU_OPTIONS) << "BACK TO MENU confirmed, not the row above chosen";
+    EXPECT_EQ(game.workflow, MENU_OPTIONS) << "BACK TO MENU confirmed, not the row above chosen";
 
     // with a key of its own, jump confirms on the menu too
     SetUp();
-    workflow = MENU_NEW_GAME;
+    game.workflow = MENU_NEW_GAME;
     EXPECT_EQ(tap(SPACE), 1);
 }
 
 TEST_F(Menu, CheatCodeOnTheTitlePlaysItsSoundAndTheHighlightStillMoves) {
     for (SDL_Scancode k : {K_LEFT, K_UP, K_LEFT, K_DOWN, K_RIGHT}) tap(k);
-    EXPECT_EQ(lives, 3);
+    EXPECT_EQ(game.lives, 3);
     EXPECT_EQ(count(SFX_1UP), 0);
     tap(K_UP);
-    EXPECT_EQ(lives, 6) << "at once";
-    EXPECT_EQ(cheatStruct.word[CHEAT_SIX_LIVES], 1);
+    EXPECT_EQ(game.lives, 6) << "at once";
+    EXPECT_EQ(game.cheatStruct.word[CHEAT_SIX_LIVES], 1);
     EXPECT_EQ(count(SFX_1UP), 1);
-    EXPECT_EQ(workflow, MENU_OPTIONS) << "from the title: exit, options, hiscores, options, exit, options";
+    EXPECT_EQ(game.workflow, MENU_OPTIONS) << "from the title: exit, options, hiscores, options, exit, options";
 }
 
 TEST_F(Menu, DirectionsOnTheOptionsAndHiscorePagesAreNoCheat) {
-    workflow = MENU_SHOW_HISCORES;
+    game.workflow = MENU_SHOW_HISCORES;
     for (SDL_Scancode k : {K_LEFT, K_UP, K_LEFT, K_DOWN, K_RIGHT, K_UP}) tap(k);
     onOptions(OPT_BACK - 1);
     for (SDL_Scancode k : {K_LEFT, K_UP, K_LEFT, K_DOWN, K_RIGHT, K_UP}) {
         tap(k);
         idle(CFG_DELAY);
     }
-    EXPECT_EQ(lives, 3);
-    EXPECT_EQ(cheatStruct.word[CHEAT_SIX_LIVES], 0);
+    EXPECT_EQ(game.lives, 3);
+    EXPECT_EQ(game.cheatStruct.word[CHEAT_SIX_LIVES], 0);
 }
 
 TEST_F(Menu, MouseOnTheItems) {
     frame({click(100, 140)});  // line 3
-    EXPECT_EQ(workflow, MENU_HISCORES);
+    EXPECT_EQ(game.workflow, MENU_HISCORES);
     frame({click(300, 121)});  // line 1: the lines are 18 pixels from y 104
-    EXPECT_EQ(workflow, MENU_NEW_GAME);
+    EXPECT_EQ(game.workflow, MENU_NEW_GAME);
     frame({click(5, 193)});
-    EXPECT_EQ(workflow, MENU_EXIT);
+    EXPECT_EQ(game.workflow, MENU_EXIT);
     frame({click(5, 194)});  // below the items
-    EXPECT_EQ(workflow, MENU_EXIT);
-    workflow = MENU_NEW_GAME;
+    EXPECT_EQ(game.workflow, MENU_EXIT);
+    game.workflow = MENU_NEW_GAME;
     JUMP_KEY = UP_KEY;
     EXPECT_EQ(frame({click(160, 110)}), 1) << "a press on the highlighted item confirms it, whatever jump's key";
-    EXPECT_EQ(workflow, MENU_NEW_GAME);
+    EXPECT_EQ(game.workflow, MENU_NEW_GAME);
 }
 
 TEST_F(Menu, LeavingTheHiscorePage) {
-    workflow = MENU_SHOW_HISCORES;
-    hsRank = 4;
+    game.workflow = MENU_SHOW_HISCORES;
+    game.hsRank = 4;
     idle(5);
     tap(K_DOWN);
-    EXPECT_EQ(workflow, MENU_SHOW_HISCORES);
+    EXPECT_EQ(game.workflow, MENU_SHOW_HISCORES);
     tap(RETURN);
-    EXPECT_EQ(workflow, MENU_HISCORES);
-    EXPECT_EQ(hsRank, -1);
+    EXPECT_EQ(game.workflow, MENU_HISCORES);
+    EXPECT_EQ(game.hsRank, -1);
 
     // a press anywhere closes it, and only that
-    workflow = MENU_SHOW_HISCORES;
+    game.workflow = MENU_SHOW_HISCORES;
     EXPECT_EQ(frame({click(160, 110)}), 0);
-    EXPECT_EQ(workflow, MENU_HISCORES);
+    EXPECT_EQ(game.workflow, MENU_HISCORES);
     EXPECT_EQ(frame(), 0);
-    EXPECT_EQ(workflow, MENU_HISCORES) << "the press over NEW GAME picked nothing";
-    EXPECT_EQ(lastMouse, 0);
+    EXPECT_EQ(game.workflow, MENU_HISCORES) << "the press over NEW GAME picked nothing";
+    EXPECT_EQ(game.lastMouse, 0);
 }
 
 TEST_F(Menu, VolumesStepByFiveToTheEnds) {
@@ -183,8 +183,8 @@ TEST_F(Menu, VolumesStepByFiveToTheEnds) {
         tap(c.key);
         EXPECT_EQ(percent, c.to) << c.from << " " << SDL_GetScancodeName(c.key);
         EXPECT_EQ(mixer, c.to * 128 / 100);
-        EXPECT_EQ(cfgChanged, 1);
-        EXPECT_EQ(cfgCount, CFG_DELAY);
+        EXPECT_EQ(game.cfgChanged, 1);
+        EXPECT_EQ(game.cfgCount, CFG_DELAY);
         EXPECT_EQ(count(SFX_KLONK), c.row == OPT_SFX_VOLUME ? 1 : 0) << "the new effect volume is heard";
         TearDown();
     }
@@ -204,12 +204,12 @@ TEST_F(Menu, AHeldDirectionRepeatsEveryElevenFrames) {
     EXPECT_EQ(changes, (std::vector<int>{0, 11, 22, 33}));
 
     // up and down go round the rows in the same rhythm
-    cfgCount = 0;
-    cfgIndex = 0;
+    game.cfgCount = 0;
+    game.cfgIndex = 0;
     frame({keyDown(K_UP)});
-    EXPECT_EQ(cfgIndex, OPT_BACK);
+    EXPECT_EQ(game.cfgIndex, OPT_BACK);
     idle(11);
-    EXPECT_EQ(cfgIndex, OPT_RESET);
+    EXPECT_EQ(game.cfgIndex, OPT_RESET);
     frame({keyUp(K_UP)});
 }
 
@@ -220,49 +220,49 @@ TEST_F(Menu, OtherRowsTakeLeftAndRight) {
     idle(CFG_DELAY);
     tap(K_RIGHT);
     EXPECT_EQ(cfgUp2Jump, 0);
-    EXPECT_EQ(cfgChanged, 1);
+    EXPECT_EQ(game.cfgChanged, 1);
 
     onOptions(OPT_SOUNDCHECK);
     tap(K_LEFT);
-    EXPECT_EQ(curMusic, 9) << "from the first song to the last";
+    EXPECT_EQ(game.curMusic, 9) << "from the first song to the last";
     idle(CFG_DELAY);
     tap(K_RIGHT);
-    EXPECT_EQ(curMusic, 0);
-    EXPECT_EQ(cfgChanged, 0) << "the sound check is not a setting";
+    EXPECT_EQ(game.curMusic, 0);
+    EXPECT_EQ(game.cfgChanged, 0) << "the sound check is not a setting";
 }
 
 TEST_F(Menu, EscapeKeepsTheNewVolumeButWritesNothing) {
-    workflow = MENU_OPTIONS;
+    game.workflow = MENU_OPTIONS;
     tap(RETURN);
-    cfgIndex = OPT_MUSIC_VOLUME;
+    game.cfgIndex = OPT_MUSIC_VOLUME;
     tap(K_RIGHT);
     EXPECT_EQ(_mus_volume_100_, 85);
     frame({keyDown(ESC)});
-    EXPECT_EQ(workflow, MENU_OPTIONS);
-    EXPECT_EQ(escape, 0);
-    EXPECT_EQ(done, 0);
+    EXPECT_EQ(game.workflow, MENU_OPTIONS);
+    EXPECT_EQ(game.escape, 0);
+    EXPECT_EQ(game.done, 0);
     // the held key repeats: still the same press, not a request to leave the menu
     frame({keyRepeat(ESC)});
     frame({keyRepeat(ESC)});
-    EXPECT_EQ(escape, 0);
-    EXPECT_EQ(done, 0);
+    EXPECT_EQ(game.escape, 0);
+    EXPECT_EQ(game.done, 0);
     frame({keyUp(ESC)});
     idle(2);
-    EXPECT_EQ(escape, 0);
-    EXPECT_EQ(workflow, MENU_OPTIONS);
+    EXPECT_EQ(game.escape, 0);
+    EXPECT_EQ(game.workflow, MENU_OPTIONS);
     EXPECT_EQ(_mus_volume_100_, 85) << "kept for this run";
     EXPECT_FALSE(configWritten());
 
     // leaving through BACK TO MENU writes the file, but only after a change
     tap(RETURN);
-    cfgIndex = OPT_BACK;
+    game.cfgIndex = OPT_BACK;
     tap(RETURN);
-    EXPECT_EQ(workflow, MENU_OPTIONS);
+    EXPECT_EQ(game.workflow, MENU_OPTIONS);
     EXPECT_FALSE(configWritten());
     tap(RETURN);
-    cfgIndex = OPT_MUSIC_VOLUME;
+    game.cfgIndex = OPT_MUSIC_VOLUME;
     tap(K_LEFT);
-    cfgIndex = OPT_BACK;
+    game.cfgIndex = OPT_BACK;
     tap(RETURN);
     ASSERT_TRUE(configWritten());
     std::ifstream file(configPath());
@@ -291,9 +291,9 @@ TEST_F(Menu, ASecondPressOnTheCurrentOptionsRowActsByTheHalfOfTheScreen) {
         onOptions(c.row);
         _mus_volume_100_ = 50;
         frame({click(c.x, c.y)});
-        EXPECT_EQ(cfgIndex, c.cursor) << c.x << "," << c.y;
+        EXPECT_EQ(game.cfgIndex, c.cursor) << c.x << "," << c.y;
         EXPECT_EQ(_mus_volume_100_, c.volume) << c.x << "," << c.y;
-        EXPECT_EQ(workflow, c.workflowAfter) << c.x << "," << c.y;
+        EXPECT_EQ(game.workflow, c.workflowAfter) << c.x << "," << c.y;
         TearDown();
     }
 }
@@ -305,7 +305,7 @@ TEST_F(Menu, ResetToDefaultPutsEverythingBackAndRenewsTheHiscores) {
     cfgUp2Jump = 1;
     _mus_volume_100_ = 5;
     _sfx_volume_100_ = 100;
-    for (auto& h : hiscores) h = HiscoreRec{"CHEATER", 2, {}, 50000};
+    for (auto& h : game.hiscores) h = HiscoreRec{"CHEATER", 2, {}, 50000};
     tap(RETURN);
     EXPECT_EQ(JUMP_KEY, DEFAULT_JUMP_KEY);
     EXPECT_EQ(START_BUTTON, DEFAULT_START_BUTTON);
@@ -314,18 +314,18 @@ TEST_F(Menu, ResetToDefaultPutsEverythingBackAndRenewsTheHiscores) {
     EXPECT_EQ(_mus_volume_, 102);
     EXPECT_EQ(_sfx_volume_100_, 60);
     EXPECT_EQ(_sfx_volume_, 76);
-    EXPECT_EQ(cfgChanged, 1);
+    EXPECT_EQ(game.cfgChanged, 1);
     EXPECT_EQ(count(SFX_PRESSSTART), 1);
     for (int i = 0; i < HISCORE_ROWS; ++i) {
-        EXPECT_EQ(hiscores[i].origin, 1);
-        EXPECT_GE(hiscores[i].score, 1000 - 100 * i);
-        EXPECT_LT(hiscores[i].score, 1100 - 100 * i);
+        EXPECT_EQ(game.hiscores[i].origin, 1);
+        EXPECT_GE(game.hiscores[i].score, 1000 - 100 * i);
+        EXPECT_LT(game.hiscores[i].score, 1100 - 100 * i);
     }
     // leaving with escape does not bring the old table back
     frame({keyDown(ESC)});
     frame({keyUp(ESC)});
-    EXPECT_EQ(workflow, MENU_OPTIONS);
-    EXPECT_EQ(hiscores[0].origin, 1);
+    EXPECT_EQ(game.workflow, MENU_OPTIONS);
+    EXPECT_EQ(game.hiscores[0].origin, 1);
 }
 
 }  // namespace

@@ -34,12 +34,12 @@ class MenuDrawing : public testing::Test {
         closeArchives();
         std::filesystem::current_path(old);
         ASSERT_NE(font, nullptr);
-        workflow = MENU_TITLE;
-        hsRank = -1;
-        cfgStatus = cfgIndex = cfgUsed = cfgStep = 0;
+        game.workflow = MENU_TITLE;
+        game.hsRank = -1;
+        game.cfgStatus = game.cfgIndex = game.cfgUsed = game.cfgStep = 0;
         set50HZMode = 0;
         joystick = nullptr;
-        scroller = nullptr;
+        game.notice = {};
     }
     void TearDown() override {
         destroyFonts();
@@ -94,7 +94,7 @@ TEST_F(MenuDrawing, PressStartAndTheHighlightedItemBlink) {
     EXPECT_TRUE(blank(112, 16));
     EXPECT_TRUE(showsCentred("GLUTTO V1.10", 216, fontbig));
 
-    workflow = MENU_HISCORES;
+    game.workflow = MENU_HISCORES;
     const char* items[] = {"NEW GAME", "CONTINUE", "HISCORES", "OPTIONS", "EXIT"};
     for (int32_t frame : {0, 31, 32, 63, 64}) {
         draw(frame);
@@ -106,14 +106,27 @@ TEST_F(MenuDrawing, PressStartAndTheHighlightedItemBlink) {
     }
 }
 
-TEST_F(MenuDrawing, TheNewestHiscoreBlinks) {
-    workflow = MENU_SHOW_HISCORES;
-    for (int i = 0; i < HISCORE_ROWS; ++i) {
-        hiscores[i] = HiscoreRec{};
-        std::snprintf(hiscores[i].name, sizeof hiscores[i].name, "ROW%d", i);
-        hiscores[i].score = 123 * (10 - i);
+TEST_F(MenuDrawing, TheNoticeShowsOnTheBottomLineOfEveryPage) {
+    for (int32_t page : {MENU_TITLE, MENU_NEW_GAME, MENU_SHOW_HISCORES, MENU_SHOW_OPTIONS}) {
+        game.workflow = page;
+        game.notice = {MSG_SETTINGS_NOT_SAVED, 7};
+        draw(0);
+        EXPECT_TRUE(showsCentred("SETTINGS NOT SAVED", 232, font)) << "page " << page;
+        EXPECT_EQ(game.notice.frames, 7) << "drawing leaves the count to the frame loop";
+        game.notice.frames = 0;
+        draw(0);
+        EXPECT_TRUE(blank(232, 8)) << "page " << page;
     }
-    hsRank = 2;
+}
+
+TEST_F(MenuDrawing, TheNewestHiscoreBlinks) {
+    game.workflow = MENU_SHOW_HISCORES;
+    for (int i = 0; i < HISCORE_ROWS; ++i) {
+        game.hiscores[i] = HiscoreRec{};
+        std::snprintf(game.hiscores[i].name, sizeof game.hiscores[i].name, "ROW%d", i);
+        game.hiscores[i].score = 123 * (10 - i);
+    }
+    game.hsRank = 2;
     draw(32);
     EXPECT_TRUE(showsCentred("HISCORES", 16, fontbig));
     EXPECT_TRUE(shows("ROW0", 48, 48, fontbig));
@@ -126,8 +139,8 @@ TEST_F(MenuDrawing, TheNewestHiscoreBlinks) {
 }
 
 TEST_F(MenuDrawing, OptionsRowsOrTheRunningSetUpsPrompt) {
-    workflow = MENU_SHOW_OPTIONS;
-    cfgIndex = OPT_SFX_VOLUME;
+    game.workflow = MENU_SHOW_OPTIONS;
+    game.cfgIndex = OPT_SFX_VOLUME;
     _sfx_volume_100_ = 45;
     draw(0);
     EXPECT_TRUE(showsCentred("OPTIONS", 64, fontbig));
@@ -152,12 +165,12 @@ TEST_F(MenuDrawing, OptionsRowsOrTheRunningSetUpsPrompt) {
         {OPT_PAD, 1, 0, 600, 0, "PRESS JUMP BUTTON", nullptr},
     };
     for (const auto& c : cases) {
-        cfgStatus = 1;
-        cfgRow = c.row;
-        cfgIndex = OPT_SOUNDCHECK;  // the prompt shows whatever row the mouse moved to
-        cfgStep = c.step;
-        cfgUsed = c.used;
-        key_timeout = c.timeout;
+        game.cfgStatus = 1;
+        game.cfgRow = c.row;
+        game.cfgIndex = OPT_SOUNDCHECK;  // the prompt shows whatever row the mouse moved to
+        game.cfgStep = c.step;
+        game.cfgUsed = c.used;
+        game.key_timeout = c.timeout;
         set50HZMode = c.hz50;
         draw(0);
         EXPECT_TRUE(showsCentred(c.prompt, 124, font)) << c.prompt;
@@ -170,10 +183,10 @@ TEST_F(MenuDrawing, OptionsRowsOrTheRunningSetUpsPrompt) {
 
 TEST_F(MenuDrawing, TheCreditsLineSlidesLeftHalfAPixelAFrame) {
     resetScroller();
-    scrollidx = 40;  // the credits' first letters
+    game.scrollidx = 40;  // the credits' first letters
     const std::string line = std::string(message(MSG_CREDITS_LINE)).substr(40, 41);
     for (int32_t dx : {0, 1, 2, 9, 15}) {
-        scrolldx = dx;
+        game.scrolldx = dx;
         draw(0);
         EXPECT_TRUE(shows(line.c_str(), -(dx / 2), 200, font)) << dx;
     }

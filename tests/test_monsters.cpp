@@ -23,10 +23,10 @@ class Monsters : public wtest::World {
         World::SetUp();
         soundHooks = SoundHooks{heard, nullptr};
         sounds.clear();
-        monst = {};
-        score = 0;
-        energyLeft = ENERGY_FULL;
-        drawBackground = 1;
+        game.monst = {};
+        game.score = 0;
+        game.energyLeft = ENERGY_FULL;
+        game.drawBackground = 1;
         M_SeedRandom(7);
         placeFigure(&hero, -4000, 0);  // out of every monster's reach, far behind a chicken
     }
@@ -36,12 +36,12 @@ class Monsters : public wtest::World {
     }
     void load(const wtest::LevelBytes& lv) {
         loadLevel(dir.level("monsters", lv.file()).c_str());
-        step = 0;
+        game.step = 0;
         killMonsters();
     }
     MonsterRec* spawn(int32_t x, int32_t y, int32_t kind) {
-        setMonster(&monst[0], x, y, kind);
-        return &monst[0];
+        setMonster(&game.monst[0], x, y, kind);
+        return &game.monst[0];
     }
     void ticks(int n) {
         for (int i = 0; i < n; ++i) updateMonsters(&hero);
@@ -89,13 +89,39 @@ TEST_F(Monsters, WalkersTurnAtWallsLedgesAndTheMapsEnds) {
         if (c.wallColumn >= 0) lv.at(c.wallColumn, 9, BLOCK_PLAIN);
         for (int col = c.holeFrom; col >= 0 && col <= c.holeTo; ++col) lv.at(col, 10, 0);
         load(lv);
-        endx = 100000;  // Duvodo stands once past the level's end
+        game.endx = 100000;  // Duvodo stands once past the level's end
         MonsterRec* m = spawn(c.x, c.y, c.kind);
         m->dx = c.dx;
         m->aux = 1000;  // a chick makes no decision in this tick
         ticks(1);
         EXPECT_EQ(m->x, c.x1);
         EXPECT_EQ(m->dx, c.dx1);
+    }
+}
+
+// A kind number without a row in the kind table gets the row of no kind: it walks, turning at
+// walls and ledges, floats, cannot be stomped and bites lightly. The lookup must not read past
+// the table either way.
+TEST_F(Monsters, AKindNumberWithoutARowActsAsNoKind) {
+    for (const int32_t kind : {int32_t(KIND_NONE), int32_t(KIND_COUNT), -1, 1000}) {
+        SCOPED_TRACE(kind);
+        wtest::LevelBytes lv = meadow();
+        for (int col = 0; col <= 3; ++col) lv.at(col, 10, 0);
+        load(lv);
+        MonsterRec* m = spawn(64, 144, kind);
+        EXPECT_EQ(m->stompable, 0);
+        ticks(1);
+        EXPECT_EQ(m->x, 64);  // turned at the ledge
+        EXPECT_EQ(m->dx, 1);
+        MonsterRec* floater = &game.monst[1];
+        setMonster(floater, 160, 100, kind);
+        ticks(1);
+        EXPECT_EQ(floater->y, 100);
+        placeFigure(&hero, m->x, m->y);
+        game.energyLeft = ENERGY_FULL;
+        ticks(1);
+        EXPECT_EQ(game.energyLeft, ENERGY_FULL - DAMAGE_LIGHT);
+        placeFigure(&hero, -4000, 0);
     }
 }
 
@@ -202,12 +228,12 @@ TEST_F(Monsters, StompsAndHurtsByTheirBoxes) {
         hero.dy = c.hdy;
         hero.hurtTime = c.hurtTime;
         hero.powerTime = c.powerTime;
-        energyLeft = c.energy;
-        score = c.score;
+        game.energyLeft = c.energy;
+        game.score = c.score;
         ticks(1);
         EXPECT_EQ(hero.bounce, c.bounce ? 1 : 0);
-        EXPECT_EQ(energyLeft, c.energyAfter);
-        EXPECT_EQ(score, c.scoreAfter);
+        EXPECT_EQ(game.energyLeft, c.energyAfter);
+        EXPECT_EQ(game.score, c.scoreAfter);
         EXPECT_EQ(hero.hurtTime, c.hurtAfter);
         EXPECT_EQ(m->kind, c.kindAfter);
         EXPECT_EQ(m->active != 0, c.activeAfter);
@@ -244,16 +270,16 @@ TEST_F(Monsters, NoContactWithAnAbsentHeroOrAStandingMonster) {
         hero.active = c.active;
         hero.dying = c.dying;
         hero.mode = c.mode;
-        energyLeft = ENERGY_FULL;
+        game.energyLeft = ENERGY_FULL;
         ticks(1);
-        EXPECT_EQ(energyLeft < ENERGY_FULL, c.hurt);
+        EXPECT_EQ(game.energyLeft < ENERGY_FULL, c.hurt);
     }
 }
 
 TEST_F(Monsters, TimersEndStompedThingsAndRaiseTheArmouredWalker) {
     load(meadow());
     // a flat blob lasts 120 ticks after the stomp
-    MonsterRec* blob = &monst[0];
+    MonsterRec* blob = &game.monst[0];
     setMonster(blob, 80, 144, KIND_BLOB);
     blob->dx = 0;
     for (int i = 1; i < 120; ++i) updateMonster(blob, &hero);
@@ -266,7 +292,7 @@ TEST_F(Monsters, TimersEndStompedThingsAndRaiseTheArmouredWalker) {
     EXPECT_EQ(blob->active, 1);
 
     // a falling bat shows for 12 ticks
-    MonsterRec* bat = &monst[1];
+    MonsterRec* bat = &game.monst[1];
     setMonster(bat, 80, 96, KIND_FALLING_BAT);
     bat->dx = 0;
     for (int i = 1; i < 12; ++i) updateMonster(bat, &hero);
@@ -275,7 +301,7 @@ TEST_F(Monsters, TimersEndStompedThingsAndRaiseTheArmouredWalker) {
     EXPECT_EQ(bat->active, 0);
 
     // an armoured walker stomped while going left gets up after 226 ticks going right
-    MonsterRec* arm = &monst[2];
+    MonsterRec* arm = &game.monst[2];
     setMonster(arm, 160, 144, KIND_ARMOURED);
     arm->aux = -2;
     arm->dx = 0;
@@ -300,7 +326,7 @@ TEST_F(Monsters, LeftFarBehindOrFallenOutIsRemoved) {
     for (const Case& c : cases) {
         load(meadow(40));
         MonsterRec* m = spawn(c.x, c.y, KIND_BAT);
-        step = c.step;
+        game.step = c.step;
         ticks(1);
         EXPECT_EQ(m->active != 0, c.stays) << c.x << "," << c.y << " step " << c.step;
     }
@@ -345,8 +371,8 @@ TEST_F(Monsters, ThePopperHidesThenJumpsInAnEightyTickCycle) {
 
 TEST_F(Monsters, TheBobberAndTheSwimmerFollowTheWave) {
     load(meadow());
-    MonsterRec* bobber = &monst[0];
-    MonsterRec* swimmer = &monst[1];
+    MonsterRec* bobber = &game.monst[0];
+    MonsterRec* swimmer = &game.monst[1];
     setMonster(bobber, 80, 144, KIND_BOBBER);
     setMonster(swimmer, 300, 96, KIND_SWIMMER);
     int32_t swum = 0;
@@ -447,14 +473,14 @@ TEST_F(Monsters, AChickWandersUntilItsLifeRunsOut) {
 
 TEST_F(Monsters, DuvodoStandsRunsFlashesAndGrows) {
     load(meadow(60));
-    endx = 700;
+    game.endx = 700;
     MonsterRec* m = spawn(64, 144, KIND_DUVODO);
     std::vector<int32_t> xs, poses, backgrounds;
     for (int i = 0; i < 220; ++i) {
         ticks(1);
         xs.push_back(m->x);
         poses.push_back(m->pose);
-        backgrounds.push_back(drawBackground);
+        backgrounds.push_back(game.drawBackground);
     }
     EXPECT_EQ(xs[69], 64);  // 70 ticks standing
     EXPECT_EQ(m->dx, 2);
@@ -481,10 +507,10 @@ TEST_F(Monsters, DuvodoStandsRunsFlashesAndGrows) {
 TEST_F(Monsters, NewMonstersTakeTheLowestFreeSlot) {
     for (int i = 0; i < MAX_MONSTERS; ++i) EXPECT_EQ(startMonster(16 * i, 0, KIND_BAT), 1);
     EXPECT_EQ(startMonster(0, 0, KIND_BLOB), 0);
-    killMonster(&monst[7]);
+    killMonster(&game.monst[7]);
     EXPECT_EQ(startMonster(999, 0, KIND_BLOB), 1);
-    EXPECT_EQ(monst[7].x, 999);
-    EXPECT_EQ(monst[7].kind, KIND_BLOB);
+    EXPECT_EQ(game.monst[7].x, 999);
+    EXPECT_EQ(game.monst[7].kind, KIND_BLOB);
 }
 
 }  // namespace

@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/s_audio.h"
 #include "audioset.h"
 #include "instrument.h"
 #include "modrender.h"
+#include "params.h"
 #include "score.h"
+#include "songstats.h"
 
 namespace {
 
@@ -108,6 +111,10 @@ TEST(ScoreErrors, NameFileLineAndFault) {
         {"instrument cycle", "instrument buzz\ncycle 48\nvoice\n", "t.song:10: cycle must be a power of two"},
         {"instrument setting", "instrument buzz\ncycle 32\nvoice\nwobble 3\n", "t.song:12: unknown setting \"wobble\" in instrument buzz"},
         {"instrument wave", "instrument buzz\nvoice\nwave square\n", "t.song:11: unknown wave \"square\""},
+        {"loop to no section", pattern("A", "c5:64") + "order A\nloopfrom verse\n", "t.song:15: no section named verse in the order"},
+        {"loop twice", pattern("A", "c5:64") + "order a: A\nloopfrom a\nloopfrom a\n", "t.song:16: the loop is set once"},
+        {"section without a pattern", pattern("A", "c5:64") + "order a: b: A\n", "t.song:14: section a has no pattern before b starts"},
+        {"section at the end", pattern("A", "c5:64") + "order a: A b:\n", "t.song:14: section b has no pattern"},
         {"drum without freq", "instrument bong\ndrum\nvoice\nwave sine\n" + pattern("A", "c5:64") + "order A\n",
          "t.song:9: drum bong: every voice needs a freq"},
     };
@@ -191,6 +198,48 @@ TEST(ScoreModule, NotesRestsAndShortPatterns) {
     EXPECT_TRUE(breaks) << "a 16-row pattern ends with a break on its last row";
 }
 
+// A song that loops past its intro ends with a jump back to the loop's first position, on a last
+// pattern of its own (the same pattern elsewhere in the order must not jump). That pattern is a
+// whole one: a player that passes over the jump, as libmodplug does when told not to loop, must
+// still end the song there.
+TEST(ScoreModule, TheLoopJumpsBackPastTheIntro) {
+    const std::string shortB = "pattern B rows 32\n  lead e5:32\n  bass c2:32\n  harm c4:32{47}\n  drums $beat*2\n";
+    // an instrument's own "loop" setting is no score statement
+    const au::Song song = compile("instrument held\ncycle 32\nloop 0.1\nvoice\nwave pulse\nenv 0.002 0.1 0.6 0\n" +
+                                  pattern("I", "@held c5:64") + pattern("A", "d5:64") + shortB +
+                                  "order intro: I verse: A B\norder chorus: B A\nloopfrom verse\n");
+    EXPECT_EQ(errorOf(pattern("A", "d5:64") + shortB + "order intro: A verse: B\nloopfrom verse\n"),
+              "t.song:20: the song jumps back from its last pattern, B, which must have all 64 rows");
+    const Mod m = parse(song.mod);
+    EXPECT_EQ(m.order, (std::vector<int>{0, 1, 2, 2, 3}));
+    std::vector<std::pair<int, int>> ends;  // (pattern, effect) of every jump or break
+    for (int p = 0; p < m.patterns; p++)
+        for (int r = 0; r < 64; r++)
+            for (int c = 0; c < 4; c++)
+                if (m.at(p, r, c).effect == 0xB || m.at(p, r, c).effect == 0xD) ends.push_back({p, r * 16 + m.at(p, r, c).effect});
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(ends, (std::vector<std::pair<int, int>>{{2, 31 * 16 + 0xD}, {3, 63 * 16 + 0xB}}));
+    for (int c = 0; c < 4; c++) {
+        if (m.at(3, 63, c).effect == 0xB) {
+            EXPECT_EQ(m.at(3, 63, c).param, 1);
+        }
+    }
+    EXPECT_EQ(song.loopPosition, 1);
+    EXPECT_DOUBLE_EQ(song.loopSeconds, 64 * 0.12);
+    EXPECT_DOUBLE_EQ(song.seconds, (64 + 64 + 32 + 32 + 64) * 0.12);
+    ASSERT_EQ(song.sections.size(), 3u);
+    EXPECT_EQ(song.sections[2].name, "chorus");
+    EXPECT_EQ(song.sections[2].position, 3);
+    EXPECT_DOUBLE_EQ(song.sections[2].seconds, (64 + 64 + 32) * 0.12);
+
+    au::Playback how;
+    how.rate = 22050;
+    how.channels = 1;
+    const au::Rendered once = au::renderModule(song.mod, how);
+    ASSERT_TRUE(once.ended);
+    EXPECT_NEAR(double(once.ends.back()) / how.rate, song.seconds, 0.15) << "the game's player ends one play at the jump";
+}
+
 // The tracker's periods and a power-of-two cycle would leave every song 17.5 cents flat of the
 // effects; the songs' a4 must sound within 5 cents of 440 Hz.
 TEST(ScoreModule, NotesSoundAtConcertPitch) {
@@ -228,6 +277,33 @@ TEST(ScoreModule, HeldInstrumentsLoopWithoutAClick) {
 }
 
 // --- the game's songs
+
+// What each built module holds for good of each sample, its loop or all of a sample that plays
+// once, sits on the centre line: an offset there is no sound, only lost headroom and a thump
+// where a note starts or stops.
+TEST(GameSongs, EverySampleIsCentred) {
+    std::vector<std::string> warnings;
+    int checked = 0;
+    for (const au::Packed& p : au::buildSongs(std::string(GLUTTO_SOURCE_DIR) + "/assets", warnings)) {
+        const Mod m = parse(p.data);
+        size_t at = 1084 + size_t(m.patterns) * 1024;
+        for (int i = 1; i <= 31; i++) {
+            const size_t length = size_t(m.sampleWord(i, 22)) * 2, loopStart = size_t(m.sampleWord(i, 26)) * 2,
+                         loopLength = size_t(m.sampleWord(i, 28)) * 2;
+            ASSERT_LE(at + length, p.data.size());
+            const bool looped = loopLength > 2;
+            const size_t from = at + (looped ? loopStart : 0), to = at + (looped ? loopStart + loopLength : length);
+            double sum = 0;
+            for (size_t k = from; k < to; k++) sum += int8_t(p.data[k]);
+            if (to > from) {
+                EXPECT_LE(std::fabs(sum / double(to - from) / 128.0), 0.005) << p.name << ", sample " << i << (looped ? ", its loop" : "");
+                checked++;
+            }
+            at += length;
+        }
+    }
+    EXPECT_GT(checked, 50);
+}
 
 struct Measured {
     double seconds = 0, peak = 0, rms = 0, head = 0, tail = 0, last = 0, quietest = 1;
@@ -276,30 +352,104 @@ const std::map<std::string, Measured>& songs() {
     return all;
 }
 
-// The module names of the game's music table, in its order.
-const std::vector<std::string> kSongs = {"0.slasher", "1.bonefired", "2.nohardmood2", "3.woctime", "4.herebehippos",
-                                         "5.hospitalheat", "6.hitmewithchips", "7.electrochips", "8.memorymassacre",
-                                         "9.kottbulladdicted", "x.levelcomplete", "y.jingle"};
-
 TEST(GameSongs, OneModulePerSong) {
     std::set<std::string> want, got;
-    for (const std::string& n : kSongs) want.insert(n + ".mod");
+    for (const char* n : musix) want.insert(std::string(n) + ".mod");
     for (const auto& [name, m] : songs()) got.insert(name);
     EXPECT_EQ(got, want);
 }
 
-TEST(GameSongs, LevelSongsLastAMinuteAndJoinTheirStart) {
-    for (size_t i = 0; i < 10; i++) {
-        const std::string name = kSongs[i] + ".mod";
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(songs().count(name));
-        const Measured& m = songs().at(name);
-        ASSERT_TRUE(m.loaded);
-        EXPECT_TRUE(m.ended) << "libmodplug must report the end, so the game can rewind";
-        EXPECT_GE(m.seconds, 60.0);
-        EXPECT_LT(m.seconds, 120.0);
-        EXPECT_LT(std::fabs(dB(m.tail) - dB(m.head)), 3.0) << "the level jumps where the end meets the start";
-        EXPECT_GT(dB(m.quietest), -40.0) << "a second of near silence";
+// The songs that play for a level (and the menu's) as the score compiler makes them: their
+// sections, loop and instruments, and profiles of their notes.
+struct Scored {
+    std::string name;
+    au::Song song;
+    au::NoteProfile profile;
+};
+
+const std::vector<Scored>& levelSongs() {
+    static const std::vector<Scored> all = [] {
+        std::vector<Scored> out;
+        const au::Bank bank = au::loadBank(MUSIC);
+        for (int32_t n = 0; n < MUSIC_TITLES; n++) {
+            const std::string path = MUSIC + "/" + musix[size_t(n)] + ".song";
+            au::Song song = au::compileSong(au::readText(path), path, bank);
+            au::NoteProfile profile = au::profileOf(song);
+            out.push_back({musix[size_t(n)], std::move(song), std::move(profile)});
+        }
+        return out;
+    }();
+    return all;
+}
+
+// A song carries a level when it runs two and a half minutes before it repeats, opens with an
+// intro that is heard once, and goes through at least four sections of its own; the other
+// songs' instruments and drum bars are not enough for it.
+TEST(GameSongs, LevelSongsCarryALevelInAVoiceOfTheirOwn) {
+    std::map<std::string, int> players;  // instrument: songs that play it
+    for (const Scored& s : levelSongs())
+        for (const std::string& ins : s.song.instruments) players[ins]++;
+    for (const Scored& s : levelSongs()) {
+        SCOPED_TRACE(s.name);
+        EXPECT_GE(s.song.seconds, 150.0);
+        EXPECT_GT(s.song.loopPosition, 0) << "no intro before the loop";
+        // sections in the loop, each with a pattern that no differently named section plays
+        std::map<std::string, std::set<std::string>> patterns;
+        std::vector<std::string> order;
+        for (int pos = 0; pos < int(s.song.module.order.size()); pos++) order.push_back(std::to_string(s.song.module.order[size_t(pos)]));
+        for (size_t i = 0; i < s.song.sections.size(); i++) {
+            const au::Section& sec = s.song.sections[i];
+            const int end = i + 1 < s.song.sections.size() ? s.song.sections[i + 1].position : int(order.size());
+            if (sec.position < s.song.loopPosition) continue;
+            for (int pos = sec.position; pos < end; pos++) patterns[sec.name].insert(order[size_t(pos)]);
+        }
+        int distinct = 0;
+        for (const auto& [name, own] : patterns) {
+            bool ownPattern = false;
+            for (const std::string& p : own) {
+                bool elsewhere = false;
+                for (const auto& [other, theirs] : patterns) elsewhere = elsewhere || (other != name && theirs.count(p));
+                ownPattern = ownPattern || !elsewhere;
+            }
+            distinct += ownPattern;
+        }
+        EXPECT_GE(distinct, 4) << "sections in the loop that are not the same patterns under another name";
+        int own = 0;
+        for (const std::string& ins : s.song.instruments) own += players[ins] == 1;
+        EXPECT_GE(own, 2) << "instruments no other song plays";
+        for (const Scored& other : levelSongs()) {
+            if (&other == &s) continue;
+            EXPECT_LT(au::jaccard(s.profile.drumBars, other.profile.drumBars), 0.25) << "drum bars shared with " << other.name;
+            EXPECT_LT(au::cosine(s.profile.melody, other.profile.melody), 0.7) << "a lead much like " << other.name << "'s";
+        }
+    }
+}
+
+// Two plays through the game's own player: the first ends where the score says, and the
+// loop comes round without a jump in level or a silence the song has nowhere else.
+TEST(GameSongs, LevelSongsLoopWithoutASeam) {
+    au::Playback how;
+    how.rate = 22050;
+    how.channels = 1;
+    how.volume = 128;
+    how.plays = 2;
+    for (const Scored& s : levelSongs()) {
+        SCOPED_TRACE(s.name);
+        const au::Rendered r = au::renderModule(s.song.mod, how);
+        ASSERT_EQ(r.ends.size(), 2u);
+        // a tick lasts whole frames in libmodplug, a little short of the score's time at most tempos
+        EXPECT_NEAR(double(r.ends[0]) / how.rate, s.song.seconds, 0.003 * s.song.seconds + 0.05)
+            << "the first play ends where the score's last row does";
+        const size_t loop = size_t(s.song.loopSeconds * how.rate), seam = r.ends[0];
+        // the song's own rests: the longest near-silence of the loop in the first play, short of the seam
+        const double rests = au::quietRunMs(r.samples, how.channels, how.rate, loop, seam - size_t(how.rate));
+        const au::Seam joint = au::seamAt(r.samples, how.channels, how.rate, seam);
+        EXPECT_LE(joint.gapMs, std::max(5.0, rests)) << "a silence at the seam";
+        EXPECT_LT(std::fabs(joint.jumpDb), 3.0) << "the level jumps where the end meets the loop";
+        double quietest = 0;
+        for (size_t f = loop; f + size_t(how.rate) <= seam; f += size_t(how.rate / 2))
+            quietest = std::min(quietest, dB(au::levelOf(r.samples, 1, how.rate, f, f + size_t(how.rate)).rms));
+        EXPECT_GT(quietest, -40.0) << "a second of near silence in the loop";
     }
 }
 
@@ -328,12 +478,16 @@ TEST(GameSongs, LevelsMatchAndNeverClip) {
     EXPECT_LT(loudest - softest, 2.0) << "songs within 2 dB of each other";
 }
 
-TEST(GameSongs, TempoSetOnlyOnTheSongsFirstRow) {
+// Every module the data compiler makes is a ProTracker file by its header: the song's length,
+// 0x7F in the restart byte and the "M.K." tag. With another restart byte, players take it for an
+// older tracker's file that knows no tempo command, and play the song at 125.
+TEST(GameSongs, TempoSetOnlyOnTheSongsFirstRowOfAProTrackerModule) {
     std::vector<std::string> warnings;
     for (const au::Packed& p : au::buildSongs(std::string(GLUTTO_SOURCE_DIR) + "/assets", warnings)) {
         SCOPED_TRACE(p.name);
         const Mod m = parse(p.data);
         ASSERT_FALSE(m.order.empty());
+        EXPECT_EQ(p.data[951], 0x7F);
         for (const auto& [pattern, row] : speedCommands(m)) {
             EXPECT_EQ(pattern, m.order[0]);
             EXPECT_EQ(row, 0);

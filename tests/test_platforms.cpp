@@ -21,7 +21,7 @@ class Platforms : public wtest::World {
         World::SetUp();
         soundHooks = SoundHooks{heard, nullptr};
         sounds.clear();
-        messageString[0] = 0;
+        game.messageString[0] = 0;
         placeFigure(&hero, 2000, 0);
     }
     void TearDown() override {
@@ -30,12 +30,12 @@ class Platforms : public wtest::World {
     }
     void load(const wtest::LevelBytes& lv) {
         loadLevel(dir.level("platforms", lv.file()).c_str());
-        step = 0;
-        pcount = 0;
+        game.step = 0;
+        game.pcount = 0;
     }
     Platform* add(int32_t x, int32_t y, int32_t dy) {
         addPlatform(x, y);
-        Platform* p = &platforms[size_t(pcount - 1)];
+        Platform* p = &game.platforms[size_t(game.pcount - 1)];
         p->dy = dy;
         return p;
     }
@@ -147,7 +147,7 @@ TEST_F(Platforms, TheLastPlatformUnderTheHeroWinsAndNoneMeansMinusOne) {
     updatePlatforms(&hero);
     EXPECT_EQ(hero.platform, 1);
 
-    pcount = 0;
+    game.pcount = 0;
     hero.platform = 1;
     updatePlatforms(&hero);
     EXPECT_EQ(hero.platform, -1);

@@ -36,9 +36,9 @@ class Scene : public wtest::World {
         for (int i = 0; i < 8; ++i) wblocks[size_t(i)] = plain(16, 16, waterCode(i));
         time2go = plain(16, 8, WARNING);
         backgrnd = nullptr;
-        drawBackground = 1;
-        t2go = 0;
-        monst = {};
+        game.drawBackground = 1;
+        game.t2go = 0;
+        game.monst = {};
     }
     void TearDown() override {
         for (auto*& s : blocks) SDL_FreeSurface(std::exchange(s, nullptr));
@@ -50,12 +50,12 @@ class Scene : public wtest::World {
     }
     void load(const wtest::LevelBytes& lv) {
         loadLevel(dir.level("scene", lv.file()).c_str());
-        step = 0;
+        game.step = 0;
     }
     void clearScreen() { SDL_FillRect(screen, nullptr, 0); }
     static void setCell(int c, int r, int32_t block, int32_t phase) {
-        mapData[2 * (c * 15 + r)] = block;
-        mapData[2 * (c * 15 + r) + 1] = phase;
+        game.mapData[2 * (c * 15 + r)] = block;
+        game.mapData[2 * (c * 15 + r) + 1] = phase;
     }
 };
 
@@ -79,7 +79,7 @@ TEST_F(Scene, ColumnsLandWhereTheScrollPutsThem) {
         {4500 * 16 + 5, 0, 4500},  {4500 * 16 + 5, 11, 4501},  {4500 * 16 + 5, 319, 4520},  // past 4096 columns
     };
     for (const auto& c : cases) {
-        step = c.step;
+        game.step = c.step;
         clearScreen();
         drawTiles(0, 0);
         EXPECT_EQ(pixel(c.x, 3 * 16 + 5), tileCode(130 + c.column % 10)) << "step " << c.step << ", x " << c.x;
@@ -88,7 +88,7 @@ TEST_F(Scene, ColumnsLandWhereTheScrollPutsThem) {
 
 TEST_F(Scene, MapEndAndEmptyCellsDrawNothing) {
     load(striped(20));  // exactly one screen: the 21st column does not exist and is not read
-    step = 0;
+    game.step = 0;
     clearScreen();
     drawTiles(0, 0);
     EXPECT_EQ(pixel(319, 48), tileCode(139));
@@ -162,7 +162,7 @@ TEST_F(Scene, BackgroundRepeatsAtHalfTheScroll) {
             static_cast<uint16_t*>(backgrnd->pixels)[y * (backgrnd->pitch / 2) + x] = uint16_t(x + 128 * y);
     Figure hero{};
     for (int32_t s : {0, 74, 75, 1001}) {
-        step = s;
+        game.step = s;
         drawScene(0, &hero);
         const int off = (s >> 1) % 100;
         for (int y : {0, 69, 70, 139, 210, 239})
@@ -176,9 +176,9 @@ TEST_F(Scene, DarkRedWithoutBackground) {
     backgrnd = plain(320, 240, 0x1234);
     Figure hero{};
     for (int variant = 0; variant < 2; ++variant) {
-        if (variant == 0) drawBackground = 0;
+        if (variant == 0) game.drawBackground = 0;
         else {
-            drawBackground = 1;
+            game.drawBackground = 1;
             SDL_FreeSurface(std::exchange(backgrnd, nullptr));
         }
         drawScene(0, &hero);
@@ -191,7 +191,7 @@ TEST_F(Scene, HeroAppearsAfterTheOpeningAndBlinksWhenHurt) {
     wtest::LevelBytes lv(40);
     lv.at(10, 10, 60);  // a front block the hero stands behind
     load(lv);
-    step = 32;
+    game.step = 32;
     Figure hero{};
     hero.active = 1;
     hero.x = 64;
@@ -238,31 +238,31 @@ TEST_F(Scene, ClimbingPictureAndWarningAboveTheHero) {
         drawScene(100, &hero);
         EXPECT_EQ(pixel(83, 99), tileCode(want)) << "sprite " << sprite;
     }
-    t2go = 10;
+    game.t2go = 10;
     drawScene(100, &hero);
     EXPECT_EQ(pixel(80, 88), WARNING) << "the warning sits on the hero's head";
     EXPECT_EQ(pixel(80, 95), WARNING);
     EXPECT_NE(pixel(80, 87), WARNING);
-    t2go = 0;
+    game.t2go = 0;
     drawScene(100, &hero);
     EXPECT_NE(pixel(80, 90), WARNING);
 }
 
 TEST_F(Scene, PlatformsBlinkEveryEightShownFrames) {
     load(wtest::LevelBytes(40));
-    pcount = 2;
-    platforms[0] = Platform{32, 64, 1, 7};
-    platforms[1] = Platform{64, 64, -1, 15};
+    game.pcount = 2;
+    game.platforms[0] = Platform{32, 64, 1, 7};
+    game.platforms[1] = Platform{64, 64, -1, 15};
     sceneTick();
     drawPlatforms();
-    EXPECT_EQ(platforms[0].blink, 8);
-    EXPECT_EQ(platforms[1].blink, 0);
+    EXPECT_EQ(game.platforms[0].blink, 8);
+    EXPECT_EQ(game.platforms[1].blink, 0);
     EXPECT_EQ(pixel(35, 67), tileCode(86));
     EXPECT_EQ(pixel(67, 67), tileCode(66));
     std::vector<int> seen;
     for (int i = 0; i < 16; ++i) {
         drawPlatforms();  // drawing alone changes nothing
-        EXPECT_EQ(platforms[0].blink, (8 + i) & 15);
+        EXPECT_EQ(game.platforms[0].blink, (8 + i) & 15);
         sceneTick();
         drawPlatforms();
         seen.push_back(pixel(35, 67) == tileCode(86) ? 86 : 66);
@@ -274,7 +274,7 @@ TEST_F(Scene, PlatformsBlinkEveryEightShownFrames) {
 
 TEST_F(Scene, SingleBlocksClipAtTheViewEdges) {
     load(wtest::LevelBytes(40));
-    step = 100;
+    game.step = 100;
     const struct {
         int32_t x, y;
         bool drawn;
@@ -301,7 +301,7 @@ TEST(Sprites, DrawOnlyInsideTheViewBounds) {
     SDL_Surface* tile = SDL_CreateRGBSurface(0, 16, 16, 16, 0xF800, 0x07E0, 0x001F, 0);
     SDL_FillRect(tile, nullptr, 0xFFFF);
     blocks[5] = tile;
-    step = 1000;
+    game.step = 1000;
     struct Case {
         int x, y, px, py;
         bool drawn;
@@ -319,7 +319,7 @@ TEST(Sprites, DrawOnlyInsideTheViewBounds) {
     drawSprite(1010, 10, 280);  // out of the set: nothing, and no crash
     drawSprite(1010, 10, -1);
     blocks[5] = nullptr;
-    step = 0;
+    game.step = 0;
     SDL_FreeSurface(tile);
     SDL_FreeSurface(screen);
     screen = nullptr;

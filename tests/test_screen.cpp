@@ -41,18 +41,18 @@ class PlayScreen : public wtest::World {
         for (auto*& b : blocks) b = plain(ICON);
         loadLevel(dir.level("empty", wtest::LevelBytes(30).file()).c_str());
         backgrnd = nullptr;
-        level = 1;
-        paused = 0;
-        workflow = 0;
-        escape = 0;
-        lives = 3;
-        score = 0;
-        energyLeft = ENERGY_FULL;
-        airLeft = AIR_FULL;
-        flagInWater = 0;
-        bossEnergy = 100;
-        messageString[0] = 0;
-        pooAction = 0;
+        game.level = 1;
+        game.paused = 0;
+        game.workflow = 0;
+        game.escape = 0;
+        game.lives = 3;
+        game.score = 0;
+        game.energyLeft = ENERGY_FULL;
+        game.airLeft = AIR_FULL;
+        game.flagInWater = 0;
+        game.bossEnergy = 100;
+        game.messageString[0] = 0;
+        game.pooAction = 0;
         hero = Figure{};
         hero.active = 1;
         hero.x = 400;  // out of view
@@ -62,7 +62,7 @@ class PlayScreen : public wtest::World {
         SDL_FreeSurface(std::exchange(checkered, nullptr));
         destroyFonts();
         SDL_FreeSurface(std::exchange(screen, nullptr));
-        level = 0;
+        game.level = 0;
         World::TearDown();
     }
     static SDL_Surface* plain(uint16_t v) {
@@ -107,11 +107,11 @@ TEST_F(PlayScreen, MeterBarsAreNinetyFourPixelsOfTheirShare) {
         {1, 15, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        energyLeft = c.energy;
-        airLeft = c.air;
-        bossEnergy = c.boss;
-        flagInWater = 1;
-        level = 1;
+        game.energyLeft = c.energy;
+        game.airLeft = c.air;
+        game.bossEnergy = c.boss;
+        game.flagInWater = 1;
+        game.level = 1;
         drawScreen(100, &hero);
         EXPECT_EQ(run(64, 218, RED), c.hunger) << c.energy;
         EXPECT_EQ(run(64 + c.hunger, 218, DRED, 94 - c.hunger), 94 - c.hunger) << c.energy;
@@ -121,8 +121,8 @@ TEST_F(PlayScreen, MeterBarsAreNinetyFourPixelsOfTheirShare) {
         EXPECT_NE(px(224 + 94, 218), DBLUE);
         EXPECT_TRUE(shows(message(9), 4, 216, font, 8)) << "HUNGER:";
 
-        level = 34;  // the boss meter takes the breath meter's place
-        flagInWater = 0;
+        game.level = 34;  // the boss meter takes the breath meter's place
+        game.flagInWater = 0;
         drawScreen(100, &hero);
         EXPECT_EQ(run(224, 218, LGREY), c.bossBar) << c.boss;
         EXPECT_EQ(run(224 + c.bossBar, 218, DGREY), 94 - c.bossBar) << c.boss;
@@ -132,8 +132,8 @@ TEST_F(PlayScreen, MeterBarsAreNinetyFourPixelsOfTheirShare) {
 }
 
 TEST_F(PlayScreen, LivesAndScore) {
-    lives = 7;
-    score = 42;
+    game.lives = 7;
+    game.score = 42;
     drawScreen(100, &hero);
     EXPECT_EQ(px(4 + 16 * 6, 16), ICON);
     EXPECT_EQ(px(4 + 16 * 6 + 15, 31), ICON);
@@ -142,7 +142,7 @@ TEST_F(PlayScreen, LivesAndScore) {
 }
 
 TEST_F(PlayScreen, NoStatusLineOnTheMenu) {
-    level = 0;
+    game.level = 0;
     drawScreen(100, &hero);
     EXPECT_EQ(px(64, 218), DRED);
     EXPECT_EQ(px(4, 16), DRED);
@@ -153,10 +153,11 @@ TEST_F(PlayScreen, TheOpeningHintBlinksTwentySixOnSixOff) {
     EXPECT_FALSE(hintShown()) << "no overlay at t = 0";
     std::string pattern;
     for (int t = 1; t <= 80; ++t) {
+        ++game.gametic;  // the blink follows the frames the loop has run
         drawScreen(t, &hero);
         pattern += hintShown() ? '#' : '.';
     }
-    // wherever the blink counter stands, the texts show 26 frames and hide 6
+    // wherever the frame count stands, the texts show 26 frames and hide 6
     const size_t on = pattern.find("......#");
     ASSERT_NE(on, std::string::npos) << pattern;
     EXPECT_EQ(pattern.substr(on + 6, 32), std::string(26, '#') + std::string(6, '.')) << pattern;
@@ -167,30 +168,30 @@ TEST_F(PlayScreen, TheOpeningHintBlinksTwentySixOnSixOff) {
 
 TEST_F(PlayScreen, ADeathShowsItsMessageUnlessTheGameIsLeft) {
     hero.dying = DEATH_RISING;
-    std::snprintf(messageString, sizeof messageString, "%s", message(65));
+    std::snprintf(game.messageString, sizeof game.messageString, "%s", message(65));
     const int x = 160 - 7 * 8 / 2 * 2;  // "GOODBYE", centred in the big font
     bool seen = false;
     for (int t = 100; t < 132; ++t) {
         drawScreen(t, &hero);
-        seen = seen || shows(messageString, x, 96, fontbig, 16);
+        seen = seen || shows(game.messageString, x, 96, fontbig, 16);
     }
     EXPECT_TRUE(seen);
-    escape = 1;
+    game.escape = 1;
     for (int t = 100; t < 132; ++t) {
         drawScreen(t, &hero);
-        EXPECT_FALSE(shows(messageString, x, 96, fontbig, 16)) << t;
+        EXPECT_FALSE(shows(game.messageString, x, 96, fontbig, 16)) << t;
     }
 }
 
 TEST_F(PlayScreen, PauseMenuGreysStartOverWithOneLife) {
-    paused = 1;
-    workflow = PAUSE_GO_ON;
-    lives = 2;
+    game.paused = 1;
+    game.workflow = PAUSE_GO_ON;
+    game.lives = 2;
     drawScreen(64, &hero);  // t & 32 clear: the chosen line shows too
     const int startOverX = 160 - 10 * 8;
     EXPECT_TRUE(shows(message(14), startOverX, 124, fontbig, 16));
     EXPECT_TRUE(shows(message(15), 160 - 5 * 8, 142, fontbig, 16));
-    lives = 1;
+    game.lives = 1;
     drawScreen(64, &hero);
     EXPECT_FALSE(shows(message(14), startOverX, 124, fontbig, 16)) << "checkered over";
     drawScreen(96, &hero);

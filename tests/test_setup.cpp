@@ -13,7 +13,7 @@ class Setup : public MenuTest {
     void start(int32_t row) {
         onOptions(row);
         tap(SDL_Scancode(START_KEY));
-        ASSERT_EQ(cfgStatus, 1);
+        ASSERT_EQ(game.cfgStatus, 1);
         idle(CFG_DELAY);
     }
     void cancel(bool byEscape) {
@@ -22,7 +22,7 @@ class Setup : public MenuTest {
             frame({keyUp(ESC)});
         } else {
             idle(set50HZMode ? 500 : 600);
-            ASSERT_EQ(cfgStatus, 1) << "ten seconds are not over yet";
+            ASSERT_EQ(game.cfgStatus, 1) << "ten seconds are not over yet";
             frame();
         }
     }
@@ -32,24 +32,24 @@ TEST_F(Setup, PadRefusesAButtonAlreadyChosen) {
     start(OPT_PAD);
     EXPECT_EQ(START_BUTTON, -1);
     EXPECT_EQ(JUMP_BUTTON, -1);
-    EXPECT_EQ(cfgChanged, 1);
+    EXPECT_EQ(game.cfgChanged, 1);
     tapButton(3);
     EXPECT_EQ(START_BUTTON, 3);
-    EXPECT_EQ(cfgStep, 1);
+    EXPECT_EQ(game.cfgStep, 1);
     tapButton(3);
-    EXPECT_EQ(cfgUsed, 1) << "the warning shows";
-    EXPECT_EQ(cfgStep, 1);
+    EXPECT_EQ(game.cfgUsed, 1) << "the warning shows";
+    EXPECT_EQ(game.cfgStep, 1);
     EXPECT_EQ(JUMP_BUTTON, -1);
     // held over a few frames: neither the press nor its release reaches the page afterwards
     frame({buttonDown(4)});
-    EXPECT_EQ(cfgUsed, 0);
+    EXPECT_EQ(game.cfgUsed, 0);
     EXPECT_EQ(JUMP_BUTTON, 4);
-    EXPECT_EQ(cfgStatus, 0);
+    EXPECT_EQ(game.cfgStatus, 0);
     idle(3);
     frame({buttonUp(4)});
     idle(CFG_DELAY + 2);
-    EXPECT_EQ(cfgStatus, 0) << "the jump button's release started nothing";
-    EXPECT_EQ(workflow, MENU_SHOW_OPTIONS);
+    EXPECT_EQ(game.cfgStatus, 0) << "the jump button's release started nothing";
+    EXPECT_EQ(game.workflow, MENU_SHOW_OPTIONS);
     EXPECT_EQ(START_BUTTON, 3);
     EXPECT_EQ(JUMP_BUTTON, 4);
 }
@@ -68,13 +68,13 @@ TEST_F(Setup, PadEscapeOrTimeOutRestoresBothButtons) {
         tapButton(5);
         ASSERT_EQ(START_BUTTON, 5);
         cancel(c.byEscape);
-        EXPECT_EQ(cfgStatus, 0);
+        EXPECT_EQ(game.cfgStatus, 0);
         EXPECT_EQ(START_BUTTON, 7) << (c.byEscape ? "escape" : "time-out");
         EXPECT_EQ(JUMP_BUTTON, 1);
-        EXPECT_EQ(escape, 0);
-        EXPECT_EQ(cfgChanged, 1);
+        EXPECT_EQ(game.escape, 0);
+        EXPECT_EQ(game.cfgChanged, 1);
         idle(2);
-        EXPECT_EQ(workflow, MENU_SHOW_OPTIONS) << "the cancel stays on the options page";
+        EXPECT_EQ(game.workflow, MENU_SHOW_OPTIONS) << "the cancel stays on the options page";
         TearDown();
     }
 }
@@ -83,12 +83,12 @@ TEST_F(Setup, KeysPressedDuringThePadSetUpAreNotIdle) {
     start(OPT_PAD);
     idle(590);
     for (int i = 0; i < 20; ++i) tap(SDL_SCANCODE_A);  // ignored, and no idle frame either
-    EXPECT_EQ(cfgStatus, 1);
+    EXPECT_EQ(game.cfgStatus, 1);
     EXPECT_EQ(START_BUTTON, -1);
     idle(10);
-    EXPECT_EQ(cfgStatus, 1);
+    EXPECT_EQ(game.cfgStatus, 1);
     frame();
-    EXPECT_EQ(cfgStatus, 0);
+    EXPECT_EQ(game.cfgStatus, 0);
     EXPECT_EQ(START_BUTTON, DEFAULT_START_BUTTON);
 }
 
@@ -100,7 +100,7 @@ TEST_F(Setup, AButtonPressedDuringTheFirstTenFramesIsHandledAfterThem) {
     EXPECT_EQ(START_BUTTON, -1);
     frame();
     EXPECT_EQ(START_BUTTON, 6);
-    EXPECT_EQ(cfgStep, 1);
+    EXPECT_EQ(game.cfgStep, 1);
 }
 
 TEST_F(Setup, KeysBindInTheOrderOfThePrompts) {
@@ -108,21 +108,21 @@ TEST_F(Setup, KeysBindInTheOrderOfThePrompts) {
     const SDL_Scancode chosen[KEY_STEPS] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_J, SDL_SCANCODE_L,
                                             SDL_SCANCODE_I,      SDL_SCANCODE_K, SDL_SCANCODE_X};
     for (int i = 0; i < KEY_STEPS; ++i) {
-        EXPECT_EQ(cfgStep, i);
+        EXPECT_EQ(game.cfgStep, i);
         tap(chosen[i]);
     }
-    EXPECT_EQ(cfgStatus, 0);
+    EXPECT_EQ(game.cfgStatus, 0);
     EXPECT_EQ(START_KEY, SDL_SCANCODE_RETURN) << "the old start key may be chosen again";
     EXPECT_EQ(LEFT_KEY, SDL_SCANCODE_J);
     EXPECT_EQ(RIGHT_KEY, SDL_SCANCODE_L);
     EXPECT_EQ(UP_KEY, SDL_SCANCODE_I);
     EXPECT_EQ(DOWN_KEY, SDL_SCANCODE_K);
     EXPECT_EQ(JUMP_KEY, SDL_SCANCODE_X);
-    EXPECT_EQ(cfgIndex, OPT_KEYS);
+    EXPECT_EQ(game.cfgIndex, OPT_KEYS);
     // the new keys work on the page at once
     idle(2);
     tap(SDL_SCANCODE_K);
-    EXPECT_EQ(cfgIndex, OPT_PAD);
+    EXPECT_EQ(game.cfgIndex, OPT_PAD);
 }
 
 TEST_F(Setup, KeysRefusedWhenAlreadyBoundOrReserved) {
@@ -141,17 +141,17 @@ TEST_F(Setup, KeysRefusedWhenAlreadyBoundOrReserved) {
         SetUp();
         start(OPT_KEYS);
         tap(SDL_SCANCODE_Q);
-        ASSERT_EQ(cfgStep, 1);
-        key_timeout = 100;
+        ASSERT_EQ(game.cfgStep, 1);
+        game.key_timeout = 100;
         tap(c.key);
-        EXPECT_EQ(cfgUsed, 1) << c.why;
-        EXPECT_EQ(cfgStep, 1) << c.why;
+        EXPECT_EQ(game.cfgUsed, 1) << c.why;
+        EXPECT_EQ(game.cfgStep, 1) << c.why;
         EXPECT_EQ(LEFT_KEY, -1) << c.why;
-        EXPECT_EQ(key_timeout, 100) << "a refusal does not re-arm the time-out";
+        EXPECT_EQ(game.key_timeout, 100) << "a refusal does not re-arm the time-out";
         tap(SDL_SCANCODE_Z);
-        EXPECT_EQ(cfgUsed, 0);
+        EXPECT_EQ(game.cfgUsed, 0);
         EXPECT_EQ(LEFT_KEY, SDL_SCANCODE_Z);
-        EXPECT_EQ(key_timeout, 600);
+        EXPECT_EQ(game.key_timeout, 600);
         TearDown();
     }
 }
@@ -168,9 +168,9 @@ TEST_F(Setup, KeysEscapeOrTimeOutRestoresExactlyTheSavedKeys) {
         tap(SDL_SCANCODE_1);
         tap(SDL_SCANCODE_2);
         tap(SDL_SCANCODE_3);
-        ASSERT_EQ(cfgStep, 3);
+        ASSERT_EQ(game.cfgStep, 3);
         cancel(byEscape);
-        EXPECT_EQ(cfgStatus, 0);
+        EXPECT_EQ(game.cfgStatus, 0);
         EXPECT_EQ(START_KEY, SDL_SCANCODE_S);
         EXPECT_EQ(LEFT_KEY, SDL_SCANCODE_A);
         EXPECT_EQ(RIGHT_KEY, SDL_SCANCODE_D);
@@ -178,7 +178,7 @@ TEST_F(Setup, KeysEscapeOrTimeOutRestoresExactlyTheSavedKeys) {
         EXPECT_EQ(JUMP_KEY, SDL_SCANCODE_W);
         EXPECT_EQ(DOWN_KEY, 300);
         EXPECT_EQ(START_BUTTON, DEFAULT_START_BUTTON);
-        EXPECT_EQ(escape, 0);
+        EXPECT_EQ(game.escape, 0);
         TearDown();
     }
 }
@@ -187,20 +187,20 @@ TEST_F(Setup, TheSetUpBelongsToItsRowWhateverRowTheMouseMovesTo) {
     START_BUTTON = 5;
     start(OPT_KEYS);
     frame({click(40, 125)});  // the pad's row
-    EXPECT_EQ(cfgIndex, OPT_PAD);
+    EXPECT_EQ(game.cfgIndex, OPT_PAD);
     frame({click(40, 125)});  // a second press there starts nothing
-    EXPECT_EQ(cfgStatus, 1);
+    EXPECT_EQ(game.cfgStatus, 1);
     tap(SDL_SCANCODE_Q);
     EXPECT_EQ(START_KEY, SDL_SCANCODE_Q) << "still the keys";
     tapButton(2);
     EXPECT_EQ(START_BUTTON, 5);
     frame({keyDown(ESC)});
     frame({keyUp(ESC)});
-    EXPECT_EQ(cfgStatus, 0);
+    EXPECT_EQ(game.cfgStatus, 0);
     EXPECT_EQ(START_KEY, DEFAULT_START_KEY);
     EXPECT_EQ(START_BUTTON, 5);
     EXPECT_EQ(JUMP_BUTTON, DEFAULT_JUMP_BUTTON);
-    EXPECT_EQ(cfgIndex, OPT_PAD);
+    EXPECT_EQ(game.cfgIndex, OPT_PAD);
 }
 
 }  // namespace

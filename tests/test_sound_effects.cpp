@@ -1,6 +1,6 @@
 // The sound effects: parameter sets that fail name their file and line, and every effect of the
 // game decodes (through SDL, as the mixer loads it) as short 16-bit mono audio that is neither
-// silent nor clipped and fades out instead of stopping dead.
+// silent nor clipped nor off centre and fades out instead of stopping dead.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -104,6 +104,9 @@ TEST(GameEffects, EveryEffectDecodesShortAndClean) {
         EXPECT_GT(au::dB(peak / 32768.0), -10.0) << "too quiet to hear over the music";
         ASSERT_FALSE(s.empty());
         EXPECT_LT(std::abs(int(s.back())), 512) << "stops dead instead of fading";
+        double sum = 0;
+        for (int16_t x : s) sum += x;
+        EXPECT_LE(std::fabs(sum / double(s.size()) / 32768.0), 0.005) << "off the centre line: an offset is no sound, only lost headroom";
     }
     EXPECT_EQ(got, want);
 }

@@ -10,6 +10,7 @@
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
 #include "resources/d_data.h"
+#include "fresh_support.h"
 
 namespace {
 
@@ -22,15 +23,9 @@ int32_t heard(int32_t id) {
 class Status : public testing::Test {
   protected:
     void SetUp() override {
+        fresh::program();
         soundHooks = SoundHooks{heard, nullptr};
         sounds.clear();
-        cheatStruct = {};
-        lives = 3;
-        score = 0;
-        energyLeft = ENERGY_FULL;
-        messageString[0] = 0;
-        pooAction = 0;
-        t2go = 0;
         hero = Figure{};
         placeFigure(&hero, 40, 96);
     }
@@ -56,7 +51,7 @@ TEST_F(Status, PlacingResetsEveryPerLifeField) {
     EXPECT_EQ(hero.fallChannel, -1);
     EXPECT_EQ(hero.deathX, 77) << "kept";
     EXPECT_EQ(hero.seqTime, 9) << "kept";
-    cheatStruct.word[CHEAT_BIG_BELLY] = cheatStruct.word[CHEAT_FAST] = 1;
+    game.cheatStruct.word[CHEAT_BIG_BELLY] = game.cheatStruct.word[CHEAT_FAST] = 1;
     placeFigure(&hero, 160, 48);
     EXPECT_EQ(hero.sprite, SPRITE_FAT_STANDING);
     EXPECT_EQ(hero.speed, 4);
@@ -83,8 +78,8 @@ TEST_F(Status, EachCauseHasItsDeathDelayAndMessage) {
         killFigure(&hero, c.cause);
         EXPECT_EQ(hero.dying, c.dying) << c.cause;
         EXPECT_EQ(hero.timer, c.timer) << c.cause;
-        EXPECT_STREQ(messageString, c.message) << c.cause;
-        EXPECT_EQ(pooAction, c.poo) << c.cause;
+        EXPECT_STREQ(game.messageString, c.message) << c.cause;
+        EXPECT_EQ(game.pooAction, c.poo) << c.cause;
         EXPECT_EQ(hero.deathX, 40) << c.cause;
         EXPECT_EQ(hero.animCount, -1) << c.cause;
         EXPECT_EQ(hero.powerTime + hero.hurtTime, 0) << c.cause;
@@ -96,50 +91,50 @@ TEST_F(Status, AHeroDiesOnlyOnceAndTheMenuRemovesHimQuietly) {
     killFigure(&hero, CAUSE_SQUEEZED);
     killFigure(&hero, CAUSE_HUNGER);
     EXPECT_EQ(hero.dying, DEATH_SQUEEZED);
-    EXPECT_STREQ(messageString, "OUCH!");
+    EXPECT_STREQ(game.messageString, "OUCH!");
 
     SetUp();
     killFigure(&hero, CAUSE_REMOVE);
     EXPECT_EQ(hero.active, 0);
     EXPECT_EQ(hero.dying, 0);
     EXPECT_EQ(hero.timer, 0);
-    EXPECT_STREQ(messageString, "");
+    EXPECT_STREQ(game.messageString, "");
 }
 
 TEST_F(Status, CountersStayWithinTheirLimits) {
-    lives = 98;
+    game.lives = 98;
     addLife();
-    EXPECT_EQ(lives, 99);
+    EXPECT_EQ(game.lives, 99);
     addLife();
-    EXPECT_EQ(lives, 99);
+    EXPECT_EQ(game.lives, 99);
     EXPECT_EQ(sounds, std::vector<int32_t>{SFX_1UP}) << "only a life given is heard";
 
     const struct {
         int32_t before, add, after;
     } scores[] = {{0, 20, 20}, {99997, 5, 99999}, {99998, 1, 99999}, {99999, 500, 99999}};
     for (const auto& c : scores) {
-        score = c.before;
+        game.score = c.before;
         addScore(c.add);
-        EXPECT_EQ(score, c.after) << c.before << " + " << c.add;
+        EXPECT_EQ(game.score, c.after) << c.before << " + " << c.add;
     }
 
-    energyLeft = 29760;
+    game.energyLeft = 29760;
     decreaseEnergy(29760);
-    EXPECT_EQ(energyLeft, 0);
-    energyLeft = 100;
+    EXPECT_EQ(game.energyLeft, 0);
+    game.energyLeft = 100;
     decreaseEnergy(99);
-    EXPECT_EQ(energyLeft, 1);
-    energyLeft = ENERGY_FULL - 100;
+    EXPECT_EQ(game.energyLeft, 1);
+    game.energyLeft = ENERGY_FULL - 100;
     increaseEnergy(7440);
-    EXPECT_EQ(energyLeft, ENERGY_FULL);
+    EXPECT_EQ(game.energyLeft, ENERGY_FULL);
 }
 
 TEST_F(Status, FoodMilestonesWarnThenRumbleThenKill) {
     for (int i = 1; i <= 15; ++i) eatStar(&hero);
-    EXPECT_EQ(score, 150);
+    EXPECT_EQ(game.score, 150);
     EXPECT_TRUE(sounds.empty());
     eatStar(&hero);
-    EXPECT_EQ(t2go, 120);
+    EXPECT_EQ(game.t2go, 120);
     EXPECT_EQ(sounds.back(), SFX_BELLYNOISE);
     eatStar(&hero);
     hero.seqTime = 33;
@@ -151,9 +146,9 @@ TEST_F(Status, FoodMilestonesWarnThenRumbleThenKill) {
     EXPECT_EQ(hero.dying, 0);
     eatStar(&hero);
     EXPECT_EQ(hero.dying, DEATH_RISING);
-    EXPECT_EQ(pooAction, 1);
+    EXPECT_EQ(game.pooAction, 1);
     EXPECT_EQ(sounds.back(), SFX_FOODOVERKILL);
-    EXPECT_EQ(score, 200);
+    EXPECT_EQ(game.score, 200);
 }
 
 TEST_F(Status, TheTwentiethFoodDoesNotChangeASpikeDeath) {
@@ -163,7 +158,7 @@ TEST_F(Status, TheTwentiethFoodDoesNotChangeASpikeDeath) {
     EXPECT_EQ(sounds, std::vector<int32_t>{SFX_FOODOVERKILL});
     EXPECT_EQ(hero.dying, DEATH_SPIKED);
     EXPECT_EQ(hero.timer, 20);
-    EXPECT_EQ(pooAction, 0);
+    EXPECT_EQ(game.pooAction, 0);
 }
 
 TEST_F(Status, ActiveMeansAliveAndOffTheToilet) {

@@ -6,6 +6,7 @@
 #include "actors/a_actors.h"
 #include "frontend/f_frontend.h"
 #include "input/i_input.h"
+#include "input_support.h"
 #include "misc/m_state.h"
 #include "resources/d_data.h"
 #include "resources_support.h"
@@ -14,8 +15,7 @@ namespace {
 
 // A frame as the loop runs it: the poll, then the update.
 int32_t frame(const ScreenDef& s, std::initializer_list<InputEvent> events = {}) {
-    lastKeyTyped = 0;
-    for (const InputEvent& e : events) applyInputEvent(e);
+    inputtest::poll(events);
     return s.update();
 }
 
@@ -39,14 +39,14 @@ TEST(CreditsPage, AnyPressEndsIt) {
         {"the stick", {IE_JOYAXIS, 0, 32000, 0}, false},
     };
     for (const Case& c : cases) {
-        lastKeySym = 'q';  // left over from before the page: forgotten by its init
-        lastMouse = 1;
-        lastJButton = 2;
+        game.lastKeySym = 'q';  // left over from before the page: forgotten by its init
+        game.lastMouse = 1;
+        game.lastJButton = 2;
         creditsScreen.init();
         EXPECT_EQ(frame(creditsScreen), 0) << c.what;
         EXPECT_EQ(frame(creditsScreen, {c.event}), c.ends ? 1 : 0) << c.what;
-        if (c.event.type == IE_KEYDOWN) applyInputEvent({IE_KEYUP, c.event.a, 0, 0});
-        if (c.event.type == IE_JOYBUTTONDOWN) applyInputEvent({IE_JOYBUTTONUP, c.event.a, 0, 0});
+        if (c.event.type == IE_KEYDOWN) inputtest::poll({{IE_KEYUP, c.event.a, 0, 0}});
+        if (c.event.type == IE_JOYBUTTONDOWN) inputtest::poll({{IE_JOYBUTTONUP, c.event.a, 0, 0}});
     }
 }
 
@@ -62,13 +62,13 @@ class Story : public restest::GameSurface {
         storyB = SDL_CreateRGBSurface(0, 320, 200, 16, 0, 0, 0, 0);
         SDL_FillRect(storyA, nullptr, PAGE_A);
         SDL_FillRect(storyB, nullptr, PAGE_B);
-        lastKey = lastKeyTyped = lastKeySym = lastMouse = 0;
-        escape = done = 0;
-        cheatStruct = {};
-        level = 1;
-        score = 1234;
-        lives = 2;
-        hsRank = 4;
+        game.lastKey = game.lastKeyTyped = game.lastKeySym = game.lastMouse = 0;
+        game.escape = game.done = 0;
+        game.cheatStruct = {};
+        game.level = 1;
+        game.score = 1234;
+        game.lives = 2;
+        game.hsRank = 4;
         JUMP_KEY = DEFAULT_JUMP_KEY;
     }
     void TearDown() override {
@@ -106,7 +106,7 @@ TEST_F(Story, TheReleaseThatChoseNewGameDoesNotTurnTheFirstPage) {
     EXPECT_EQ(page(), 1);
     EXPECT_EQ(frame(introScreen, {released(DEFAULT_PAUSE_KEY)}), 0);
     EXPECT_EQ(frame(introScreen), 1) << "the game starts";
-    EXPECT_EQ(level, 1);
+    EXPECT_EQ(game.level, 1);
 }
 
 TEST_F(Story, WhatTurnsAPage) {
@@ -134,20 +134,20 @@ TEST_F(Story, WhatTurnsAPage) {
         EXPECT_EQ(frame(introScreen, {c.event}), 0) << c.what;
         EXPECT_EQ(frame(introScreen), 0) << c.what;
         EXPECT_EQ(page(), c.turns ? 1 : 0) << c.what;
-        lastMouse = 0;
+        game.lastMouse = 0;
     }
 }
 
 TEST_F(Story, EscapeOnEitherPageGoesBackToTheTitleWithAFreshGame) {
     for (int32_t onPage = 0; onPage < 2; ++onPage) {
         for (int32_t sixLives = 0; sixLives < 2; ++sixLives) {
-            level = 1;
-            score = 1234;
-            hsRank = 4;
-            messageString[0] = 'X';
-            pooAction = 1;
-            t2go = 9;
-            cheatStruct.word[CHEAT_SIX_LIVES] = sixLives;
+            game.level = 1;
+            game.score = 1234;
+            game.hsRank = 4;
+            game.messageString[0] = 'X';
+            game.pooAction = 1;
+            game.t2go = 9;
+            game.cheatStruct.word[CHEAT_SIX_LIVES] = sixLives;
             introScreen.init();
             frame(introScreen);
             if (onPage == 1) {
@@ -156,17 +156,17 @@ TEST_F(Story, EscapeOnEitherPageGoesBackToTheTitleWithAFreshGame) {
             }
             ASSERT_EQ(page(), onPage);
             EXPECT_EQ(frame(introScreen, {{IE_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0}}), 1);
-            applyInputEvent(released(SDL_SCANCODE_ESCAPE));
-            EXPECT_EQ(level, 0);
-            EXPECT_EQ(score, 0);
-            EXPECT_EQ(lives, sixLives ? 6 : 3);
-            EXPECT_EQ(hsRank, -1);
-            EXPECT_EQ(workflow, MENU_TITLE);
-            EXPECT_EQ(messageString[0], 0);
-            EXPECT_EQ(pooAction, 0);
-            EXPECT_EQ(t2go, 0);
-            EXPECT_EQ(escape, 0) << "the menu must not take it as a request to quit";
-            EXPECT_EQ(done, 0);
+            inputtest::poll({released(SDL_SCANCODE_ESCAPE)});
+            EXPECT_EQ(game.level, 0);
+            EXPECT_EQ(game.score, 0);
+            EXPECT_EQ(game.lives, sixLives ? 6 : 3);
+            EXPECT_EQ(game.hsRank, -1);
+            EXPECT_EQ(game.workflow, MENU_TITLE);
+            EXPECT_EQ(game.messageString[0], 0);
+            EXPECT_EQ(game.pooAction, 0);
+            EXPECT_EQ(game.t2go, 0);
+            EXPECT_EQ(game.escape, 0) << "the menu must not take it as a request to quit";
+            EXPECT_EQ(game.done, 0);
         }
     }
 }

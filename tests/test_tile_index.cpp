@@ -23,16 +23,13 @@ char gameClass(int n) {
         default: break;
     }
     // Water is no class of its own: ask the breath check, with the block under the hero.
-    std::array<int32_t, MAP_ROWS * 2> column{};
-    column[0] = n;
-    int32_t* savedMap = mapData;
-    int32_t savedLength = mapLength;
-    mapData = column.data();
-    mapLength = 1;
+    const GameState saved = game;
+    game.mapData.assign(MAP_ROWS * 2, 0);
+    game.mapData[0] = n;
+    game.mapLength = 1;
     Figure hero{};
     const bool wet = isWet(&hero) != 0;
-    mapData = savedMap;
-    mapLength = savedLength;
+    game = saved;
     if (wet) return 'W';
     return block_plan[size_t(n)] ? 'F' : 'p';
 }

@@ -22,7 +22,7 @@ TEST_F(LevelLoad, OneColumnFileIsAOneColumnMap) {
     for (int r = 0; r < 15; ++r) lv.at(0, r, uint8_t(100 + r));
     ASSERT_EQ(lv.file().size(), 17u);
     loadLevel(dir.level("one", lv.file()).c_str());
-    ASSERT_EQ(mapLength, 1);
+    ASSERT_EQ(game.mapLength, 1);
     for (int r = 0; r < 15; ++r) {
         EXPECT_EQ(blockAt(0, r), 100 + r) << "row " << r;
         EXPECT_GE(phaseAt(0, r), 0);
@@ -44,11 +44,11 @@ TEST_F(LevelLoad, PhasesAreOneRandPerCellAndTheGroundCheatKeepsThem) {
 
     for (int32_t cheat : {0, 1}) {
         SCOPED_TRACE(cheat ? "cheat on" : "cheat off");
-        cheatStruct.word[CHEAT_NO_LETHAL] = cheat;
+        game.cheatStruct.word[CHEAT_NO_LETHAL] = cheat;
         M_SeedRandom(77);
         loadLevel(name.c_str());
         EXPECT_EQ(M_Random(), nextDraw) << "the loader drew a different number of phases";
-        for (int i = 0; i < 25 * 15; ++i) ASSERT_EQ(mapData[2 * i + 1], expected[size_t(i)]) << "cell " << i;
+        for (int i = 0; i < 25 * 15; ++i) ASSERT_EQ(game.mapData[2 * i + 1], expected[size_t(i)]) << "cell " << i;
         // without the cheat the column scan at load takes out the markers: spikes 87 become
         // block 86 and the bobber leaves water
         EXPECT_EQ(blockAt(3, 13), cheat ? BLOCK_PLAIN : BLOCK_PLATFORM_LIT);
@@ -66,8 +66,8 @@ TEST_F(LevelLoad, EveryStartMarkerSetsTheStartAndLeavesAnEmptyCell) {
         LevelBytes lv(30);
         lv.ground(14).at(4, 11, marker);
         loadLevel(dir.level("start", lv.file()).c_str());
-        EXPECT_EQ(startx, 64);
-        EXPECT_EQ(starty, 176);
+        EXPECT_EQ(game.startx, 64);
+        EXPECT_EQ(game.starty, 176);
         EXPECT_EQ(blockAt(4, 11), 0);
     }
 }
@@ -76,17 +76,17 @@ TEST_F(LevelLoad, LastStartMarkerInFileOrderWins) {
     LevelBytes lv(30);
     lv.at(9, 3, BLOCK_HERO_RIGHT).at(2, 12, 1).at(9, 2, BLOCK_HERO_LEFT);  // file order: (2,12), (9,2), (9,3)
     loadLevel(dir.level("starts", lv.file()).c_str());
-    EXPECT_EQ(startx, 144);
-    EXPECT_EQ(starty, 48);
+    EXPECT_EQ(game.startx, 144);
+    EXPECT_EQ(game.starty, 48);
     EXPECT_EQ(blockAt(2, 12) + blockAt(9, 2) + blockAt(9, 3), 0);
 }
 
 TEST_F(LevelLoad, WithoutStartMarkerThePreviousStartStays) {
     setStart(16, 100, 0);
     loadLevel(dir.level("nostart", LevelBytes(30).ground(14).file()).c_str());
-    EXPECT_EQ(startx, 16);
-    EXPECT_EQ(starty, 100);
-    EXPECT_EQ(step, 0);
+    EXPECT_EQ(game.startx, 16);
+    EXPECT_EQ(game.starty, 100);
+    EXPECT_EQ(game.step, 0);
 }
 
 TEST_F(LevelLoad, RestartOnCheckpointKeepsItAndRaisesTheFlag) {
@@ -94,13 +94,13 @@ TEST_F(LevelLoad, RestartOnCheckpointKeepsItAndRaisesTheFlag) {
     lv.ground(14).at(2, 11, BLOCK_HERO_RIGHT).at(30, 12, BLOCK_CHECKPOINT).at(40, 12, BLOCK_CHECKPOINT);
     setStart(30 * 16, 12 * 16, 1);
     loadLevel(dir.level("checkpoint", lv.file()).c_str());
-    EXPECT_EQ(startx, 480);
-    EXPECT_EQ(starty, 192);
-    EXPECT_EQ(startf, 1);
+    EXPECT_EQ(game.startx, 480);
+    EXPECT_EQ(game.starty, 192);
+    EXPECT_EQ(game.startf, 1);
     EXPECT_EQ(blockAt(2, 11), 0) << "the level's own start marker is still emptied";
     EXPECT_EQ(blockAt(30, 12), BLOCK_CHECKPOINT_UP);
     EXPECT_EQ(blockAt(40, 12), BLOCK_CHECKPOINT) << "only the checkpoint under the restart rises";
-    EXPECT_EQ(step, 480 - 16);
+    EXPECT_EQ(game.step, 480 - 16);
 }
 
 TEST_F(LevelLoad, ViewStopsAtTheMapsEnd) {
@@ -119,9 +119,9 @@ TEST_F(LevelLoad, ViewStopsAtTheMapsEnd) {
         LevelBytes lv(c.columns);
         lv.ground(14).at(c.startColumn, 13, BLOCK_HERO_RIGHT);
         loadLevel(dir.level("view", lv.file()).c_str());
-        EXPECT_EQ(step, c.step);
-        EXPECT_GE(startx - step, 0);
-        EXPECT_LE(startx - step, 304);
+        EXPECT_EQ(game.step, c.step);
+        EXPECT_GE(game.startx - game.step, 0);
+        EXPECT_LE(game.startx - game.step, 304);
     }
 }
 
@@ -129,19 +129,19 @@ TEST_F(LevelLoad, FinishLineAndPlatformsAreTakenOut) {
     LevelBytes lv(40);
     lv.at(5, 3, BLOCK_PLATFORM).at(9, 10, BLOCK_FINISH).at(12, 7, BLOCK_PLATFORM).at(20, 1, BLOCK_FINISH);
     loadLevel(dir.level("markers", lv.file()).c_str());
-    EXPECT_EQ(endx, 320) << "the last finish marker wins";
-    ASSERT_EQ(pcount, 2);
-    EXPECT_EQ(platforms[0].x, 80);
-    EXPECT_EQ(platforms[0].y, 48);
-    EXPECT_EQ(platforms[0].dy, 1);
-    EXPECT_EQ(platforms[0].blink, 0);
-    EXPECT_EQ(platforms[1].x, 192);
-    EXPECT_EQ(platforms[1].y, 112);
+    EXPECT_EQ(game.endx, 320) << "the last finish marker wins";
+    ASSERT_EQ(game.pcount, 2);
+    EXPECT_EQ(game.platforms[0].x, 80);
+    EXPECT_EQ(game.platforms[0].y, 48);
+    EXPECT_EQ(game.platforms[0].dy, 1);
+    EXPECT_EQ(game.platforms[0].blink, 0);
+    EXPECT_EQ(game.platforms[1].x, 192);
+    EXPECT_EQ(game.platforms[1].y, 112);
     EXPECT_EQ(blockAt(5, 3) + blockAt(9, 10) + blockAt(12, 7) + blockAt(20, 1), 0);
 
     loadLevel(dir.level("plain", LevelBytes(40).file()).c_str());
-    EXPECT_EQ(endx, -1);
-    EXPECT_EQ(pcount, 0);
+    EXPECT_EQ(game.endx, -1);
+    EXPECT_EQ(game.pcount, 0);
 }
 
 TEST_F(LevelLoad, MarkerScanStopsForGoodAtTheSixtyFourthPlatform) {
@@ -150,10 +150,10 @@ TEST_F(LevelLoad, MarkerScanStopsForGoodAtTheSixtyFourthPlatform) {
     for (int i = 0; i < 70; ++i) lv.at(1 + i / 15, i % 15, BLOCK_PLATFORM);
     lv.at(30, 5, BLOCK_FINISH);
     loadLevel(dir.level("many", lv.file()).c_str());
-    EXPECT_EQ(pcount, 64);
-    EXPECT_EQ(platforms[63].x, (1 + 63 / 15) * 16);
-    EXPECT_EQ(platforms[63].y, (63 % 15) * 16);
-    EXPECT_EQ(endx, 0) << "the finish after the 64th platform is never seen";
+    EXPECT_EQ(game.pcount, 64);
+    EXPECT_EQ(game.platforms[63].x, (1 + 63 / 15) * 16);
+    EXPECT_EQ(game.platforms[63].y, (63 % 15) * 16);
+    EXPECT_EQ(game.endx, 0) << "the finish after the 64th platform is never seen";
     EXPECT_EQ(blockAt(1 + 64 / 15, 64 % 15), BLOCK_PLATFORM);
     EXPECT_EQ(blockAt(30, 5), BLOCK_FINISH);
 }
@@ -189,7 +189,7 @@ TEST_F(LevelLoad, TestLevelComesOnlyFromMapsTestBin) {
     tk::writeFile("maps/test.bin", lv.file());
     loadLevel(nullptr);
     std::filesystem::current_path(old);
-    EXPECT_EQ(mapLength, 20);
+    EXPECT_EQ(game.mapLength, 20);
     EXPECT_EQ(blockAt(3, 4), 99);
 }
 
@@ -201,11 +201,11 @@ TEST_F(LevelLoad, ArchiveMemberWhenNoLooseFile) {
     tk::writeFile("data/maps.mxa", tk::packMXA({{"level07.bin", packed.at(1, 1, 44).file()}}));
     openArchives();
     loadLevel("level07");
-    EXPECT_EQ(mapLength, 22);
+    EXPECT_EQ(game.mapLength, 22);
     EXPECT_EQ(blockAt(1, 1), 44);
     tk::writeFile("level07.bin", loose.file());
     loadLevel("level07");
-    EXPECT_EQ(mapLength, 23) << "a loose file comes before the archive";
+    EXPECT_EQ(game.mapLength, 23) << "a loose file comes before the archive";
     closeArchives();
     std::filesystem::current_path(old);
 }
@@ -275,9 +275,9 @@ TEST_F(MapQueries, EdgesOfTheMap) {
     lv.at(0, 0, BLOCK_PLAIN).at(0, 5, BLOCK_LADDER).at(0, 7, BLOCK_TRAP).at(2, 14, BLOCK_PLAIN);
     lv.at(1, 3, 168).at(1, 4, BLOCK_TOILET).at(1, 5, 147).at(3, 2, 145);
     loadLevel(dir.level("edges", lv.file()).c_str());
-    mapData[2 * (0 * 15 + 9)] = BLOCK_EXIT_FLASHING;
-    mapData[2 * (3 * 15 + 6)] = 240;
-    const int32_t W = mapLength * 16;
+    game.mapData[2 * (0 * 15 + 9)] = BLOCK_EXIT_FLASHING;
+    game.mapData[2 * (3 * 15 + 6)] = 240;
+    const int32_t W = game.mapLength * 16;
 
     enum Q { BLOCK, SOLID0, SOLID1, LETHAL, LADDER };
     const struct {
@@ -353,18 +353,18 @@ TEST_F(MapQueries, EdgesOfTheMap) {
 
 TEST_F(MapQueries, ScrollingStaysInsideTheMap) {
     loadLevel(dir.level("scroll", LevelBytes(30).file()).c_str());
-    ASSERT_EQ(step, 0);
+    ASSERT_EQ(game.step, 0);
     moveForward(0);
     moveForward(-3);
-    EXPECT_EQ(step, 0);
+    EXPECT_EQ(game.step, 0);
     moveForward(100);
-    EXPECT_EQ(step, 100);
+    EXPECT_EQ(game.step, 100);
     moveForward(1000);
-    EXPECT_EQ(step, 30 * 16 - 320);
+    EXPECT_EQ(game.step, 30 * 16 - 320);
     moveBackward(10);
-    EXPECT_EQ(step, 150);
+    EXPECT_EQ(game.step, 150);
     moveBackward(1000);
-    EXPECT_EQ(step, 0);
+    EXPECT_EQ(game.step, 0);
 }
 
 TEST_F(MapQueries, OnLadderNeedsBothProbesInTheLadderColumn) {

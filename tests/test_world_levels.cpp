@@ -194,14 +194,14 @@ TEST(GameLevels, FirstLevelLoadsFromTheArchiveAndDrawsEverywhere) {
     openArchives();
     freeLevel();
     setStart(16, 100, 0);
-    cheatStruct = {};
+    game.cheatStruct = {};
     loadLevel("level01");
     closeArchives();
     std::filesystem::current_path(old);
 
-    ASSERT_EQ(mapLength, (compiled("level01")[0] | compiled("level01")[1] << 8) + 1);
-    EXPECT_GT(endx, startx);
-    EXPECT_EQ(step, startx - 16 > 0 ? startx - 16 : 0);
+    ASSERT_EQ(game.mapLength, (compiled("level01")[0] | compiled("level01")[1] << 8) + 1);
+    EXPECT_GT(game.endx, game.startx);
+    EXPECT_EQ(game.step, game.startx - 16 > 0 ? game.startx - 16 : 0);
 
     // Every tile is a plain colour that names it, so each pixel tells which block was drawn.
     screen = SDL_CreateRGBSurface(0, 320, 240, 16, 0xf800, 0x07e0, 0x001f, 0);
@@ -219,19 +219,19 @@ TEST(GameLevels, FirstLevelLoadsFromTheArchiveAndDrawsEverywhere) {
     };
     Figure hero{};
     int checked = 0;
-    for (step = 0; step <= mapLength * 16 - 320; ++step) {
+    for (game.step = 0; game.step <= game.mapLength * 16 - 320; ++game.step) {
         hero.active = 0;  // nothing in front of the map: what shows is the map itself
-        drawScene(int32_t(step), &hero);
+        drawScene(int32_t(game.step), &hero);
         for (int x : {0, 7, 160, 319})
             for (int row = 0; row < 15; ++row) {
-                const int32_t b = blockAt((step + x) / 16, row);
+                const int32_t b = blockAt((game.step + x) / 16, row);
                 if (!still(b)) continue;
                 const uint16_t want = b == 0 ? uint16_t(DRED) : uint16_t(b + 1);
-                ASSERT_EQ(pixel(x, row * 16 + 8), want) << "step " << step << " x " << x << " row " << row;
+                ASSERT_EQ(pixel(x, row * 16 + 8), want) << "step " << game.step << " x " << x << " row " << row;
                 checked++;
             }
     }
-    EXPECT_GT(checked, (mapLength * 16 - 320) * 40) << "most cells are still pictures";
+    EXPECT_GT(checked, (game.mapLength * 16 - 320) * 40) << "most cells are still pictures";
     for (auto*& b : blocks) SDL_FreeSurface(std::exchange(b, nullptr));
     for (auto*& w : wblocks) SDL_FreeSurface(std::exchange(w, nullptr));
     SDL_FreeSurface(std::exchange(screen, nullptr));

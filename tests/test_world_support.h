@@ -15,6 +15,7 @@
 #include "codecs.h"
 #include "misc/m_state.h"
 #include "world/w_world.h"
+#include "temp_support.h"
 
 namespace wtest {
 
@@ -43,8 +44,7 @@ struct LevelBytes {
 class TempDir {
   public:
     TempDir() {
-        char pattern[] = "/tmp/glutto-world-XXXXXX";
-        if (const char* made = mkdtemp(pattern)) dir_ = made;
+        dir_ = ttest::makeTempFolder("world");
     }
     ~TempDir() {
         std::error_code ec;
@@ -61,8 +61,8 @@ class TempDir {
     std::string dir_;
 };
 
-inline int32_t blockAt(int column, int row) { return mapData[2 * (column * 15 + row)]; }
-inline int32_t phaseAt(int column, int row) { return mapData[2 * (column * 15 + row) + 1]; }
+inline int32_t blockAt(int column, int row) { return game.mapData[2 * (column * 15 + row)]; }
+inline int32_t phaseAt(int column, int row) { return game.mapData[2 * (column * 15 + row) + 1]; }
 
 // Every world test starts from a fresh game: no map, the default start, no cheats.
 class World : public testing::Test {
@@ -72,10 +72,10 @@ class World : public testing::Test {
         A_PlugIntoWorld();
         killMonsters();
         setStart(16, 100, 0);
-        cheatStruct = {};
-        pcount = 0;
-        endx = -1;
-        step = 0;
+        game.cheatStruct = {};
+        game.pcount = 0;
+        game.endx = -1;
+        game.step = 0;
     }
     void TearDown() override { freeLevel(); }
     TempDir dir;

@@ -1,5 +1,6 @@
-// Actors: the hero, the monsters, the moving platforms and the boss, as plain records of
-// int32_t, with the hero's account (lives, score, meters). No SDL in here.
+// Actors: the hero, the monsters, the moving platforms and the boss, with the hero's account
+// (lives, score, meters). Their records live in the game state; their rules live here. No SDL
+// in here.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,82 +9,9 @@
 #include "misc/m_state.h"
 #include "world/w_world.h"
 
-// The hero. A local of the game-flow loop, passed by pointer; field order is part of the record.
-struct Figure {
-    int32_t x;            // left edge, pixels
-    int32_t y;            // top edge, pixels
-    int32_t xHalf;        // x in half pixels: horizontal speed is added here
-    int32_t deathX;       // x when a death started (centre of the rising sway)
-    int32_t dy;           // vertical speed in quarter pixels a frame; 8 at rest
-    int32_t airTime;      // frames since the last landing
-    int32_t animCount;    // animation counter, -1 when a death starts
-    int32_t timer;        // frames standing still; after a death the restart delay
-    int32_t sprite;       // block picture to draw
-    int32_t active;       // 0 once a death animation ended, or on the title level
-    int32_t dying;        // 0 alive; 1 rising, 2 squeezed, 3 spiked, 4 drowned
-    int32_t madeIt;       // 1 exit reached, 2 won by the exit block, 3 skipped
-    int32_t jumpHeld;     // a jump must be released before the next
-    int32_t bounce;       // a stomped monster asks for a hop
-    int32_t onGate;       // standing on a gateway block
-    int32_t gateX;
-    int32_t gateY;
-    int32_t platform;     // index of the carrying platform, -1 for none
-    int32_t food;         // food eaten since the last toilet
-    int32_t powerTime;    // frames of power-up left
-    int32_t hurtTime;     // frames of blinking invulnerability
-    int32_t seqTime;      // frame counter of the belly and toilet sequences
-    int32_t mode;         // 0 normal, 1 belly, 2 toilet
-    int32_t speed;        // half pixels a frame
-    int32_t fallChannel;  // -1, or the channel of a death sound that must not repeat
-};
-static_assert(sizeof(Figure) == 25 * sizeof(int32_t));
-
-// A lift that shuttles up and down one pixel a tick.
-struct Platform {
-    int32_t x;
-    int32_t y;
-    int32_t dy;     // 1 down, -1 up
-    int32_t blink;  // picture counter of the renderer, 0..15
-};
-
-constexpr int32_t MAX_MONSTERS = 32;
-
-struct MonsterRec {
-    int32_t x;
-    int32_t y;
-    int32_t homeY;      // y at creation
-    int32_t dx;         // pixels a tick, negative to the left
-    int32_t aux;        // meaning depends on the kind
-    int32_t fall;       // fall counter while airborne
-    int32_t tick;
-    int32_t kind;       // 1..11
-    int32_t pose;
-    int32_t active;
-    int32_t stompable;
-    int32_t extra;      // meaning depends on the kind
-};
-static_assert(sizeof(MonsterRec) == 12 * sizeof(int32_t));
-
-constexpr int32_t MAX_PLATFORMS = 64;
-inline std::array<Platform, MAX_PLATFORMS> platforms{};
-inline int32_t pcount = 0;  // platforms in use, records 0 .. pcount - 1
-inline std::array<MonsterRec, MAX_MONSTERS> monst{};
-
 // --- the hero's account
-constexpr int32_t ENERGY_FULL = 148800;  // hunger meter
-constexpr int32_t AIR_FULL = 1500;       // breath meter
 constexpr int32_t MAX_LIVES = 99;
 constexpr int32_t MAX_SCORE = 99999;
-
-inline int32_t lives = 3;
-inline int32_t score = 0;
-inline int32_t energyLeft = ENERGY_FULL;
-inline int32_t airLeft = AIR_FULL;
-inline int32_t flagInWater = 0;      // 1 from the splash until the first dry frame
-inline char messageString[256] = {};  // the message shown for a death, or empty
-inline int32_t pooAction = 0;        // 1: the accident picture instead of the message
-inline int32_t t2go = 0;             // frames left of the warning picture above the hero
-inline int32_t drawBackground = 1;   // 0: plain dark red behind the map (the screen flashes)
 
 // --- the hero
 enum : int32_t {
@@ -178,17 +106,53 @@ int32_t isActive(const Figure* fig);
 
 
 // --- monsters
-// Walking, flying and running pictures, four steps of 6 ticks each.
-inline constexpr std::array<int32_t, 4> blobbas = {9, 10, 11, 10};
-inline constexpr std::array<int32_t, 4> bat = {33, 57, 34, 57};
-inline constexpr std::array<int32_t, 4> chicken = {78, 79, 78, 79};
-
 // The chicken's states, kept in its aux.
 enum : int32_t { CHICKEN_IDLE = 0, CHICKEN_ALERTED = 1, CHICKEN_FLEEING = 3 };
 constexpr int32_t HURT_TIME = 100;         // the hero's blinking after a hit
 constexpr int32_t DAMAGE_LIGHT = 29760;    // a fifth of a full hunger meter
-constexpr int32_t DAMAGE_HEAVY = 74400;    // half of it: bats and armoured walkers
+constexpr int32_t DAMAGE_HEAVY = 74400;    // half of it
 constexpr int32_t STOMP_POINTS = 20;
+
+// What a kind does that the others do not, as flags of its row.
+enum : int32_t {
+    KF_STOMPABLE = 1,        // the hero may land on it (its record's stompable, set at creation)
+    KF_WALL_TURNS = 2,       // turns round at a wall; else it goes through
+    KF_LEDGE_TURNS = 4,      // turns round where the floor ahead ends; else it goes on
+    KF_GRAVITY = 8,          // falls when nothing holds it
+    KF_STRIDES = 16,         // on a block edge, strides over a hole one block wide
+    KF_BASELINE = 32,        // walls and ledges are tested at its base line (homeY), not its top
+    KF_HURTS_STANDING = 64,  // hurts while it stands (dx 0), when every other kind is harmless
+};
+// A start value the slot keeps from the monster it held before.
+constexpr int32_t KEEP_OLD = INT32_MIN;
+
+// One monster kind: its row in kindInfo, indexed by kind. Every rule that differs between kinds
+// reads it here; a kind's functions run at fixed points of the monster's tick, null for none.
+struct KindInfo {
+    int32_t kind;  // the row's own index, checked at compile time
+    int32_t flags = 0;
+    int32_t damage = DAMAGE_LIGHT;  // hunger points a touch costs the hero
+    int32_t points = 0;             // score of a stomp that pays
+    // start values; KEEP_OLD leaves the slot's
+    int32_t dx = -1;
+    int32_t aux = KEEP_OLD;
+    int32_t tick = 0;
+    int32_t pose = KEEP_OLD;
+    int32_t flatTicks = 0;  // gone when, standing or off its row, its tick reaches this; 0 for never
+    void (*start)(MonsterRec* m) = nullptr;                     // the rest of its start, at random
+    void (*think)(MonsterRec* m, const Figure* hero) = nullptr;  // after moving and falling
+    bool (*stomp)(MonsterRec* m) = nullptr;   // landed on: its reaction, true when it pays points
+    void (*timer)(MonsterRec* m) = nullptr;   // after its contact with the hero
+    void (*shown)(MonsterRec* m) = nullptr;   // once each shown frame, after the update
+    // What the renderer shows: the block picture of this moment, -1 for none; and, for a kind
+    // that grows, the boss's look it has taken (BOSS_WAITING or BOSS_CIRCUIT), 0 while small.
+    int32_t (*picture)(const MonsterRec* m) = nullptr;
+    int32_t (*bigLook)(const MonsterRec* m) = nullptr;
+};
+// A kind's row; KIND_NONE's for a number outside the table.
+const KindInfo& kindInfo(int32_t kind);
+// The boss's look a grown monster is drawn with, 0 for a small one.
+int32_t monsterBigLook(const MonsterRec* m);
 
 void setMonster(MonsterRec* rec, int32_t x, int32_t y, int32_t kind);
 int32_t startMonster(int32_t x, int32_t y, int32_t kind);  // lowest free slot; 0 when all are taken
@@ -198,8 +162,8 @@ void killMonsters();
 // timers and removal.
 void updateMonsters(Figure* hero);
 void updateMonster(MonsterRec* rec, Figure* hero);
-// What a chicken decides each shown frame: the idle hop and the alerted one's escape.
-void startleChickens();
+// What the monsters decide each shown frame (the chickens' hop and escape), in slot order.
+void monstersSeeFrame();
 
 // --- platforms
 void clearPlatforms();
@@ -220,10 +184,6 @@ void sceneTick();
 
 // --- the boss
 enum : int32_t { BOSS_NONE = 0, BOSS_WAITING = 2, BOSS_CIRCUIT = 3, BOSS_CHASE = 4 };
-inline int32_t boss_state = BOSS_NONE;
-inline MonsterRec bossMonster{};
-inline int32_t bossCircleIndex = 0;  // next point of the circuit; survives boss_Init
-inline int32_t bossEnergy = 100;
 
 constexpr int32_t BOSS_ENERGY_FULL = 100;
 constexpr int32_t BOSS_STOMP_DAMAGE = 10;
@@ -258,9 +218,6 @@ constexpr std::array<int32_t, 128> sinusWave = {
     26, 25, 24, 23, 22, 21, 20, 19, 17, 16, 15, 14, 13, 12, 11, 9,  8,  7,  6,  5,  4,  2,  1,  0,
 };
 
-inline int32_t last_right = 0;  // walking right, finishing a step included
-inline int32_t last_left = 0;
-
 enum : int32_t {
     HERO_REST_DY = 8,      // vertical speed standing on the ground, quarter pixels
     HERO_JUMP_DY = -18,    // a jump from the ground rises 50 pixels in 18 frames
@@ -286,33 +243,3 @@ void heroTriggers(Figure* fig);
 int32_t onLadder(const Figure* fig, int32_t dy);
 // 1 if the centre of the hero's box is in water.
 int32_t isWet(const Figure* fig);
-
-// --- the rules' state between two ticks
-// Everything the world and the actors keep from one tick to the next: the map's blocks (its
-// phases never change once loaded), scroll and start, animations, monsters, platforms, the
-// hero's account, the boss, the random generator and the flow's shared words. The hero's
-// record is the caller's, and so is everything above the rules.
-struct RulesState {
-    std::vector<int32_t> blocks;
-    int32_t mapLength = 0;
-    std::array<int32_t, 5> world{};  // step, startx, starty, startf, endx
-    std::array<TileAnim, MAX_ANIMS> anims{};
-    std::array<MonsterRec, MAX_MONSTERS> monsters{};
-    std::array<Platform, MAX_PLATFORMS> platforms{};
-    int32_t pcount = 0;
-    // lives, score, energyLeft, airLeft, flagInWater, pooAction, t2go, drawBackground,
-    // last_right, last_left
-    std::array<int32_t, 10> account{};
-    std::array<char, sizeof messageString> message{};
-    MonsterRec boss{};
-    std::array<int32_t, 3> bossState{};  // boss_state, bossCircleIndex, bossEnergy
-    uint64_t rng = 0;
-    std::array<int32_t, 4> flow{};  // level, paused, workflow, skipLevel
-    CheatStruct cheats{};
-};
-// Without blocks the saved state's blocks are left empty: the caller keeps the map's blocks
-// itself (they change seldom, and are the bulk of the state).
-void A_SaveRules(RulesState* s, int32_t withBlocks = 1);
-// Puts a saved state back; 0 (and nothing changed) when it was saved on another map. A state
-// with no blocks leaves the map's blocks as they are.
-int32_t A_RestoreRules(const RulesState* s);

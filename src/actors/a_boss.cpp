@@ -4,21 +4,21 @@
 #include "misc/m_misc.h"
 
 void boss_Init() {
-    boss_state = BOSS_NONE;
-    bossMonster.extra = 0;
-    bossMonster.tick = 0;
-    bossEnergy = BOSS_ENERGY_FULL;
-    bossMonster.dx = 1;
-    bossMonster.aux = 1;
-    bossMonster.x = 256;
-    bossMonster.y = 176;
+    game.boss_state = BOSS_NONE;
+    game.bossMonster.extra = 0;
+    game.bossMonster.tick = 0;
+    game.bossEnergy = BOSS_ENERGY_FULL;
+    game.bossMonster.dx = 1;
+    game.bossMonster.aux = 1;
+    game.bossMonster.x = 256;
+    game.bossMonster.y = 176;
 }
 
-void bossSetState(int32_t state) { boss_state = state; }
+void bossSetState(int32_t state) { game.boss_state = state; }
 
 void bossSetStartPos(int32_t x, int32_t y) {
-    bossMonster.x = x;
-    bossMonster.y = y;
+    game.bossMonster.x = x;
+    game.bossMonster.y = y;
 }
 
 namespace {
@@ -37,17 +37,17 @@ int32_t approach(int32_t from, int32_t to) {
 
 void waitForHero(MonsterRec* b, int32_t d) {
     if (d >= -WAKE_DISTANCE && d <= WAKE_DISTANCE) {
-        boss_state = BOSS_CHASE;
+        game.boss_state = BOSS_CHASE;
         b->tick = 0;
     }
     if (d != 0) b->dx = -sign(d);  // turns to the hero
 }
 
 void flyCircuit(MonsterRec* b) {
-    const CirclePoint target = KCirclePoints[size_t(bossCircleIndex)];
+    const CirclePoint target = KCirclePoints[size_t(game.bossCircleIndex)];
     if (b->x == target.x && b->y == target.y) {
-        bossCircleIndex += 1;
-        if (KCirclePoints[size_t(bossCircleIndex)].x == -1) bossCircleIndex = 0;
+        game.bossCircleIndex += 1;
+        if (KCirclePoints[size_t(game.bossCircleIndex)].x == -1) game.bossCircleIndex = 0;
         return;
     }
     if (b->x != target.x) {
@@ -71,7 +71,7 @@ void circuit(MonsterRec* b, const Figure* hero, int32_t d) {
     const int32_t dy = b->y - hero->y;
     if (dy >= -DIVE_DISTANCE && dy <= DIVE_DISTANCE && d >= -DIVE_DISTANCE && d <= DIVE_DISTANCE &&
         (M_Random() & 16) == 0 && b->extra == 0) {
-        boss_state = BOSS_CHASE;  // a dive; the circuit's tick still runs
+        game.boss_state = BOSS_CHASE;  // a dive; the circuit's tick still runs
         b->tick = 1;
     }
     flyCircuit(b);
@@ -95,7 +95,7 @@ void peck(int32_t beakX, int32_t beakY, Figure* hero) {
     hero->hurtTime = HURT_TIME;
     decreaseEnergy(DAMAGE_LIGHT);
     playSFX(SFX_INJURE);
-    boss_state = BOSS_CIRCUIT;
+    game.boss_state = BOSS_CIRCUIT;
 }
 
 // Returns false when the tick ends with the boss settling over the hero.
@@ -120,7 +120,7 @@ bool chase(MonsterRec* b, Figure* hero, int32_t d) {
         b->x += FLIGHT_SPEED * b->dx;
         if (hero->x < beakX) peck(beakX, beakY, hero);
     }
-    if (b->tick != 0 && --b->tick == 0) boss_state = BOSS_CIRCUIT;
+    if (b->tick != 0 && --b->tick == 0) game.boss_state = BOSS_CIRCUIT;
     return true;
 }
 
@@ -133,19 +133,19 @@ void stompTest(MonsterRec* b, Figure* hero) {
     if (hero->dy <= 0 || hero->x < b->x || hero->x > b->x + 16) return;
     if (b->y <= hero->y + 7 || b->y > hero->y + 15 || !isActive(hero)) return;
     b->tick = 0;
-    boss_state = BOSS_CIRCUIT;
+    game.boss_state = BOSS_CIRCUIT;
     b->extra = (M_Random() & 63) + 63;
-    bossEnergy -= BOSS_STOMP_DAMAGE;
+    game.bossEnergy -= BOSS_STOMP_DAMAGE;
     playSFX(SFX_DUVODOESCAPE);
-    if (bossEnergy <= 0) hero->madeIt = 1;
+    if (game.bossEnergy <= 0) hero->madeIt = 1;
 }
 
 }  // namespace
 
 void updateBoss(Figure* hero) {
-    MonsterRec* b = &bossMonster;
+    MonsterRec* b = &game.bossMonster;
     const int32_t d = b->x - hero->x;
-    switch (boss_state) {
+    switch (game.boss_state) {
     case BOSS_WAITING: waitForHero(b, d); break;
     case BOSS_CIRCUIT: circuit(b, hero, d); break;
     case BOSS_CHASE:
@@ -157,10 +157,10 @@ void updateBoss(Figure* hero) {
 }
 
 int32_t bossPoseDraws() {
-    int32_t n = boss_state != BOSS_NONE ? 1 : 0;
-    for (const MonsterRec& m : monst)
-        if (m.active && m.kind == KIND_DUVODO && (m.pose == 1 || m.pose == 2)) n += 1;
+    int32_t n = game.boss_state != BOSS_NONE ? 1 : 0;
+    for (const MonsterRec& m : game.monst)
+        if (m.active && monsterBigLook(&m)) n += 1;
     return n;
 }
 
-void advanceBossPose() { bossMonster.pose = (bossMonster.pose + bossPoseDraws()) & 15; }
+void advanceBossPose() { game.bossMonster.pose = (game.bossMonster.pose + bossPoseDraws()) & 15; }

@@ -20,7 +20,7 @@ enum : int32_t { MOVED_RIGHT = 1, MOVED_LEFT = 2 };
 
 inline bool solid(int32_t x, int32_t y, int32_t ladderIsSolid) { return isSolidPos(x, y, ladderIsSolid) != 0; }
 inline bool onGrid(int32_t v) { return (v & 15) == 0; }
-inline bool fat(const Figure* fig) { return fig->food >= FOOD_FAT || cheatStruct.word[CHEAT_BIG_BELLY] != 0; }
+inline bool fat(const Figure* fig) { return fig->food >= FOOD_FAT || game.cheatStruct.word[CHEAT_BIG_BELLY] != 0; }
 
 // Something under either foot; ladders hold the hero from above.
 bool standsOnGround(const Figure* fig) { return solid(fig->x, fig->y + 16, 1) || solid(fig->x + 15, fig->y + 16, 1); }
@@ -51,7 +51,7 @@ int32_t ladderWalls(const Figure* fig, int32_t jump) {
 
 // --- walking: a started step always ends on a grid line
 void moveRight(Figure* fig, int32_t held, int32_t walls, int32_t a) {
-    last_right = 1;
+    game.last_right = 1;
     const int32_t x = fig->x, y = fig->y;
     if (solid(x + 16, y, walls) || solid(x + 16, y + 15, walls)) {
         snapToGrid(fig);
@@ -67,7 +67,7 @@ void moveRight(Figure* fig, int32_t held, int32_t walls, int32_t a) {
 }
 
 void moveLeft(Figure* fig, int32_t held, int32_t walls, int32_t a, int32_t step0) {
-    last_left = 1;
+    game.last_left = 1;
     const int32_t x = fig->x, y = fig->y;
     if (x <= step0 || solid(x - 1, y, walls) || solid(x - 1, y + 15, walls)) {  // the view's edge is a wall too
         snapToGrid(fig);
@@ -82,18 +82,18 @@ void moveLeft(Figure* fig, int32_t held, int32_t walls, int32_t a, int32_t step0
 int32_t moveSideways(Figure* fig, int32_t left, int32_t right, int32_t walls, int32_t step0) {
     const int32_t a = fig->x & 15;
     int32_t moved = 0;
-    if (left || right) last_right = last_left = 0;
-    if (right || (!left && last_right && a != 0)) {
+    if (left || right) game.last_right = game.last_left = 0;
+    if (right || (!left && game.last_right && a != 0)) {
         moveRight(fig, right, walls, a);
         moved |= MOVED_RIGHT;
     } else {
-        last_right = 0;
+        game.last_right = 0;
     }
-    if (left || (last_left && a != 0)) {
+    if (left || (game.last_left && a != 0)) {
         moveLeft(fig, left, walls, a, step0);
         moved |= MOVED_LEFT;
     } else {
-        last_left = 0;
+        game.last_left = 0;
     }
     return moved;
 }
@@ -135,7 +135,7 @@ void bellySequence(Figure* fig) {
         fig->sprite = SPRITE_FAT_STANDING;
         fig->mode = MODE_NORMAL;
     } else {
-        fig->sprite = last_right == 1 ? SPRITE_BELLY_RIGHT + k : SPRITE_BELLY_LEFT - k;
+        fig->sprite = game.last_right == 1 ? SPRITE_BELLY_RIGHT + k : SPRITE_BELLY_LEFT - k;
     }
 }
 
@@ -145,7 +145,7 @@ enum : int32_t { GO_BOUNCE_AND_RIDE, GO_GRAVITY };
 bool mayJump(const Figure* fig) {
     const int32_t x = fig->x, y = fig->y;
     const bool ladder = onLadder(fig, 0) != 0;
-    if (x < 0 || x >= mapLength * BLOCK_SIZE) return ladder;
+    if (x < 0 || x >= game.mapLength * BLOCK_SIZE) return ladder;
     if (ladder) return true;
     const bool stands = standsOnGround(fig) || fig->bounce == 1 || fig->platform >= 0;
     const bool headRoom = !solid(x, y - 2, 0) && !solid(x + 15, y - 2, 0);
@@ -179,7 +179,7 @@ bool crushes(int32_t x, int32_t y) { return solid(x, y, 0) || isLeathalPos(x, y)
 
 int32_t ride(Figure* fig) {
     if (fig->platform < 0 || fig->platform >= MAX_PLATFORMS) return RIDE_NONE;
-    const Platform& p = platforms[size_t(fig->platform)];
+    const Platform& p = game.platforms[size_t(fig->platform)];
     fig->y = p.y - 16;
     const bool grid = onGrid(fig->y);
     if (!grid || p.dy == 0) fig->dy = HERO_REST_DY;
@@ -260,10 +260,10 @@ void ladderAndGravity(Figure* fig, int32_t up, int32_t jump, int32_t crawl) {
 // --- the view follows the hero
 void scrollView(const Figure* fig, int32_t step0) {
     const int32_t r = fig->x - step0;
-    if (last_right == 1) {
+    if (game.last_right == 1) {
         if (r > SCROLL_RIGHT_FAST) moveForward(2);
         else if (r > SCROLL_RIGHT) moveForward(1);
-    } else if (last_left == 1) {
+    } else if (game.last_left == 1) {
         if (r <= SCROLL_LEFT_FAST) moveBackward(2);
         else if (r <= SCROLL_LEFT) moveBackward(1);
     }
@@ -311,8 +311,8 @@ void toiletSequence(Figure* fig) {
         }
         fig->food = 0;
         fig->mode = MODE_NORMAL;
-        if (cheatStruct.word[CHEAT_BIG_BELLY]) fig->sprite = last_right == 1 ? SPRITE_FAT_WALK_RIGHT : SPRITE_FAT_WALK_LEFT;
-        else fig->sprite = last_right == 1 ? SPRITE_WALK_LEFT : SPRITE_WALK_RIGHT;
+        if (game.cheatStruct.word[CHEAT_BIG_BELLY]) fig->sprite = game.last_right == 1 ? SPRITE_FAT_WALK_RIGHT : SPRITE_FAT_WALK_LEFT;
+        else fig->sprite = game.last_right == 1 ? SPRITE_WALK_LEFT : SPRITE_WALK_RIGHT;
     }
 }
 

@@ -1,47 +1,25 @@
-// Monsters: creation in the lowest free slot, one tick of each kind with its contact with the
-// hero, and removal.
+// Monsters: creation in the lowest free slot, the tick every kind goes through with its contact
+// with the hero, and removal. What sets one kind apart is its row in kindInfo (a_kinds.cpp).
 #include "actors/a_actors.h"
 #include "misc/m_misc.h"
 
 void setMonster(MonsterRec* rec, int32_t x, int32_t y, int32_t kind) {
+    const KindInfo& k = kindInfo(kind);
     rec->x = x;
     rec->y = rec->homeY = y;
     rec->kind = kind;
     rec->active = 1;
-    rec->dx = -1;
-    rec->fall = rec->tick = rec->extra = 0;
-    switch (kind) {
-    case KIND_BLOB:
-    case KIND_BAT: rec->stompable = 1; break;
-    case KIND_ARMOURED:
-        rec->dx = rec->aux = -2;
-        rec->stompable = 1;
-        break;
-    case KIND_CHICKEN:
-        rec->dx = rec->aux = 0;
-        rec->stompable = 1;
-        break;
-    case KIND_POPPER:
-        rec->dx = 0;
-        rec->stompable = 0;
-        rec->tick = -1;
-        break;
-    case KIND_CHICK:
-        rec->stompable = 1;
-        rec->extra = (M_Random() & 1023) + 255;  // a life of 255..1278 ticks
-        rec->aux = (M_Random() & 63) + 25;       // the first decision after 25..88 ticks
-        break;
-    case KIND_DUVODO:
-        rec->dx = 0;
-        rec->pose = 0;
-        rec->stompable = 0;
-        break;
-    default: rec->stompable = 0; break;
-    }
+    rec->dx = k.dx;
+    rec->fall = rec->extra = 0;
+    rec->tick = k.tick;
+    if (k.aux != KEEP_OLD) rec->aux = k.aux;
+    if (k.pose != KEEP_OLD) rec->pose = k.pose;
+    rec->stompable = (k.flags & KF_STOMPABLE) ? 1 : 0;
+    if (k.start) k.start(rec);
 }
 
 int32_t startMonster(int32_t x, int32_t y, int32_t kind) {
-    for (MonsterRec& m : monst)
+    for (MonsterRec& m : game.monst)
         if (!m.active) {
             setMonster(&m, x, y, kind);
             return 1;
@@ -52,17 +30,19 @@ int32_t startMonster(int32_t x, int32_t y, int32_t kind) {
 void killMonster(MonsterRec* rec) { rec->active = 0; }
 
 void killMonsters() {
-    for (MonsterRec& m : monst) m.active = 0;
+    for (MonsterRec& m : game.monst) m.active = 0;
 }
 
 // --- one tick of a monster
 
 namespace {
 
-int32_t mapRight() { return mapLength * BLOCK_SIZE; }
+bool has(const MonsterRec* m, int32_t flag) { return (kindInfo(m->kind).flags & flag) != 0; }
 
-// The height a kind's walls and ledges are tested at: the bobber's base line, else its top.
-int32_t refHeight(const MonsterRec* m) { return m->kind == KIND_BOBBER ? m->homeY : m->y; }
+int32_t mapRight() { return game.mapLength * BLOCK_SIZE; }
+
+// The height a kind's walls and ledges are tested at.
+int32_t refHeight(const MonsterRec* m) { return has(m, KF_BASELINE) ? m->homeY : m->y; }
 
 // The map's ends are walls; a row below the map is never in the way.
 bool wallAhead(const MonsterRec* m, int32_t h) {
@@ -79,31 +59,13 @@ bool ledgeAhead(const MonsterRec* m, int32_t h) {
     return !isSolidPos(ahead, h + BLOCK_SIZE, 0);
 }
 
-bool fliesThrough(int32_t kind) {
-    return kind == KIND_BAT || kind == KIND_FALLING_BAT || kind == KIND_SWIMMER || kind == KIND_CHICK;
-}
-
 // Moves a monster whose reference height sits on a row; returns whether it took the step.
 bool stepAcross(MonsterRec* m) {
     const int32_t h = refHeight(m);
     if (m->dx == 0 || (h & 15)) return false;
-    if (m->kind == KIND_CHICKEN) {
-        m->x += m->dx;
-    } else if (m->kind == KIND_DUVODO) {
-        if (ledgeAhead(m, h)) m->dx = -m->dx;
-        else m->x += m->dx;
-    } else if (wallAhead(m, h)) {
-        m->dx = -m->dx;
-    } else if (fliesThrough(m->kind) || !ledgeAhead(m, h)) {
-        m->x += m->dx;
-    } else {
-        m->dx = -m->dx;
-    }
+    if ((has(m, KF_WALL_TURNS) && wallAhead(m, h)) || (has(m, KF_LEDGE_TURNS) && ledgeAhead(m, h))) m->dx = -m->dx;
+    else m->x += m->dx;
     return true;
-}
-
-bool feelsGravity(int32_t kind) {
-    return kind == KIND_BLOB || kind == KIND_WALKER || kind == KIND_ARMOURED || kind == KIND_CHICK;
 }
 
 bool supported(const MonsterRec* m) {
@@ -113,9 +75,9 @@ bool supported(const MonsterRec* m) {
     return isSolidPos(x, y + BLOCK_SIZE, 0) || (x + 15 < right && isSolidPos(x + 15, y + BLOCK_SIZE, 0));
 }
 
-// An armoured walker on a block edge strides over a hole one block wide.
+// A strider on a block edge steps over a hole one block wide.
 bool crossesGap(const MonsterRec* m) {
-    if (m->kind != KIND_ARMOURED || m->dx == 0 || (m->x & 15) || (m->y & 15)) return false;
+    if (!has(m, KF_STRIDES) || m->dx == 0 || (m->x & 15) || (m->y & 15)) return false;
     const int32_t p = m->dx > 0 ? m->x + BLOCK_SIZE : m->x - 1;
     if (p < 0 || p >= mapRight()) return false;
     return !isSolidPos(p, m->y, 0) && isSolidPos(p, m->y + BLOCK_SIZE, 0);
@@ -131,116 +93,6 @@ void applyGravity(MonsterRec* m) {
     }
 }
 
-void flee(MonsterRec* m) {
-    m->dx = 3;
-    m->aux = CHICKEN_FLEEING;
-    m->y = m->homeY;
-    m->tick = 0;
-    playSFX(SFX_DUVODOESCAPE);
-}
-
-void swim(MonsterRec* m) {
-    const int32_t speed = (sinusWave[size_t(m->tick & 127)] >> 5) + 1;
-    m->dx = m->dx < 0 ? -speed : speed;
-}
-
-// Idle until the hero comes within 112 pixels from the left (or is anywhere to its right);
-// off to the right when he is within 48; gone once past the view's right edge.
-void watchHero(MonsterRec* m, const Figure* hero) {
-    const int32_t d = m->x - hero->x;
-    if (d <= 112) {
-        if (m->aux == CHICKEN_IDLE) {
-            m->tick = 0;
-            m->aux = CHICKEN_ALERTED;
-            if (d <= 48) flee(m);
-        } else if (d <= 48 && m->aux != CHICKEN_FLEEING) {
-            flee(m);
-        }
-    }
-    if (m->dx != 0 && m->x > step + VIEW_WIDTH) m->active = 0;
-}
-
-// Hides and jumps in a cycle of 80 ticks, facing the hero: the tick runs 2 at a time through
-// half of 256, then waits out 16 ticks hidden.
-void pop(MonsterRec* m, const Figure* hero) {
-    m->tick = (m->tick + 1) & 255;  // one more on top of every monster's one
-    m->aux = hero->x == m->x ? 0 : hero->x > m->x ? -1 : 1;
-    const int32_t c = m->tick & 127;
-    if (m->tick & 128) {
-        if (c > 30) {
-            m->y = m->homeY;
-            m->tick = 0;
-        }
-        return;
-    }
-    m->y = m->homeY;
-    if (c <= 2 || c >= 125) {
-        m->pose = 0;
-    } else if (c <= 7 || c >= 120) {
-        m->pose = 1;
-    } else {
-        m->pose = 2;
-        m->y = m->homeY + 6 - sinusWave[size_t(c)];
-    }
-}
-
-void bob(MonsterRec* m) { m->y = m->homeY - (sinusWave[size_t(m->tick & 127)] >> 2); }
-
-// Wanders, now and then turning toward the hero, until its life runs out.
-void wander(MonsterRec* m, const Figure* hero) {
-    if (m->aux <= m->tick) {
-        if ((M_Random() & 31) < 7) m->dx = hero->x >= m->x ? 1 : -1;
-        m->tick = 0;
-        m->aux = (M_Random() & 63) + 25;
-    }
-    if (--m->extra <= 0) m->active = 0;
-}
-
-void toggleGrowth(MonsterRec* m) {
-    m->pose = 1 - m->pose;
-    drawBackground = 1 - drawBackground;
-}
-
-// Duvodo stands for 70 ticks, runs, stops to flash, runs again while the screen flashes, and
-// is the big chicken from then on; past the level's end it stands.
-void runDuvodo(MonsterRec* m) {
-    if (m->x > endx) {
-        m->pose = 1;
-        m->dx = 0;
-        return;
-    }
-    const int32_t s = m->tick - 70;
-    if (s <= 0) return;
-    if (s <= 47) {
-        m->dx = 2;
-        if (s == 21) playSFX(SFX_EXPLODE);
-        if (s == 32) toggleGrowth(m);
-    } else if (s <= 79) {
-        m->dx = 0;
-        if (s == 48 || s == 64) toggleGrowth(m);
-    } else if (s <= 100) {
-        m->dx = 2;
-        if (s == 80 || s == 88 || s == 96) toggleGrowth(m);
-    } else if (s <= 127) {
-        if (s % 4 == 0) toggleGrowth(m);
-    } else {
-        m->pose = 2;
-        drawBackground = 1;
-    }
-}
-
-void kindStep(MonsterRec* m, const Figure* hero) {
-    switch (m->kind) {
-    case KIND_SWIMMER: swim(m); break;
-    case KIND_CHICKEN: watchHero(m, hero); break;
-    case KIND_POPPER: pop(m, hero); break;
-    case KIND_BOBBER: bob(m); break;
-    case KIND_CHICK: wander(m, hero); break;
-    case KIND_DUVODO: runDuvodo(m); break;
-    default: break;
-    }
-}
-
 bool inRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 bool landsOn(const MonsterRec* m, const Figure* hero) {
@@ -248,37 +100,12 @@ bool landsOn(const MonsterRec* m, const Figure* hero) {
            inRange(hero->y, m->y - 15, m->y - 1);
 }
 
+// A kind without a reaction (the running chicken) only lets the hero bounce.
 void stomped(MonsterRec* m, Figure* hero) {
-    switch (m->kind) {
-    case KIND_BLOB:
-        m->dx = 0;
-        m->tick = 0;
+    const KindInfo& k = kindInfo(m->kind);
+    if (k.stomp) {
         playSFX(SFX_GLUTTOKILLS);
-        addScore(STOMP_POINTS);
-        break;
-    case KIND_BAT:
-        playSFX(SFX_GLUTTOKILLS);
-        m->dx = 0;
-        m->tick = 0;
-        m->kind = KIND_FALLING_BAT;
-        addScore(STOMP_POINTS);
-        break;
-    case KIND_ARMOURED:
-        playSFX(SFX_GLUTTOKILLS);
-        m->aux = m->dx;  // it gets up facing the other way
-        m->extra += 1;
-        m->tick = 0;
-        m->dx = 0;
-        if (m->extra == 1) addScore(STOMP_POINTS);
-        break;
-    case KIND_CHICK:
-        playSFX(SFX_GLUTTOKILLS);
-        m->aux = m->dx;
-        m->tick = 0;
-        m->dx = 0;
-        m->active = 0;
-        break;
-    default: break;  // a running chicken only lets the hero bounce
+        if (k.stomp(m)) addScore(k.points);
     }
     hero->bounce = 1;
 }
@@ -287,63 +114,48 @@ void hurts(const MonsterRec* m, Figure* hero) {
     if (hero->hurtTime || hero->powerTime) return;
     if (!inRange(hero->x, m->x - 12, m->x + 13) || !inRange(hero->y, m->y - 9, m->y + 10)) return;
     hero->hurtTime = HURT_TIME;
-    const int32_t damage = m->kind == KIND_BAT || m->kind == KIND_ARMOURED ? DAMAGE_HEAVY : DAMAGE_LIGHT;
-    if (energyLeft > damage) {
-        energyLeft -= damage;
+    const int32_t damage = kindInfo(m->kind).damage;
+    if (game.energyLeft > damage) {
+        game.energyLeft -= damage;
         playSFX(SFX_INJURE);
     } else {
-        energyLeft = 0;
+        game.energyLeft = 0;
         hero->fallChannel = playSFX(SFX_KILLEDBYENEMY);  // the hunger rule then stays quiet
     }
 }
 
-// Standing monsters neither hurt nor can be stomped; the popper hurts even hidden.
+// Standing monsters neither hurt nor can be stomped, but for the kinds that hurt standing.
 void touchHero(MonsterRec* m, Figure* hero) {
     if (!hero->active || hero->dying || hero->mode == MODE_TOILET) return;
-    if ((m->dx == 0 && m->kind != KIND_POPPER) || !m->active) return;
+    if ((m->dx == 0 && !has(m, KF_HURTS_STANDING)) || !m->active) return;
     if (landsOn(m, hero)) stomped(m, hero);
     else hurts(m, hero);
 }
 
-void runTimers(MonsterRec* m) {
-    if (m->tick >= 226 && m->kind == KIND_ARMOURED && m->dx == 0) m->dx = -m->aux;
-    else if (m->tick >= 12 && m->kind == KIND_FALLING_BAT) m->active = 0;
-}
-
 }  // namespace
 
+// A stomp may change the kind (the bat falls), so each step reads the row afresh.
 void updateMonster(MonsterRec* rec, Figure* hero) {
     if (!rec->active) return;
     rec->tick += 1;
     const bool stepped = stepAcross(rec);
-    if (rec->kind == KIND_BLOB && !stepped && rec->tick == 120) rec->active = 0;  // a flat blob is gone
-    if (feelsGravity(rec->kind)) applyGravity(rec);
-    kindStep(rec, hero);
+    const int32_t flatTicks = kindInfo(rec->kind).flatTicks;
+    if (flatTicks && !stepped && rec->tick == flatTicks) rec->active = 0;  // a flat blob is gone
+    if (has(rec, KF_GRAVITY)) applyGravity(rec);
+    if (const auto think = kindInfo(rec->kind).think) think(rec, hero);
     touchHero(rec, hero);
-    runTimers(rec);
-    if (rec->x + 250 < step || rec->y > 248) rec->active = 0;  // left far behind, or fallen out
+    if (const auto timer = kindInfo(rec->kind).timer) timer(rec);
+    if (rec->x + 250 < game.step || rec->y > 248) rec->active = 0;  // left far behind, or fallen out
 }
 
 void updateMonsters(Figure* hero) {
-    for (MonsterRec& m : monst) updateMonster(&m, hero);
+    for (MonsterRec& m : game.monst) updateMonster(&m, hero);
 }
 
-// Run once per shown frame, after the update: an idle chicken lifts by a pixel every 100
-// ticks for 5, and an alerted one runs off 85 ticks after it saw the hero.
-void startleChickens() {
-    for (MonsterRec& m : monst) {
-        if (!m.active || m.kind != KIND_CHICKEN) continue;
-        if (m.aux == CHICKEN_IDLE) {
-            if (m.tick == 5 && m.y != m.homeY) {
-                m.tick = 0;
-                m.y = m.homeY;
-            } else if (m.tick == 100 && m.y == m.homeY) {
-                m.y = m.homeY - 1;
-                m.tick = 0;
-            }
-        } else if (m.aux == CHICKEN_ALERTED && m.tick > 84) {
-            flee(&m);
-        }
+void monstersSeeFrame() {
+    for (MonsterRec& m : game.monst) {
+        if (!m.active) continue;
+        if (const auto shown = kindInfo(m.kind).shown) shown(&m);
     }
 }
 

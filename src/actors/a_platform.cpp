@@ -3,11 +3,11 @@
 #include "actors/a_actors.h"
 #include "misc/m_misc.h"
 
-void clearPlatforms() { pcount = 0; }
+void clearPlatforms() { game.pcount = 0; }
 
 int32_t addPlatform(int32_t x, int32_t y) {
-    if (pcount < MAX_PLATFORMS) platforms[size_t(pcount++)] = Platform{x, y, 1, 0};
-    return MAX_PLATFORMS - pcount;
+    if (game.pcount < MAX_PLATFORMS) game.platforms[size_t(game.pcount++)] = Platform{x, y, 1, 0};
+    return MAX_PLATFORMS - game.pcount;
 }
 
 namespace {
@@ -16,8 +16,8 @@ constexpr int32_t PLATFORM_TOP = 0;
 constexpr int32_t PLATFORM_BOTTOM = 224;  // the top of row 14
 
 bool obstacleAt(int32_t x, int32_t y) {
-    if (x < 0 || x >= mapLength * BLOCK_SIZE || y < 0 || y > LAST_TABLE_BLOCK) return false;
-    return platformObstacle(mapData[2 * ((x >> 4) * MAP_ROWS + (y >> 4))]);
+    if (x < 0 || x >= game.mapLength * BLOCK_SIZE || y < 0 || y > LAST_TABLE_BLOCK) return false;
+    return platformObstacle(game.mapData[2 * ((x >> 4) * MAP_ROWS + (y >> 4))]);
 }
 
 // One pixel on; on a row boundary it turns at the play area's ends or at an obstacle ahead.
@@ -58,19 +58,19 @@ int32_t updatePlatform(Platform* rec, Figure* hero) {
 
 void updatePlatforms(Figure* hero) {
     hero->platform = -1;
-    for (int32_t i = 0; i < pcount; ++i)
-        if (updatePlatform(&platforms[size_t(i)], hero)) hero->platform = i;  // a later one wins
+    for (int32_t i = 0; i < game.pcount; ++i)
+        if (updatePlatform(&game.platforms[size_t(i)], hero)) hero->platform = i;  // a later one wins
 }
 
 // Each shown frame a platform's picture counter moves on: it alternates pictures every 8.
 static void blinkPlatforms() {
-    for (int32_t i = 0; i < pcount; ++i) platforms[size_t(i)].blink = (platforms[size_t(i)].blink + 1) & 15;
+    for (int32_t i = 0; i < game.pcount; ++i) game.platforms[size_t(i)].blink = (game.platforms[size_t(i)].blink + 1) & 15;
 }
 
 // The scene's own counters move on here, in the order a frame draws them, so that drawing
 // itself changes nothing.
 void sceneTick() {
     blinkPlatforms();
-    startleChickens();
+    monstersSeeFrame();
     advanceBossPose();
 }

@@ -7,7 +7,7 @@
 #include "misc/m_state.h"
 #include "resources/d_data.h"
 
-int32_t walkingSpeed() { return cheatStruct.word[CHEAT_FAST] ? HERO_RUN_SPEED : 3; }
+int32_t walkingSpeed() { return game.cheatStruct.word[CHEAT_FAST] ? HERO_RUN_SPEED : 3; }
 
 namespace {
 
@@ -31,7 +31,7 @@ void placeFigure(Figure* fig, int32_t x, int32_t y) {
     fig->jumpHeld = 0;
     fig->animCount = 0;
     fig->timer = 0;
-    fig->sprite = cheatStruct.word[CHEAT_BIG_BELLY] ? SPRITE_FAT_STANDING : SPRITE_RESTART;
+    fig->sprite = game.cheatStruct.word[CHEAT_BIG_BELLY] ? SPRITE_FAT_STANDING : SPRITE_RESTART;
     fig->active = 1;
     fig->dying = 0;
     fig->madeIt = 0;
@@ -48,11 +48,11 @@ void placeFigure(Figure* fig, int32_t x, int32_t y) {
 
 void setDeath(int32_t msg) {
     if (msg >= 0) {
-        std::snprintf(messageString, sizeof messageString, "%s", message(msg));
-        pooAction = 0;
+        std::snprintf(game.messageString, sizeof game.messageString, "%s", message(msg));
+        game.pooAction = 0;
     } else {
-        messageString[0] = 0;
-        pooAction = 1;
+        game.messageString[0] = 0;
+        game.pooAction = 1;
     }
 }
 
@@ -92,26 +92,26 @@ void killFigure(Figure* fig, int32_t cause) {
 }
 
 void addLife() {
-    if (lives > MAX_LIVES - 1) return;
+    if (game.lives > MAX_LIVES - 1) return;
     playSFX(SFX_1UP);
-    lives += 1;
+    game.lives += 1;
 }
 
 void addScore(int32_t n) {
-    if (score > MAX_SCORE - 1) return;
-    score = score + n < MAX_SCORE ? score + n : MAX_SCORE;
+    if (game.score > MAX_SCORE - 1) return;
+    game.score = game.score + n < MAX_SCORE ? game.score + n : MAX_SCORE;
 }
 
-void decreaseEnergy(int32_t n) { energyLeft = energyLeft > n ? energyLeft - n : 0; }
+void decreaseEnergy(int32_t n) { game.energyLeft = game.energyLeft > n ? game.energyLeft - n : 0; }
 
-void increaseEnergy(int32_t n) { energyLeft = energyLeft + n < ENERGY_FULL ? energyLeft + n : ENERGY_FULL; }
+void increaseEnergy(int32_t n) { game.energyLeft = game.energyLeft + n < ENERGY_FULL ? game.energyLeft + n : ENERGY_FULL; }
 
 void eatStar(Figure* fig) {
     addScore(10);
     fig->food += 1;
     switch (fig->food) {
     case FOOD_FAT:
-        t2go = 120;
+        game.t2go = 120;
         playSFX(SFX_BELLYNOISE);
         break;
     case FOOD_BELLY:
@@ -128,22 +128,22 @@ void eatStar(Figure* fig) {
 }
 
 void applyMeters(Figure* fig) {
-    if (energyLeft == 0 && fig->dying == 0) {
+    if (game.energyLeft == 0 && fig->dying == 0) {
         if (fig->fallChannel == -1) playSFX(SFX_TIMEUP);
         killFigure(fig, CAUSE_HUNGER);
     }
     if (isWet(fig)) {
-        if (airLeft == 0 || --airLeft == 0) {
+        if (game.airLeft == 0 || --game.airLeft == 0) {
             playSFX(SFX_DRAINED);
             killFigure(fig, CAUSE_DROWNED);
         }
-        if (flagInWater == 0 && isActive(fig)) {
+        if (game.flagInWater == 0 && isActive(fig)) {
             playSFX(SFX_INTOWATER);
-            flagInWater = 1;
+            game.flagInWater = 1;
         }
     } else {
-        flagInWater = 0;
-        if (airLeft < AIR_FULL - 2) airLeft += 2;
+        game.flagInWater = 0;
+        if (game.airLeft < AIR_FULL - 2) game.airLeft += 2;
     }
 }
 

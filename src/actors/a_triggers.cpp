@@ -19,7 +19,7 @@ void startWithSound(const Probe& p, int32_t type, int32_t sound) {
 }
 
 void exitReached(Figure* fig) {
-    if (getBlockAtPos(fig->x, fig->y) == BLOCK_EXIT || (endx != -1 && fig->x > endx)) fig->madeIt = 1;
+    if (getBlockAtPos(fig->x, fig->y) == BLOCK_EXIT || (game.endx != -1 && fig->x > game.endx)) fig->madeIt = 1;
 }
 
 void spikes(Figure* fig) {
@@ -54,9 +54,9 @@ void gateway(Figure* fig) {
 
 void extraLife(const Probe& p) {
     if (p.block != BLOCK_EXTRA_LIFE) return;
-    if (startAnim(p.cx, p.cy, ANIM_PICKUP) && lives < MAX_LIVES) {
+    if (startAnim(p.cx, p.cy, ANIM_PICKUP) && game.lives < MAX_LIVES) {
         playSFX(SFX_1UP);
-        lives += 1;
+        game.lives += 1;
     }
 }
 
@@ -73,7 +73,7 @@ void food(Figure* fig, const Probe& p) {
 void toilet(Figure* fig, const Probe& p) {
     if (p.block != BLOCK_TOILET || fig->food < 1 || fig->mode != MODE_NORMAL) return;
     fig->seqTime = 0;
-    t2go = 0;
+    game.t2go = 0;
     fig->mode = MODE_TOILET;
     fig->x = p.cx;
     fig->y = p.cy;

@@ -16,10 +16,16 @@ void S_Init();
 inline constexpr int32_t SFX_CHANNELS = 16;
 
 // Volumes as the player sets them (0..100) and as the mixer takes them (0..128).
-inline int32_t _mus_volume_100_ = 80;
-inline int32_t _sfx_volume_100_ = 60;
+inline constexpr int32_t DEFAULT_MUSIC_VOLUME = 80;
+inline constexpr int32_t DEFAULT_SFX_VOLUME = 60;
+inline int32_t _mus_volume_100_ = DEFAULT_MUSIC_VOLUME;
+inline int32_t _sfx_volume_100_ = DEFAULT_SFX_VOLUME;
 inline int32_t _mus_volume_ = 0;
 inline int32_t _sfx_volume_ = 0;
+constexpr int32_t mixerVolume(int32_t percent) { return percent * 128 / 100; }
+// Sets the music's or the effects' volume in percent, and hands it to the mixer.
+void S_SetMusicVolume(int32_t percent);
+void S_SetSfxVolume(int32_t percent);
 
 // --- sound effects, by number; the names are also the file and archive member names
 inline constexpr int32_t SOUND_COUNT = 27;
@@ -48,6 +54,7 @@ void S_VolumeSFX(int32_t volume);
 // --- music
 inline constexpr int32_t MUSIC_COUNT = 12;
 inline constexpr int32_t MUSIC_TITLES = 10;
+inline constexpr int32_t MUSIC_MENU = 0;
 inline constexpr int32_t MUSIC_LEVEL_COMPLETE = 10;
 inline constexpr int32_t MUSIC_JINGLE = 11;
 inline constexpr std::array<const char*, MUSIC_COUNT> musix = {
@@ -112,12 +119,14 @@ bool S_ModPlausible(const uint8_t* data, int32_t size);
 ModPlugFile* MP_LoadMusic(const void* data, int32_t size, int32_t loops);
 void MP_FreeMusic(ModPlugFile* mod);
 void MP_HaltMusic();
-void MP_HookMusicFinished(void (*fn)());
 int32_t MP_FadeOutMusic();
 void playMusicFromBuffer(const void* data, int32_t size, int32_t volume);
 void musicFinished();
 // The mixer's music hook: fills buffer with the next length bytes of mod, steps a fade, loops
 // and ends the song. Runs on the audio thread.
+// What the player calls where a song has played its last (the renderer of the data tools
+// listens there; the game's own hook is set when a song starts).
+void MP_HookMusicFinished(void (*fn)());
 void MP_HookMusic(void* mod, uint8_t* buffer, int length);
 // 1 when tempo changes work with this libmodplug (checked when the device opens).
 int32_t MP_TempoChanges();

@@ -146,6 +146,8 @@ void MP_VolumeMusic(int32_t volume) {
 
 void MP_MuteMusic(int32_t muted) { mp_muted = muted != 0; }
 
+void MP_HookMusicFinished(void (*fn)()) { mp_hook = fn; }
+
 const char* getMusicTitle(int32_t n) { return n >= 0 && n < MUSIC_TITLES ? musix_titles[n] : ""; }
 
 int32_t MP_GetTempo(ModPlugFile* mod) {
@@ -182,7 +184,6 @@ void MP_FreeMusic(ModPlugFile* mod) {
 
 void MP_HaltMusic() { unhook(); }
 
-void MP_HookMusicFinished(void (*fn)()) { mp_hook = fn; }
 
 int32_t MP_FadeOutMusic() {
     AudioLock lock;
@@ -214,10 +215,17 @@ void musicFinished() {
     ModPlug_Unload(mod);
 }
 
-// A song that plays again is cut where its last tick ends and goes on from its start in the
+// A song that plays again is cut where its last tick ends and goes on from its loop in the
 // same buffer: left to itself, libmodplug fades its voices out for a moment and leaves the
 // rest of the buffer empty, a gap at every loop. The last play runs to libmodplug's own end.
 namespace {
+// Back to where the song's end jumps to, past an intro that is heard once, or to its start.
+// Only a rewind to the start plays the first row again, with the song's own tempo.
+void toLoop(ModPlugFile* mod) {
+    if (const int32_t order = S_LoopOrder(mod)) ModPlug_SeekOrder(mod, order);
+    else ModPlug_Seek(mod, 0);
+}
+
 int readSong(ModPlugFile* mod, uint8_t* buffer, int length) {
     const int frameBytes = mpChannels * (MP_BITS / 8);
     int filled = 0;
@@ -231,7 +239,7 @@ int readSong(ModPlugFile* mod, uint8_t* buffer, int length) {
         if (S_SongRanOut(mod)) {  // what was read is the fade after the last tick
             if (rewound) return filled;
             if (mpLoops > 0) mpLoops--;
-            ModPlug_Seek(mod, 0);
+            toLoop(mod);
             rewound = true;
             continue;
         }
@@ -261,7 +269,7 @@ void MP_HookMusic(void* udata, uint8_t* buffer, int length) {
     if (!fadedOut && rendered >= length) return;
     if (mpLoops > 0) mpLoops--;
     if (mpLoops != 0 && rendered < length) {
-        ModPlug_Seek(mod, 0);
+        toLoop(mod);
         return;
     }
     if (void (*finished)() = mp_hook) finished();

@@ -91,3 +91,15 @@ void freeSFX(int32_t id) {
     Mix_FreeChunk(snd_data[id]);
     snd_data[id] = nullptr;
 }
+
+void S_SetMusicVolume(int32_t percent) {
+    _mus_volume_100_ = percent;
+    _mus_volume_ = mixerVolume(percent);
+    MP_VolumeMusic(_mus_volume_);
+}
+
+void S_SetSfxVolume(int32_t percent) {
+    _sfx_volume_100_ = percent;
+    _sfx_volume_ = mixerVolume(percent);
+    S_VolumeSFX(_sfx_volume_);
+}

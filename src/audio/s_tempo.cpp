@@ -51,6 +51,26 @@ int32_t S_SongRanOut(ModPlugFile* mod) {
     return (playerOf(mod)->m_dwSongFlags & (SONG_FADINGSONG | SONG_ENDREACHED)) != 0;
 }
 
+int32_t S_LoopOrder(ModPlugFile* mod) {
+    const CSoundFile* f = playerOf(mod);
+    int32_t last = -1;  // the last position played; libmodplug ends the list with 0xFF, skips 0xFE
+    for (int32_t i = 0; i < MAX_ORDERS && f->Order[i] != 0xFF; i++)
+        if (f->Order[i] < MAX_PATTERNS && f->Patterns[f->Order[i]]) last = i;
+    if (last < 0) return 0;
+    const UINT pattern = f->Order[last];
+    const MODCOMMAND* cells = f->Patterns[pattern];
+    for (UINT row = 0; row < f->PatternSize[pattern]; row++) {
+        bool breaks = false;
+        for (UINT ch = 0; ch < f->m_nChannels; ch++) {
+            const MODCOMMAND& c = cells[row * f->m_nChannels + ch];
+            if (c.command == CMD_POSITIONJUMP) return int32_t(c.param) <= last ? int32_t(c.param) : 0;
+            breaks = breaks || c.command == CMD_PATTERNBREAK;
+        }
+        if (breaks) break;  // the rows below are never played
+    }
+    return 0;
+}
+
 int32_t S_TempoAdapterAgrees() {
     std::vector<uint8_t> song = probeSong(140);
     ModPlugFile* mod = ModPlug_Load(song.data(), int(song.size()));

@@ -1,5 +1,5 @@
-// Audio: what libmodplug's C interface does not offer: setting the module tempo, and where
-// the song stands within its tick and its end.
+// Audio: what libmodplug's C interface does not offer: setting the module tempo, where the song
+// stands within its tick and its end, and where it loops back to.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +14,9 @@ void S_SetModuleTempo(ModPlugFile* mod, int32_t tempo);
 int32_t S_TickFramesLeft(ModPlugFile* mod);
 // 1 once the song has run past its last tick (libmodplug then fades out what still sounds).
 int32_t S_SongRanOut(ModPlugFile* mod);
+// The order position a song goes on from after its end: where its last pattern jumps back to
+// (a position jump), so an intro before it is heard once; 0 for a song that ends without one.
+int32_t S_LoopOrder(ModPlugFile* mod);
 // 1 when the two calls above agree with libmodplug's own view of a module, tried on a probe song.
 int32_t S_TempoAdapterAgrees();
 

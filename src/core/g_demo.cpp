@@ -1,11 +1,17 @@
-// The record of a run: every poll of the input layer as the game got it, with the seed and the
+// The record of a run: the controls of every frame as the game got them, with the seed and the
 // settings that change play, a hash of the game state every 60 frames and the final state line.
-// A replay feeds the polls back through the same path as the devices, so nothing in the game
-// can tell them apart, and checks the hashes as it goes.
+// A replay hands the controls back in place of the devices, so nothing in the game can tell
+// them apart, and checks the hashes as it goes.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/g_game.h"
@@ -19,9 +25,12 @@
 namespace {
 
 constexpr char MAGIC[8] = {'G', 'L', 'U', 'T', 'R', 'E', 'C', 0};
-constexpr uint32_t VERSION = 1;
+constexpr uint32_t VERSION = 2;
 
-enum : uint8_t { TAG_POLL = 'P', TAG_EMPTY_POLL = 'p', TAG_HASH = 'H', TAG_LINE = 'L', TAG_FILES = 'F' };
+// A run of frames with the same controls: its length, then the record's fields.
+enum : uint8_t { TAG_CONTROLS = 'C', TAG_HASH = 'H', TAG_LINE = 'L', TAG_FILES = 'F' };
+constexpr size_t CONTROLS_FIELDS = sizeof(Controls) / sizeof(int32_t);
+static_assert(sizeof(Controls) == CONTROLS_FIELDS * sizeof(int32_t));
 
 // Settings that change play, stored in the header as (id, value) pairs.
 enum : uint32_t {
@@ -31,17 +40,55 @@ enum : uint32_t {
     SET_FRAMES,
     SET_LEVEL,
     SET_TEST,
-    SET_BINDING = 100,  // + the binding's index in `bindings`
+    // The size of the game state the hashes were taken over: a recording made before a field
+    // came or went is checked by its state line alone (renew it to check its frames again).
+    SET_LAYOUT,
+    // The bindings: the options page's set-up compares offered keys with them, and shows them.
+    SET_KEY_BINDING = 100,  // + the binding's row
+    SET_PAD_BINDING = 120,
 };
-int32_t* const bindings[] = {&JUMP_BUTTON, &PAUSE_BUTTON, &START_BUTTON, &SELECT_BUTTON, &LEFT_BUTTON, &RIGHT_BUTTON,
-                             &UP_BUTTON,   &DOWN_BUTTON,  &JUMP_KEY,     &PAUSE_KEY,     &START_KEY,   &SELECT_KEY,
-                             &LEFT_KEY,    &RIGHT_KEY,    &UP_KEY,       &DOWN_KEY};
-constexpr uint32_t BINDINGS = sizeof bindings / sizeof bindings[0];
+int32_t* bindingOf(uint32_t id) {
+    if (id >= SET_KEY_BINDING && id < SET_KEY_BINDING + BINDS) return &keyBinding[id - SET_KEY_BINDING];
+    if (id >= SET_PAD_BINDING && id < SET_PAD_BINDING + BINDS) return &padBinding[id - SET_PAD_BINDING];
+    return nullptr;
+}
+constexpr int32_t STATE_LAYOUT = int32_t(sizeof(GameRecord));
 
 struct Setting {
     uint32_t id;
     int32_t value;
 };
+
+// What each setting may hold: what the command line accepts for it. A binding may hold any
+// number (one that matches no key or button binds nothing), like a binding in glutto.cfg.
+struct SettingRange {
+    uint32_t id;
+    const char* name;
+    int64_t lo, hi;
+};
+constexpr SettingRange SETTING_RANGES[] = {
+    {SET_SEED, "seed", INT32_MIN, INT32_MAX},  // the seed's 32 bits, whatever they are
+    {SET_50HZ, "50 Hz", 0, 1},
+    {SET_UP2JUMP, "up to jump", 0, 1},
+    {SET_FRAMES, "frames", -1, INT32_MAX},     // -1: no limit
+    {SET_LEVEL, "level", 0, PLAY_LEVELS},      // 0: the start-up screens and the menu
+    {SET_TEST, "test mode", 0, 1},
+    {SET_LAYOUT, "layout", 0, INT32_MAX},
+};
+
+// "" when the setting is one a run can have, else what is wrong with it.
+std::string settingFault(const Setting& s) {
+    if (bindingOf(s.id)) return "";
+    for (const SettingRange& r : SETTING_RANGES)
+        if (r.id == s.id) {
+            if (s.value >= r.lo && s.value <= r.hi) return "";
+            return "damaged recording (" + std::string(r.name) + " " + std::to_string(s.value) + " is not from " +
+                   std::to_string(r.lo) + " to " + std::to_string(r.hi) + ")";
+        }
+    return "damaged recording (unknown setting " + std::to_string(s.id) + ")";
+}
+
+constexpr size_t RECORDING_MAX = size_t(256) << 20;  // hours of play: anything larger is no recording
 
 struct Hash {
     int64_t frame;
@@ -50,8 +97,12 @@ struct Hash {
 
 // --- what a replay was read into
 std::vector<Setting> settings;
-std::vector<InputEvent> events;     // all polls' events, one after the other
-std::vector<uint32_t> pollEnds;     // end of each poll in `events`
+struct Run {
+    Controls controls;
+    uint32_t frames;
+};
+std::vector<Run> runs;
+int64_t frames = 0;  // in all the runs
 std::vector<Hash> hashes;
 std::string storedLine;
 // What the recorded run read from the player's files when the game began, and the generator's
@@ -60,12 +111,20 @@ struct FilesRecord {
     bool present = false;
     int32_t saved = 0, skipOption = 0;
     uint64_t rng = 0;
-    std::array<uint8_t, sizeof hiscores> table{};
+    std::array<uint8_t, sizeof(GameRecord::hiscores)> table{};
 } files;
-size_t nextPoll = 0, nextHash = 0;
+// The game recorded it (a script of inputs has only the header and the controls): it must end on
+// its state line.
+bool recordedRun = false;
+size_t nextRun = 0, nextHash = 0;
+uint32_t usedOfRun = 0;
 int64_t divergedAt = -1;
 
 std::FILE* out = nullptr;  // the recording being written
+Run pending{NO_CONTROLS, 0};  // the frames being written that share their controls
+// A replay that records renews its recording beside the target, put in place only when the
+// replay succeeded.
+PendingFile renewed;
 
 void put(const void* p, size_t n) { std::fwrite(p, 1, n, out); }
 void put8(uint8_t v) { put(&v, 1); }
@@ -78,30 +137,34 @@ void put64(uint64_t v) {
     put32(uint32_t(v >> 32));
 }
 
-void recordPoll(const InputEvent* e, int32_t n) {
-    if (n == 0) {
-        put8(TAG_EMPTY_POLL);
-        return;
-    }
-    put8(TAG_POLL);
-    put32(uint32_t(n));
-    for (int32_t i = 0; i < n; ++i) {
-        put8(uint8_t(e[i].type));
-        put32(uint32_t(e[i].a));
-        put32(uint32_t(e[i].b));
-        put32(uint32_t(e[i].c));
-    }
+bool sameControls(const Controls& a, const Controls& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void flushControls() {
+    if (pending.frames == 0) return;
+    put8(TAG_CONTROLS);
+    put32(pending.frames);
+    const int32_t* f = reinterpret_cast<const int32_t*>(&pending.controls);
+    for (size_t i = 0; i < CONTROLS_FIELDS; ++i) put32(uint32_t(f[i]));
+    pending.frames = 0;
+}
+
+void recordControls(const Controls& c) {
+    if (pending.frames > 0 && !sameControls(pending.controls, c)) flushControls();
+    pending.controls = c;
+    pending.frames += 1;
 }
 
 }  // namespace
 
-int32_t G_DemoReplayPoll(InputEvent* dst, int32_t capacity) {
-    if (nextPoll >= pollEnds.size()) return -1;
-    const uint32_t begin = nextPoll ? pollEnds[nextPoll - 1] : 0, end = pollEnds[nextPoll++];
-    const int32_t n = int32_t(end - begin);
-    if (n > capacity) return -1;  // cannot happen: the reader refuses such polls
-    if (n > 0) std::memcpy(dst, events.data() + begin, sizeof(InputEvent) * size_t(n));  // an empty list may have no storage
-    return n;
+int32_t G_DemoReplayControls(Controls* c) {
+    while (nextRun < runs.size() && usedOfRun == runs[nextRun].frames) {
+        ++nextRun;
+        usedOfRun = 0;
+    }
+    if (nextRun >= runs.size()) return 0;
+    *c = runs[nextRun].controls;
+    ++usedOfRun;
+    return 1;
 }
 
 namespace {
@@ -136,12 +199,14 @@ struct Reader {
 
 std::string G_DemoParse(const uint8_t* data, size_t size) {
     settings.clear();
-    events.clear();
-    pollEnds.clear();
+    runs.clear();
+    frames = 0;
     hashes.clear();
     storedLine.clear();
     files = FilesRecord{};
-    nextPoll = nextHash = 0;
+    recordedRun = false;
+    nextRun = nextHash = 0;
+    usedOfRun = 0;
     divergedAt = -1;
     Reader r{data, size};
     char magic[8];
@@ -154,28 +219,33 @@ std::string G_DemoParse(const uint8_t* data, size_t size) {
         uint32_t v;
         if (!r.get32(s.id) || !r.get32(v)) return "damaged recording (settings)";
         s.value = int32_t(v);
+        const std::string fault = settingFault(s);
+        if (!fault.empty()) return fault;
         settings.push_back(s);
     }
     while (r.left) {
         uint8_t tag = 0;
         r.get8(tag);
-        if (tag == TAG_EMPTY_POLL) {
-            pollEnds.push_back(uint32_t(events.size()));
-        } else if (tag == TAG_POLL) {
-            uint32_t n = 0;
-            if (!r.get32(n) || n == 0 || n > uint32_t(MAX_POLL_EVENTS)) return "damaged recording (poll " + std::to_string(pollEnds.size()) + ")";
-            for (uint32_t i = 0; i < n; ++i) {
-                uint8_t type = 0;
-                uint32_t a, b, c;
-                if (!r.get8(type) || !r.get32(a) || !r.get32(b) || !r.get32(c) || type < IE_QUIT || type > IE_LAST)
-                    return "damaged recording (poll " + std::to_string(pollEnds.size()) + ")";
-                events.push_back(InputEvent{type, int32_t(a), int32_t(b), int32_t(c)});
+        if (!storedLine.empty()) return "damaged recording (records after the state line)";
+        if (tag == TAG_CONTROLS) {
+            Run run{};
+            int32_t* f = reinterpret_cast<int32_t*>(&run.controls);
+            bool ok = r.get32(run.frames) && run.frames > 0;
+            for (size_t k = 0; ok && k < CONTROLS_FIELDS; ++k) {
+                uint32_t v = 0;
+                ok = r.get32(v);
+                f[k] = int32_t(v);
             }
-            pollEnds.push_back(uint32_t(events.size()));
+            if (!ok) return "damaged recording (controls after frame " + std::to_string(frames) + ")";
+            runs.push_back(run);
+            frames += run.frames;
         } else if (tag == TAG_HASH) {
             uint32_t frame;
             uint64_t value;
             if (!r.get32(frame) || !r.get64(value)) return "damaged recording (hash)";
+            // the recorder hashes every DEMO_HASH_EVERY frames, right after that frame's controls
+            if (frame != frames || frame != (hashes.size() + 1) * DEMO_HASH_EVERY)
+                return "damaged recording (hash of frame " + std::to_string(frame) + " out of sequence)";
             hashes.push_back(Hash{frame, value});
         } else if (tag == TAG_FILES) {
             uint32_t sv, skip, n;
@@ -187,7 +257,7 @@ std::string G_DemoParse(const uint8_t* data, size_t size) {
             files.present = true;
         } else if (tag == TAG_LINE) {
             uint32_t n = 0;
-            if (!r.get32(n) || n > 1000 || n > r.left) return "damaged recording (state line)";
+            if (!r.get32(n) || n == 0 || n > 1000 || n > r.left) return "damaged recording (state line)";
             storedLine.assign(reinterpret_cast<const char*>(r.p), n);
             r.p += n;
             r.left -= n;
@@ -195,6 +265,12 @@ std::string G_DemoParse(const uint8_t* data, size_t size) {
             return "damaged recording (unknown record " + std::to_string(tag) + ")";
         }
     }
+    recordedRun = files.present || !hashes.empty() || !storedLine.empty();
+    // none of the hashes due may be missing; the last frame of a run that was quit is not run
+    // through, so a run that ends on a multiple of DEMO_HASH_EVERY frames may lack that one
+    const size_t due = size_t(frames) / size_t(DEMO_HASH_EVERY);
+    if (recordedRun && hashes.size() != due && !(frames % DEMO_HASH_EVERY == 0 && hashes.size() + 1 == due))
+        return "damaged recording (hashes missing after frame " + std::to_string(hashes.size() * DEMO_HASH_EVERY) + ")";
     return "";
 }
 
@@ -220,9 +296,9 @@ struct Fnv {
 };
 
 int32_t resultOf() {
-    if (runFinished) return RESULT_FINISHED;
-    if (runGameOver) return RESULT_GAMEOVER;
-    if (gamestate == GS_QUIT) return RESULT_QUIT;
+    if (game.runFinished) return RESULT_FINISHED;
+    if (game.runGameOver) return RESULT_GAMEOVER;
+    if (game.gamestate == GS_QUIT) return RESULT_QUIT;
     return RESULT_END;
 }
 
@@ -230,85 +306,88 @@ int32_t resultOf() {
 
 uint64_t G_StateHash() {
     Fnv f;
-    for (int32_t v : {gamestate, level, paused, workflow, levelTime, lives, score, energyLeft, airLeft, flagInWater, t2go,
-                      pooAction, drawBackground, step, startx, starty, startf, endx, mapLength, pcount, lastKey, escape,
-                      last_right, last_left})
-        f.add32(v);
-    f.add(cheatStruct.word, sizeof cheatStruct.word);
-    const uint64_t rng = M_RandomState();
-    f.add(&rng, sizeof rng);
-    // the fall channel only says which mixer channel a sound got: it depends on the sound
-    // device, not on play
-    Figure hero = player;
-    hero.fallChannel = 0;
-    f.add(&hero, sizeof hero);
-    f.add(aos.data(), sizeof aos);
-    f.add(monst.data(), sizeof monst);
-    f.add(platforms.data(), sizeof(Platform) * size_t(pcount));
-    for (int32_t v : {boss_state, bossCircleIndex, bossEnergy}) f.add32(v);
-    f.add(&bossMonster, sizeof bossMonster);
-    for (int32_t i = 0; mapData && i < mapLength * MAP_ROWS; ++i) f.add32(mapData[2 * i]);
+    // Every fixed-size field of the game state, but the three that the machine rather than play
+    // decides: which mixer channel a sound got, the song's tempo before a power-up, and the
+    // notice of a save that failed.
+    GameRecord r = game;
+    r.player.fallChannel = 0;
+    r.savedTempo = 0;
+    r.notice = {};
+    f.add(&r, sizeof r);
+    for (size_t i = 0; i < game.mapData.size(); i += 2) f.add32(game.mapData[i]);
     return f.h;
 }
 
 std::string G_StateLine() {
     static const char* const results[] = {"end", "quit", "gameover", "finished"};
     char line[160];
-    std::snprintf(line, sizeof line, "frames=%lld level=%d score=%d lives=%d x=%d y=%d result=%s", (long long)gametic,
-                  level, score, lives, player.x, player.y, results[resultOf()]);
+    std::snprintf(line, sizeof line, "frames=%lld level=%d score=%d lives=%d x=%d y=%d result=%s", (long long)game.gametic,
+                  game.level, game.score, game.lives, game.player.x, game.player.y, results[resultOf()]);
     return line;
 }
 
 namespace {
 
-bool recording() { return !recordPath.empty(); }
-bool replaying() { return demoMode == DEMO_REPLAY || demoMode == DEMO_VALIDATE; }
+bool recording() { return !options.recordPath.empty(); }
+
+bool hashesComparable() {
+    int32_t layout = 0;
+    return settingOf(SET_LAYOUT, layout) && layout == STATE_LAYOUT;
+}
+bool replaying() { return options.demoMode == DEMO_REPLAY || options.demoMode == DEMO_VALIDATE; }
 
 int32_t openRecording() {
-    out = std::fopen(recordPath.c_str(), "wb");
-    if (!out) std::printf("glutto: cannot write the recording %s\n", recordPath.c_str());
+    std::string why;
+    if (replaying()) {
+        if (M_BeginFile(renewed, options.recordPath.c_str(), &why)) out = renewed.file;
+    } else {
+        out = std::fopen(options.recordPath.c_str(), "wb");  // written as it goes: a run cut short leaves what it played
+        if (!out) why = std::strerror(errno);
+    }
+    if (!out) std::printf("glutto: cannot write the recording %s: %s\n", options.recordPath.c_str(), why.c_str());
     return out != nullptr;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa{}, sb{};
+    return a == b || (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino);
+}
+
 int32_t readReplay() {
-    int32_t size = 0;
-    uint8_t* data = loadBINFile(demoPath.c_str(), &size);
-    if (!data) {
-        std::printf("glutto: %s: no such recording, or it is empty\n", demoPath.c_str());
-        return 0;
-    }
-    const std::string why = G_DemoParse(data, size_t(size));
-    std::free(data);
+    const FileRead r = M_ReadFile(options.demoPath.c_str(), RECORDING_MAX);
+    std::string why;
+    if (r.status == READ_MISSING || (r.status == READ_OK && r.bytes.empty())) why = "no such recording, or it is empty";
+    else if (r.status != READ_OK) why = std::string("not a recording: ") + M_ReadWhy(r);
+    else if (r.more) why = "larger than any recording";
+    else why = G_DemoParse(r.bytes.data(), r.bytes.size());
     if (!why.empty()) {
-        std::printf("glutto: %s: %s\n", demoPath.c_str(), why.c_str());
+        std::printf("glutto: %s: %s\n", options.demoPath.c_str(), why.c_str());
         return 0;
     }
-    int32_t v;
-    if (settingOf(SET_SEED, v)) fixedSeed = uint32_t(v);
-    if (settingOf(SET_50HZ, v)) set50HZMode = v;
-    if (settingOf(SET_FRAMES, v)) quitAfterFrames = v;
-    if (settingOf(SET_LEVEL, v)) startLevel = v;
-    if (settingOf(SET_TEST, v)) testMode = v;
-    inputTap.replay = G_DemoReplayPoll;
-    filesFrozen = 1;  // a replay leaves the player's settings, hiscores and saved game alone
+    G_DemoTakeSettings();
+    inputTap.replay = G_DemoReplayControls;
+    filesFrozen = 1;  // a replay leaves the game.player's settings, game.hiscores and saved game alone
     return 1;
 }
 
 void writeHeader() {
     const Setting header[] = {
-        {SET_SEED, int32_t(fixedSeed)}, {SET_50HZ, set50HZMode}, {SET_UP2JUMP, cfgUp2Jump},
-        {SET_FRAMES, int32_t(quitAfterFrames)}, {SET_LEVEL, startLevel}, {SET_TEST, testMode},
+        {SET_SEED, int32_t(options.fixedSeed)}, {SET_50HZ, set50HZMode}, {SET_UP2JUMP, cfgUp2Jump},
+        {SET_FRAMES, int32_t(std::min<int64_t>(options.quitAfterFrames, INT32_MAX))}, {SET_LEVEL, options.startLevel}, {SET_TEST, options.testMode},
+        {SET_LAYOUT, STATE_LAYOUT},
     };
     put(MAGIC, 8);
     put32(VERSION);
-    put32(uint32_t(std::size(header) + BINDINGS));
+    put32(uint32_t(std::size(header) + 2 * BINDS));
     for (const Setting& s : header) {
         put32(s.id);
         put32(uint32_t(s.value));
     }
-    for (uint32_t i = 0; i < BINDINGS; ++i) {
-        put32(SET_BINDING + i);
-        put32(uint32_t(*bindings[i]));
+    for (uint32_t i = 0; i < uint32_t(BINDS); ++i) {
+        put32(SET_KEY_BINDING + i);
+        put32(uint32_t(keyBinding[i]));
+        put32(SET_PAD_BINDING + i);
+        put32(uint32_t(padBinding[i]));
     }
 }
 
@@ -317,20 +396,35 @@ void writeHeader() {
 // A replay that records as well writes what it plays into a recording of its own: a script of
 // inputs alone (no hashes, no state line) becomes a whole recording that way.
 int32_t G_DemoStart() {
+    if (replaying() && recording() && sameFile(options.demoPath, options.recordPath)) {
+        std::printf("glutto: %s: a recording cannot be played and written at once; name another file to write\n",
+                    options.recordPath.c_str());
+        return 0;
+    }
     if (replaying() && !readReplay()) return 0;
     return !recording() || openRecording();
+}
+
+void G_DemoTakeSettings() {
+    int32_t v;
+    if (settingOf(SET_SEED, v)) options.fixedSeed = uint32_t(v);
+    if (settingOf(SET_50HZ, v)) set50HZMode = v;
+    if (settingOf(SET_FRAMES, v)) options.quitAfterFrames = v;
+    if (settingOf(SET_LEVEL, v)) options.startLevel = v;
+    if (settingOf(SET_TEST, v)) options.testMode = v;
 }
 
 void G_DemoSettings() {
     if (replaying()) {
         int32_t v;
         if (settingOf(SET_UP2JUMP, v)) cfgUp2Jump = v;
-        for (uint32_t i = 0; i < BINDINGS; ++i)
-            if (settingOf(SET_BINDING + i, v)) *bindings[i] = v;
+        for (const Setting& s : settings)
+            if (int32_t* b = bindingOf(s.id)) *b = s.value;
     }
     if (recording()) {
         writeHeader();
-        inputTap.record = recordPoll;
+        pending.frames = 0;
+        inputTap.record = recordControls;
     }
 }
 
@@ -338,48 +432,52 @@ void G_DemoSettings() {
 // script of inputs) stores what this run read, so the new recording plays the same in any
 // working folder, whatever hiscore or saved game lies there.
 void G_DemoFiles() {
-    if (demoMode == DEMO_NONE) return;
+    if (options.demoMode == DEMO_NONE) return;
     if (replaying() && files.present) {
-        saved = files.saved;
-        cheatStruct.word[CHEAT_SKIP_OPTION] = files.skipOption;
+        game.saved = files.saved;
+        game.cheatStruct.word[CHEAT_SKIP_OPTION] = files.skipOption;
         M_SetRandomState(files.rng);
-        std::memcpy(&hiscores, files.table.data(), sizeof hiscores);
+        std::memcpy(&game.hiscores, files.table.data(), sizeof game.hiscores);
     }
     if (!recording()) return;
     put8(TAG_FILES);
-    put32(uint32_t(saved));
-    put32(uint32_t(cheatStruct.word[CHEAT_SKIP_OPTION]));
+    put32(uint32_t(game.saved));
+    put32(uint32_t(game.cheatStruct.word[CHEAT_SKIP_OPTION]));
     put64(M_RandomState());
-    put32(uint32_t(sizeof hiscores));
-    put(&hiscores, sizeof hiscores);
+    put32(uint32_t(sizeof game.hiscores));
+    put(&game.hiscores, sizeof game.hiscores);
 }
 
-int32_t G_WriteScript(const char* path, const std::vector<std::vector<InputEvent>>& polls) {
+int32_t G_WriteScript(const char* path, const std::vector<Controls>& script) {
     out = std::fopen(path, "wb");
     if (!out) return 0;
     writeHeader();
-    for (const auto& p : polls) recordPoll(p.data(), int32_t(p.size()));
+    pending.frames = 0;
+    for (const Controls& c : script) recordControls(c);
+    flushControls();
     const bool ok = std::fclose(out) == 0;
     out = nullptr;
     return ok;
 }
 
 void G_DemoFrame() {
-    if ((!recording() && !replaying()) || gametic % DEMO_HASH_EVERY) return;
+    if ((!recording() && !replaying()) || game.gametic % DEMO_HASH_EVERY) return;
     const uint64_t h = G_StateHash();
     if (recording()) {
+        flushControls();  // a run of controls never reaches past a hash
         put8(TAG_HASH);
-        put32(uint32_t(gametic));
+        put32(uint32_t(game.gametic));
         put64(h);
         std::fflush(out);
     }
-    if (!replaying() || divergedAt >= 0) return;
-    while (nextHash < hashes.size() && hashes[nextHash].frame < gametic) ++nextHash;
-    if (nextHash < hashes.size() && hashes[nextHash].frame == gametic && hashes[nextHash].value != h) {
-        divergedAt = gametic;
+    if (!replaying() || divergedAt >= 0 || !hashesComparable()) return;
+    // the reader saw to it that the hashes stand one every DEMO_HASH_EVERY frames, in order
+    if (nextHash >= hashes.size() || hashes[nextHash].frame != game.gametic) return;
+    if (hashes[nextHash++].value != h) {
+        divergedAt = game.gametic;
         // nothing after a divergence can be compared; a replay that records goes on, since it is
         // renewing the recording for the game as it plays now
-        if (!recording()) gamestate = GS_QUIT;
+        if (!recording()) game.gamestate = GS_QUIT;
     }
 }
 
@@ -389,22 +487,40 @@ int32_t G_DemoFinish() {
     int32_t status = 0;
     if (replaying()) {
         inputTap.replay = nullptr;
+        if (!hashes.empty() && !hashesComparable())
+            std::fprintf(stderr, "glutto: %s holds hashes of another layout of the game state: only its state line is compared\n",
+                         options.demoPath.c_str());
         // a script of inputs stores no line: there is nothing to compare it with
-        if (divergedAt < 0 && !storedLine.empty() && line != storedLine) divergedAt = gametic;
+        if (divergedAt < 0 && !storedLine.empty() && line != storedLine) divergedAt = game.gametic;
         if (divergedAt >= 0) {
             std::printf("replay diverged at frame %lld\n", (long long)divergedAt);
+            status = 1;
+        } else if (recordedRun && storedLine.empty()) {
+            // what a run cut short by a crash or a kill leaves behind
+            std::printf("recording ends at frame %lld without its final state\n", (long long)game.gametic);
             status = 1;
         }
     }
     if (recording()) {
+        flushControls();
         put8(TAG_LINE);
         put32(uint32_t(line.size()));
         put(line.data(), line.size());
-        const bool ok = std::fclose(out) == 0;
-        out = nullptr;
         inputTap.record = nullptr;
-        if (!ok) {
-            std::printf("glutto: the recording %s could not be written whole\n", recordPath.c_str());
+        std::FILE* written = std::exchange(out, nullptr);
+        std::string why;
+        if (renewed.file) {
+            // a renewed recording takes the place of the file named only when the replay succeeded
+            if (status != 0) {
+                M_AbandonFile(renewed);
+                std::printf("glutto: %s was not written: the replay of %s did not succeed\n", options.recordPath.c_str(),
+                            options.demoPath.c_str());
+            } else if (!M_CommitFile(renewed, &why)) {
+                std::printf("glutto: the recording %s could not be written: %s\n", options.recordPath.c_str(), why.c_str());
+                status = 1;
+            }
+        } else if (std::fclose(written) != 0) {
+            std::printf("glutto: the recording %s could not be written whole\n", options.recordPath.c_str());
             status = 1;
         }
     }

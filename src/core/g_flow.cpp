@@ -21,222 +21,180 @@
 
 namespace {
 
-constexpr int32_t LAST_LEVEL = 34;
-constexpr int32_t SONG_MENU = 0;
+// The screens the flow runs, by their number in the game state.
+constexpr const ScreenDef* FLOW_SCREENS[FLOW_SCREEN_COUNT] = {&tallyScreen, &nameEntryScreen, &introScreen};
 
-int32_t restartMusic = 1;  // the next level start loads and fades in its song
-const ScreenDef* runningScreen = nullptr;
-void (*afterScreen)() = nullptr;
-void (*afterRelease)() = nullptr;
-char scoreLine[48];
+void runStep(int32_t step);
 
-// --- helpers for the steps
-
-void newGameCounters() {
-    lives = cheatStruct.word[CHEAT_SIX_LIVES] ? 6 : 3;
-    score = 0;
-}
-
-// Back to the title menu with a fresh game.
-void toMenu() {
-    newGameCounters();
-    level = 0;
-    workflow = MENU_TITLE;
-    resetScroller();
-    messageString[0] = 0;
-    pooAction = 0;
-    t2go = 0;
-}
-
-// Runs a screen as the loop's state; `then` goes on when it ends.
-void runScreen(const ScreenDef* s, void (*then)()) {
-    runningScreen = s;
-    afterScreen = then;
-    gamestate = GS_SCREEN;
-    lastKeyTyped = 0;
-    s->init();
+// Runs a screen as the loop's state; the step `then` goes on when it ends.
+void runScreen(int32_t screen, int32_t then) {
+    game.flowScreen = screen;
+    game.afterScreen = then;
+    game.gamestate = GS_SCREEN;
+    game.lastKeyTyped = 0;
+    FLOW_SCREENS[screen]->init();
     initFPS();
-    drawThisFrame = 0;
+    game.drawThisFrame = 0;
 }
 
 // Waits while the latest poll reports a released confirmation, so the press that ended one step
 // cannot act on the next.
-void afterConfirmRelease(void (*then)()) {
+void afterConfirmRelease(int32_t then) {
     if (!isSpace()) {
-        then();
+        runStep(then);
         return;
     }
-    afterRelease = then;
-    gamestate = GS_WAIT_RELEASE;
-    drawThisFrame = 0;
+    game.afterRelease = then;
+    game.gamestate = GS_WAIT_RELEASE;
+    game.drawThisFrame = 0;
 }
 
-void beginLevel();
+// The next start is of a new level or a new game: its own song, no checkpoint.
+void freshStartAhead() {
+    game.restartMusic = 1;
+    resetStart();
+}
 
 // The end of every pass: a new song is wanted for the next start, the confirmation let go.
 void endOfPass() {
-    if (restartMusic) {
+    if (game.restartMusic) {
         stopMusic(music);
         music = nullptr;
     }
-    afterConfirmRelease([] {
-        if (escape) gamestate = GS_QUIT;
-        else beginLevel();
-    });
+    afterConfirmRelease(STEP_START_LEVEL);
 }
 
-int32_t songOf(int32_t lvl) { return lvl < 1 ? SONG_MENU : (lvl - 1) / 4 + 1; }
+int32_t songOf(int32_t lvl) { return lvl < 1 ? MUSIC_MENU : (lvl - 1) / 4 + 1; }
 
 void startMusic() {
-    if (restartMusic) {
-        savedTempo = 0;
-        music = loadMusic(songOf(level));
+    if (game.restartMusic) {
+        game.savedTempo = 0;
+        music = loadMusic(songOf(game.level));
         MP_FadeInMusic(music, -1, 300);
-        restartMusic = 0;
-    } else if (savedTempo) {
-        MP_SetTempo(music, savedTempo);  // a restart ends any power-up speed
+        game.restartMusic = 0;
+    } else if (game.savedTempo) {
+        MP_SetTempo(music, game.savedTempo);  // a restart ends any power-up speed
     }
 }
 
 void beginLevel() {
-    energyLeft = ENERGY_FULL;
-    fillRect(screen, 0, 0, 320, 240, BLACK);
-    drawBackground = 1;
+    game.energyLeft = ENERGY_FULL;
+    fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
+    game.drawBackground = 1;
     killMonsters();
     boss_Init();
-    if (level == BOSS_LEVEL) bossSetState(BOSS_WAITING);
-    loadLevel(level < 0 ? nullptr : levelNames[size_t(level)]);
-    setBackground(level);
-    if (level == 0) killFigure(&player, CAUSE_REMOVE);  // the menu level has no hero
-    else placeFigure(&player, startx, groundBelow(startx, starty));
-    airLeft = AIR_FULL;
+    if (game.level == BOSS_LEVEL) bossSetState(BOSS_WAITING);
+    loadLevel(game.level < 0 ? nullptr : levelNames[size_t(game.level)]);
+    setBackground(game.level);
+    if (game.level == 0) killFigure(&game.player, CAUSE_REMOVE);  // the menu level has no hero
+    else placeFigure(&game.player, game.startx, groundBelow(game.startx, game.starty));
+    game.airLeft = AIR_FULL;
     startMusic();
-    paused = 0;
+    game.paused = 0;
     initFPS();
-    levelTime = 0;
-    gamestate = GS_LEVEL;
-    drawThisFrame = 0;
+    game.levelTime = 0;
+    game.gamestate = GS_LEVEL;
+    game.drawThisFrame = 0;
 }
 
 // --- the ending, after the last level
 
 void afterEndingEntry() {
-    toMenu();
-    if (hsRank >= 0) workflow = MENU_SHOW_HISCORES;
-    setStart(16, 100, 0);
+    toTitle();
+    if (game.hsRank >= 0) game.workflow = MENU_SHOW_HISCORES;
+    resetStart();
     endOfPass();
 }
 
 void beginEnding() {
     initFPS();
-    lastKeySym = 0;
-    lastMouse = 0;
-    lastJButton = -1;
-    gamestate = GS_ENDING;
+    game.lastKeySym = 0;
+    game.lastMouse = 0;
+    game.lastJButton = -1;
+    game.gamestate = GS_ENDING;
 }
 
 void endingTicker() {
     checkKey();
-    if (!lastKeySym && !lastMouse && lastJButton < 1) return;
-    escape = 0;
-    done = 0;
-    lastKeySym = 0;
-    lastMouse = 0;
-    lastJButton = -1;
-    nameEntryHero = &player;
-    runScreen(&nameEntryScreen, afterEndingEntry);
+    if (!game.lastKeySym && !game.lastMouse && game.lastJButton < 1) return;
+    game.escape = 0;
+    game.done = 0;
+    game.lastKeySym = 0;
+    game.lastMouse = 0;
+    game.lastJButton = -1;
+    runScreen(FLOW_NAME_ENTRY, STEP_AFTER_ENDING_ENTRY);
 }
 
 void endingDrawer() {
-    fillRect(screen, 0, 0, 320, 240, BLACK);
+    fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
     blitImage(storyC, 0, 0, screen);
     drawTextCenterAt(screen, message(MSG_BON_APPETIT), 212, fontbig);
 }
 
 // --- a won level
 
-void afterTally();
-
 void levelWon() {
-    if (level == startLevel && level > 0) runFinished = 1;
-    tallyHero = &player;
-    runScreen(&tallyScreen, afterTally);
+    if (game.level == options.startLevel && game.level > 0) game.runFinished = 1;
+    runScreen(FLOW_TALLY, STEP_AFTER_TALLY);
 }
 
 // From the tally on (and straight here for "CONTINUE"): the next level.
 void nextLevel() {
-    level += 1;
-    restartMusic = 1;
-    if (level > LAST_LEVEL) {
+    game.level += 1;
+    game.restartMusic = 1;
+    if (game.level > PLAY_LEVELS) {
         beginEnding();
         return;
     }
-    setStart(16, 100, 0);  // a new level clears the checkpoint
-    if (level == 1) {
-        runScreen(&introScreen, [] {
-            if (level == 0) restartMusic = 1;  // Escape in the story: back to the title
-            endOfPass();
-        });
+    resetStart();  // a new level clears the checkpoint
+    if (game.level == 1) {
+        runScreen(FLOW_STORY, STEP_AFTER_STORY);
         return;
     }
     saveGame();
     endOfPass();
 }
 
-void afterTally() {
-    skipLevel = 0;
-    nextLevel();
-}
-
 // --- a lost life, and the end of a game
 
-int32_t gameOverTime = 0;
-
 void afterContinue(bool yes) {
-    newGameCounters();
-    escape = 0;
-    done = 0;
-    workflow = MENU_TITLE;
-    resetScroller();
-    messageString[0] = 0;
-    pooAction = 0;
-    t2go = 0;
-    if (!yes) {
-        level = 0;
-        if (hsRank >= 0) workflow = MENU_SHOW_HISCORES;
-    }
-    restartMusic = 1;
-    setStart(16, 100, 0);
+    const int32_t lvl = game.level;
+    toTitle();
+    game.escape = 0;
+    game.done = 0;
+    if (yes) game.level = lvl;  // the same level again, with a fresh score
+    else if (game.hsRank >= 0) game.workflow = MENU_SHOW_HISCORES;
+    freshStartAhead();
     endOfPass();
 }
 
 void beginContinuePrompt() {
     initFPS();
-    lastMouse = 0;
-    gamestate = GS_CONTINUE;
+    game.lastMouse = 0;
+    game.gamestate = GS_CONTINUE;
 }
 
 // The level keeps moving behind game over and the continue prompt.
 void backdropTick() {
     updateAnims();
-    updateMonsters(&player);
+    updateMonsters(&game.player);
     sceneTick();
-    gameOverTime += 1;
+    game.gameOverTime += 1;
 }
 
 void continueTicker() {
-    checkKey(level, 0);
-    if (lastMouse) {
-        lastKeyTyped = lastmx < 160 ? CTRL_LEFT : CTRL_RIGHT;
-        lastMouse = 0;
+    checkKey(game.level, 0);
+    if (game.lastMouse) {
+        game.lastKeyTyped = game.lastmx < 160 ? CTRL_LEFT : CTRL_RIGHT;
+        game.lastMouse = 0;
     }
-    const int32_t answer = lastKeyTyped;
+    const int32_t answer = game.lastKeyTyped;
     backdropTick();
     if (answer == CTRL_LEFT || answer == CTRL_RIGHT) afterContinue(answer == CTRL_LEFT);
 }
 
 void continueDrawer() {
-    drawScreen(gameOverTime - 1, &player);
+    drawScreen(game.gameOverTime - 1, &game.player);
     drawTextCenterAt(screen, message(MSG_CONTINUE_QUESTION), 96, fontbig);
     drawTextCenterAt(screen, message(MSG_CONTINUE_CHOICE), 144, font);
     blitImage(continueyes, 16, 96, screen);
@@ -244,47 +202,38 @@ void continueDrawer() {
 }
 
 void gameOverTicker() {
-    checkKey(level, 0);
-    const bool over = isSpace() || lastMouse;
+    checkKey(game.level, 0);
+    const bool over = isSpace() || game.lastMouse;
     backdropTick();
     if (!over) return;
-    afterConfirmRelease([] {
-        messageString[0] = 0;
-        pooAction = 0;
-        nameEntryHero = &player;
-        runScreen(&nameEntryScreen, beginContinuePrompt);
-    });
+    afterConfirmRelease(STEP_NAME_ENTRY);
 }
 
 void gameOverDrawer() {
-    drawScreen(gameOverTime - 1, &player);
+    drawScreen(game.gameOverTime - 1, &game.player);
     drawTextCenterAt(screen, message(MSG_GAME_OVER), 64, fontbig);
+    char scoreLine[48];
+    std::snprintf(scoreLine, sizeof scoreLine, "%s: %d", message(MSG_SCORE), game.score);
     drawTextCenterAt(screen, scoreLine, 168, fontbig);
-    if (gameOverTime & 32) return;  // the cause of the last death blinks
-    if (messageString[0]) drawTextCenterAt(screen, messageString, 116, fontbig);
-    else if (pooAction && pooAccident)
-        blitImage(pooAccident, (320 - pooAccident->w) / 2, (240 - pooAccident->h) / 2, screen);
+    if (game.gameOverTime & 32) return;  // the cause of the last death blinks
+    if (game.messageString[0]) drawTextCenterAt(screen, game.messageString, 116, fontbig);
+    else if (game.pooAction && pooAccident)
+        blitImage(pooAccident, (SCREEN_WIDTH - pooAccident->w) / 2, (SCREEN_HEIGHT - pooAccident->h) / 2, screen);
 }
 
 void gameOver() {
-    runGameOver = 1;
+    game.runGameOver = 1;
     stopMusic(music);
-    music = loadMusic(SONG_MENU);
+    music = loadMusic(MUSIC_MENU);
     MP_PlayMusic(music, -1);
-    afterConfirmRelease([] {
-        std::snprintf(scoreLine, sizeof scoreLine, "%s: %d", message(MSG_SCORE), score);
-        initFPS();
-        lastMouse = 0;
-        gameOverTime = levelTime;
-        gamestate = GS_GAMEOVER;
-    });
+    afterConfirmRelease(STEP_GAME_OVER);
 }
 
 void lifeLost() {
-    lives -= 1;
-    if (lives > 0) {
-        messageString[0] = 0;
-        pooAction = 0;
+    game.lives -= 1;
+    if (game.lives > 0) {
+        game.messageString[0] = 0;
+        game.pooAction = 0;
         endOfPass();  // the same level again; its music goes on
         return;
     }
@@ -293,123 +242,154 @@ void lifeLost() {
 
 // Leaving a game from the pause menu: back to the menu, no hiscore.
 void gameLeft() {
-    if (level <= 0) {
-        gamestate = GS_QUIT;  // Escape on the menu ends the program
+    if (game.level <= 0) {
+        game.gamestate = GS_QUIT;  // Escape on the menu ends the program
         return;
     }
-    hsRank = -1;
-    toMenu();
-    restartMusic = 1;
-    setStart(16, 100, 0);
-    escape = 0;
-    done = 0;
+    game.hsRank = -1;
+    toTitle();
+    freshStartAhead();
+    game.escape = 0;
+    game.done = 0;
     endOfPass();
+}
+
+// A level's frames are over: won, a life lost, or the game left.
+void levelOver() {
+    game.drawThisFrame = 0;
+    if (game.escape) gameLeft();
+    else if (haveMadeit(&game.player)) levelWon();
+    else lifeLost();
+}
+
+// The menu chose NEW GAME, CONTINUE or EXIT.
+void menuChoice() {
+    game.drawThisFrame = 0;
+    if (game.workflow == MENU_EXIT) {
+        game.escape = 1;
+        game.gamestate = GS_QUIT;
+        return;
+    }
+    if (game.workflow == MENU_CONTINUE) {
+        game.level = game.saved;
+        nextLevel();
+        return;
+    }
+    game.level = 1;
+    freshStartAhead();
+    runScreen(FLOW_STORY, STEP_AFTER_STORY);
+}
+
+// The step a screen or a wait for a release goes on with.
+void runStep(int32_t step) {
+    switch (step) {
+    case STEP_START_LEVEL:
+        if (game.escape) game.gamestate = GS_QUIT;
+        else beginLevel();
+        break;
+    case STEP_AFTER_STORY:
+        if (game.level == 0) game.restartMusic = 1;  // Escape in the story: back to the title
+        endOfPass();
+        break;
+    case STEP_AFTER_TALLY:
+        game.skipLevel = 0;
+        nextLevel();
+        break;
+    case STEP_AFTER_ENDING_ENTRY: afterEndingEntry(); break;
+    case STEP_GAME_OVER:
+        initFPS();
+        game.lastMouse = 0;
+        game.gameOverTime = game.levelTime;
+        game.gamestate = GS_GAMEOVER;
+        break;
+    case STEP_NAME_ENTRY:
+        game.messageString[0] = 0;
+        game.pooAction = 0;
+        runScreen(FLOW_NAME_ENTRY, STEP_CONTINUE_PROMPT);
+        break;
+    case STEP_CONTINUE_PROMPT: beginContinuePrompt(); break;
+    default: break;
+    }
+}
+
+void takeGameAction() {
+    const int32_t action = game.gameaction;
+    game.gameaction = GA_NOTHING;
+    if (action == GA_LEVEL_OVER) levelOver();
+    else if (action == GA_MENU_CHOICE) menuChoice();
 }
 
 }  // namespace
 
 void initStuff() {
-    jump = left = right = up = crawl = escape = space = 0;
+    game.jump = game.left = game.right = game.up = game.crawl = game.escape = game.space = 0;
     freeLevel();
-    paused = 0;
-    step = 0;
-    std::memset(&cheatStruct, 0, sizeof cheatStruct);
+    game.paused = 0;
+    game.step = 0;
+    std::memset(&game.cheatStruct, 0, sizeof game.cheatStruct);
     clearAnims();
     killMonsters();
-    score = 0;
-    level = 0;
-    lives = 3;
-    workflow = 0;
-    resetScroller();
-    hsRank = -1;
-    messageString[0] = 0;
-    pooAction = 0;
-    t2go = 0;
+    toTitle();
+    game.hsRank = -1;
     loadHiscores();
     loadSFX();
-    saved = 0;
+    game.saved = 0;
 }
 
 void run(int32_t test) {
-    player = Figure{};
-    restartMusic = 1;
+    game.player = Figure{};
+    game.restartMusic = 1;
     initStuff();
-    if (!test) saved = loadGame();
-    else level = -1;
+    if (!test) game.saved = loadGame();
+    else game.level = -1;
     G_DemoFiles();  // a replay puts back what the recorded run read from its files
-    if (startLevel) {
-        level = startLevel;
-        newGameCounters();
+    if (options.startLevel) {
+        game.level = options.startLevel;
+        newGame();
     }
-    setStart(16, 100, 0);
-    if (escape) {
-        gamestate = GS_QUIT;
+    resetStart();
+    if (game.escape) {
+        game.gamestate = GS_QUIT;
         return;
     }
     beginLevel();
-}
-
-void G_LevelOver() {
-    drawThisFrame = 0;
-    if (escape) gameLeft();
-    else if (haveMadeit(&player)) levelWon();
-    else lifeLost();
-}
-
-void G_MenuChoice() {
-    drawThisFrame = 0;
-    if (workflow == MENU_EXIT) {
-        escape = 1;
-        gamestate = GS_QUIT;
-        return;
-    }
-    if (workflow == MENU_CONTINUE) {
-        level = saved;
-        nextLevel();
-        return;
-    }
-    level = 1;
-    restartMusic = 1;
-    runScreen(&introScreen, [] {
-        if (level == 0) restartMusic = 1;
-        setStart(16, 100, 0);
-        endOfPass();
-    });
 }
 
 // A new game straight at a level, from where a game may begin anew: the menu, game over, the
 // continue prompt and the ending. Anything else (a request in the middle of play or of a
 // screen) is no place for it.
 int32_t G_NewGameAt(int32_t lvl) {
-    const bool place = (gamestate == GS_LEVEL && level == 0) || gamestate == GS_GAMEOVER ||
-                       gamestate == GS_CONTINUE || gamestate == GS_ENDING;
-    if (!place || lvl < 1 || lvl > LAST_LEVEL || !levelAvailable(lvl)) return 0;
-    toMenu();
-    level = lvl;
-    paused = 0;
-    escape = done = 0;
-    hsRank = -1;
-    restartMusic = 1;
-    setStart(16, 100, 0);
-    drawThisFrame = 0;
+    const bool place = (game.gamestate == GS_LEVEL && game.level == 0) || game.gamestate == GS_GAMEOVER ||
+                       game.gamestate == GS_CONTINUE || game.gamestate == GS_ENDING;
+    if (!place || lvl < 1 || lvl > PLAY_LEVELS || !levelAvailable(lvl)) return 0;
+    toTitle();
+    game.level = lvl;
+    game.paused = 0;
+    game.escape = game.done = 0;
+    game.hsRank = -1;
+    freshStartAhead();
+    game.drawThisFrame = 0;
     endOfPass();
     return 1;
 }
 
 void G_FlowTicker() {
-    switch (gamestate) {
-    case GS_LEVEL: G_PlayTicker(); break;
+    switch (game.gamestate) {
+    case GS_LEVEL:
+        G_PlayTicker();
+        takeGameAction();
+        break;
     case GS_SCREEN:
-        if (runningScreen->update()) {
-            runningScreen->shutdown();
-            drawThisFrame = 0;
-            afterScreen();
+        if (FLOW_SCREENS[game.flowScreen]->update()) {
+            FLOW_SCREENS[game.flowScreen]->shutdown();
+            game.drawThisFrame = 0;
+            runStep(game.afterScreen);
         }
         break;
     case GS_WAIT_RELEASE:
         checkKey();
-        drawThisFrame = 0;
-        if (!isSpace()) afterRelease();
+        game.drawThisFrame = 0;
+        if (!isSpace()) runStep(game.afterRelease);
         break;
     case GS_GAMEOVER: gameOverTicker(); break;
     case GS_CONTINUE: continueTicker(); break;
@@ -419,9 +399,9 @@ void G_FlowTicker() {
 }
 
 void G_FlowDrawer() {
-    switch (gamestate) {
+    switch (game.gamestate) {
     case GS_LEVEL: G_PlayDrawer(); break;
-    case GS_SCREEN: runningScreen->render(screen); break;
+    case GS_SCREEN: FLOW_SCREENS[game.flowScreen]->render(screen); break;
     case GS_GAMEOVER: gameOverDrawer(); break;
     case GS_CONTINUE: continueDrawer(); break;
     case GS_ENDING: endingDrawer(); break;

@@ -11,22 +11,26 @@
 
 struct SDL_Surface;
 
-inline int32_t gameScreen = 1;     // where the start-up screens begin in test mode
-inline int32_t currentScreen = 0;  // the start-up screen being run
-inline int32_t skipFrame = 0;
-inline int32_t testMode = 0;
-
-// Options for testing and review, not in the "-h" text.
-inline int64_t fixedSeed = -1;        // "-seed N": the generator's seed instead of the clock
-inline int64_t quitAfterFrames = -1;  // "-frames N": quit after N frames
-inline int32_t unpaced = 0;           // "-nopace": no frame pacing
-inline int32_t windowless = 0;        // draw every frame but show none (tests of whole runs)
-inline int32_t startLevel = 0;        // "-level N": a new game straight at level N
-inline int64_t monkeyFrames = 0;      // "-monkey N": random play for N frames, headless; 0 for none
 enum : int32_t { DEMO_NONE = 0, DEMO_RECORD, DEMO_REPLAY, DEMO_VALIDATE };
-inline int32_t demoMode = DEMO_NONE;  // where input comes from: DEMO_RECORD means the devices, recorded
-inline std::string demoPath;          // the recording played back
-inline std::string recordPath;        // the recording written, also while one is played back
+
+// How this run of the program was asked to go: the command line's options, a recording's
+// settings, a tool's wishes. Fixed once the run has begun.
+struct RunOptions {
+    int32_t testMode = 0;          // "-t": the test level, no logo screen
+    int32_t gameScreen = 1;        // where the start-up screens begin in test mode
+    int32_t skipFrame = 0;         // draw nothing (a tool that searches a level)
+    // for testing and review, not in the "-h" text
+    int64_t fixedSeed = -1;        // "-seed N": the generator's seed instead of the clock
+    int64_t quitAfterFrames = -1;  // "-frames N": quit after N frames
+    int32_t unpaced = 0;           // "-nopace": no frame pacing
+    int32_t windowless = 0;        // draw every frame but show none (tests of whole runs)
+    int32_t startLevel = 0;        // "-level N": a new game straight at level N
+    int64_t monkeyFrames = 0;      // "-monkey N": random play for N frames, headless; 0 for none
+    int32_t demoMode = DEMO_NONE;  // where input comes from: DEMO_RECORD means the devices, recorded
+    std::string demoPath;          // the recording played back
+    std::string recordPath;        // the recording written, also while one is played back
+};
+inline RunOptions options;
 constexpr int64_t DEMO_HASH_EVERY = 60;  // frames between two state hashes of a recording
 
 // What the one frame loop runs: each state has a ticker and a drawer.
@@ -41,20 +45,10 @@ enum : int32_t {
     GS_ENDING,        // after the last level
     GS_QUIT,
 };
-inline int32_t gamestate = GS_SCREENS;
-inline int64_t gametic = 0;        // frames run since start-up
-inline int32_t drawThisFrame = 1;  // 0 when the frame's update left nothing new to show
 
 // How a recorded or replayed run ended, for its state line.
 enum : int32_t { RESULT_END = 0, RESULT_QUIT, RESULT_GAMEOVER, RESULT_FINISHED };
-inline int32_t runFinished = 0;  // the level the run started in was won and tallied
-inline int32_t runGameOver = 0;
 
-// The hero: one record for the whole run, passed by address to every actor routine.
-inline Figure player{};
-inline int32_t levelTime = 0;   // frames since the level (re)started
-constexpr int32_t OPENING_FRAMES = 81;  // a level's first frames: it shows, nothing moves, input is ignored
-inline int32_t savedTempo = 0;  // the song's tempo before a power-up sped it up, 0 for none
 
 // The start-up screens in order, ended by a record whose name is null.
 extern const ScreenDef screens[];
@@ -62,6 +56,9 @@ inline const ScreenDef* screenTable = screens;
 
 // Finds the data and, for an installed game, moves the player's files to the player's data folder.
 void getConfigFolder();
+// The player's files go to folder; null (it could not be made, for `why`) keeps none of them,
+// said once on standard error.
+void G_UsePlayerFolder(const char* folder, const char* why);
 // Which of the three folders holds the archives, in that order of preference.
 enum : int32_t { DATA_WORKING = 0, DATA_BESIDE, DATA_INSTALLED };
 int32_t G_FindData(const char* working, const char* beside, const char* installed);
@@ -89,10 +86,26 @@ void G_Drawer();
 void G_StartScreens();
 
 // --- the game flow
+// What play asks of the flow; the flow takes it right after play's tick, in the same frame.
+enum : int32_t {
+    GA_NOTHING = 0,
+    GA_LEVEL_OVER,   // a level's frames are over: won, a life lost, or the game left
+    GA_MENU_CHOICE,  // the menu chose NEW GAME, CONTINUE or EXIT
+};
+// The screens the flow runs, and the steps it goes on with after a screen or a wait.
+enum : int32_t { FLOW_TALLY = 0, FLOW_NAME_ENTRY, FLOW_STORY, FLOW_SCREEN_COUNT };
+enum : int32_t {
+    STEP_NONE = 0,
+    STEP_START_LEVEL,         // the level begins, or the program ends when it was left
+    STEP_AFTER_STORY,
+    STEP_AFTER_TALLY,         // on to the next level
+    STEP_AFTER_ENDING_ENTRY,  // back to the title
+    STEP_GAME_OVER,           // the game over page
+    STEP_NAME_ENTRY,          // the name entry after game over...
+    STEP_CONTINUE_PROMPT,     // ...and then "CONTINUE?"
+};
 void G_PlayTicker();
 void G_PlayDrawer();
-void G_LevelOver();   // a level's frames are over: won, a life lost, or the game left
-void G_MenuChoice();  // the menu chose NEW GAME, CONTINUE or EXIT
 // The controls of a play frame after the loop's poll: a quit request or a released start key
 // pauses play where it may pause (level above 0, canPause), otherwise a quit request is escape;
 // the pause menu's skip becomes the level-skip request.
@@ -117,31 +130,24 @@ void G_FlowDrawer();
 // Opens the recording for the mode chosen on the command line; on a damaged or foreign file
 // prints why and returns 0.
 int32_t G_DemoStart();
-// Reads a recording's bytes for playing back: empty when they are a whole recording, otherwise
-// what is wrong with them.
+// Reads a recording's bytes for playing back: empty when they are a whole recording (or a
+// script of inputs), otherwise what is wrong with them: a setting no run can have, a hash out of
+// its place or missing, a record after the state line.
 std::string G_DemoParse(const uint8_t* data, size_t size);
-// The next poll of the recording read: its events' count, -1 once there are no more polls.
-int32_t G_DemoReplayPoll(InputEvent* events, int32_t capacity);
+// The start-up settings of the recording read (seed, 50 Hz, frames, level, test mode) take hold.
+void G_DemoTakeSettings();
+// The next frame's controls of the recording read: 0 once there are no more frames.
+int32_t G_DemoReplayControls(Controls* controls);
 void G_DemoSettings();       // after the configuration: the recording's bindings and options hold
 void G_DemoFiles();          // after the game read its files: the recording keeps or restores what they held
 void G_DemoFrame();          // after each frame: state hashes into the record, or checked against it
-int32_t G_DemoFinish();      // prints the state line, stores or checks it; returns the exit status
+// Prints the state line, stores or checks it; returns the exit status: 1 when a replay diverged
+// or its recording ends without its state line. A replay that records puts its recording in
+// place only when the status is 0.
+int32_t G_DemoFinish();
 uint64_t G_StateHash();
 std::string G_StateLine();
 // A script of inputs as a level solver writes it: the header of the current settings (seed,
-// level, bindings...) and one poll a frame, no hashes and no state line. "-validate FILE
-// -record OUT" makes a whole recording of it. 0 when the file cannot be written.
-int32_t G_WriteScript(const char* path, const std::vector<std::vector<InputEvent>>& polls);
-
-// --- a moment of play, saved and put back (tools that search a level over inputs)
-// Only while a level is played (the flow's steps between levels keep state of their own):
-// both return 0 and change nothing otherwise, or when the state belongs to another map.
-struct PlayState {
-    RulesState rules;
-    Figure hero;
-    InputState input;
-    std::array<int32_t, 5> frame;  // levelTime, savedTempo, runFinished, runGameOver, drawThisFrame
-    int64_t gametic;
-};
-int32_t G_SavePlay(PlayState* s, int32_t withBlocks = 1);  // see A_SaveRules
-int32_t G_RestorePlay(const PlayState* s);
+// level, bindings...) and the controls of every frame, no hashes and no state line. "-validate
+// FILE -record OUT" makes a whole recording of it. 0 when the file cannot be written.
+int32_t G_WriteScript(const char* path, const std::vector<Controls>& script);

@@ -10,6 +10,7 @@
 #include "core/g_game.h"
 #include "core/g_pace.h"
 #include "input/i_input.h"
+#include "misc/m_state.h"
 #include "video/v_video.h"
 
 namespace {
@@ -34,89 +35,90 @@ int32_t screenCount() {
 }
 
 void beginScreen() {
-    if (!screenTable[currentScreen].name) {
+    if (!screenTable[game.currentScreen].name) {
         // A fire or jump press that ended the last screen must not leak into the game.
-        gamestate = GS_RELEASE;
-        space = 1;
-        lastKey = 0;
-        jump = 1;
+        game.gamestate = GS_RELEASE;
+        game.space = 1;
+        game.lastKey = 0;
+        game.jump = 1;
         return;
     }
-    gamestate = GS_SCREENS;
-    lastKeyTyped = 0;
-    screenTable[currentScreen].init();
+    game.gamestate = GS_SCREENS;
+    game.lastKeyTyped = 0;
+    screenTable[game.currentScreen].init();
     initFPS();
 }
 
 // The start-up screens wait for a press and the release wait clears the quit request, so a
 // window closed there would otherwise be ignored until a key came, and then forgotten.
 bool closedBeforeTheMenu() {
-    if (!windowClosed) return false;
-    if (gamestate == GS_SCREENS) screenTable[currentScreen].shutdown();
-    gamestate = GS_QUIT;
+    if (!game.windowClosed) return false;
+    if (game.gamestate == GS_SCREENS) screenTable[game.currentScreen].shutdown();
+    game.gamestate = GS_QUIT;
     return true;
 }
 
 void screensTicker() {
     if (closedBeforeTheMenu()) return;
-    const ScreenDef& s = screenTable[currentScreen];
+    const ScreenDef& s = screenTable[game.currentScreen];
     if (!s.update()) return;
     s.shutdown();
-    currentScreen++;
-    drawThisFrame = 0;  // an ended screen shows nothing more; the next starts with an update
+    game.currentScreen++;
+    game.drawThisFrame = 0;  // an ended screen shows nothing more; the next starts with an update
     beginScreen();
 }
 
 void releaseTicker() {
     updateControls();
     if (closedBeforeTheMenu()) return;
-    if (done) escape = 1;
-    drawThisFrame = 0;
-    if (space || jump) return;
-    done = 0;
-    run(testMode);
+    if (game.done) game.escape = 1;
+    game.drawThisFrame = 0;
+    if (game.space || game.jump) return;
+    game.done = 0;
+    run(options.testMode);
 }
 
 }  // namespace
 
 void initFPS() {
-    skipFrame = 0;
+    options.skipFrame = 0;
     pacerReset(pacer, set50HZMode ? 1000000000LL / 50 : 1000000000LL / 60, nowNs());
 }
 
 void controlFPS() {
-    if (unpaced || demoMode == DEMO_VALIDATE) return;
+    if (options.unpaced || options.demoMode == DEMO_VALIDATE) return;
     int64_t sleep = pacerFrame(pacer, nowNs(), vsyncGranted());
     if (sleep > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
 }
 
 void G_StartScreens() {
     // test mode starts at a fixed index; a shorter table must not be read past its end
-    currentScreen = testMode ? gameScreen : 0;
-    if (startLevel) currentScreen = screenCount();  // a run straight into a level skips them all
-    if (currentScreen > screenCount()) currentScreen = screenCount();
+    game.currentScreen = options.testMode ? options.gameScreen : 0;
+    if (options.startLevel) game.currentScreen = screenCount();  // a run straight into a level skips them all
+    if (game.currentScreen > screenCount()) game.currentScreen = screenCount();
     beginScreen();
 }
 
 int32_t G_Ticker() {
-    drawThisFrame = 1;
-    if (newGameRequest) {
-        const int32_t lvl = newGameRequest;
-        newGameRequest = 0;
+    game.drawThisFrame = 1;
+    if (game.notice.frames > 0) --game.notice.frames;
+    if (game.newGameRequest) {
+        const int32_t lvl = game.newGameRequest;
+        game.newGameRequest = 0;
         if (G_NewGameAt(lvl)) return 0;  // the new game's first frame is the next one
     }
-    switch (gamestate) {
+    switch (game.gamestate) {
     case GS_SCREENS: screensTicker(); break;
     case GS_RELEASE: releaseTicker(); break;
     case GS_QUIT: break;
     default: G_FlowTicker(); break;
     }
-    return drawThisFrame && gamestate != GS_QUIT;
+    return game.drawThisFrame && game.gamestate != GS_QUIT;
 }
 
 void G_Drawer() {
-    switch (gamestate) {
-    case GS_SCREENS: screenTable[currentScreen].render(screen); break;
+    switch (game.gamestate) {
+    case GS_SCREENS: screenTable[game.currentScreen].render(screen); break;
     case GS_RELEASE:
     case GS_QUIT: break;
     default: G_FlowDrawer(); break;
@@ -128,25 +130,25 @@ int32_t G_Frame() {
     if (inputExhausted) return 0;  // a replay whose recording has run out
     G_DeviceNews();
     const int32_t draw = G_Ticker();
-    if (gamestate == GS_QUIT) return 0;
-    if (demoMode != DEMO_VALIDATE && draw && !skipFrame) {
+    if (game.gamestate == GS_QUIT) return 0;
+    if (options.demoMode != DEMO_VALIDATE && draw && !options.skipFrame) {
         G_Drawer();
-        if (!windowless) flipScreen();
+        if (!options.windowless) flipScreen();
     }
     controlFPS();
-    ++gametic;
+    ++game.gametic;
     G_DemoFrame();
-    if (monkeyFrames) G_MonkeyFrame();
+    if (options.monkeyFrames) G_MonkeyFrame();
     // review and test runs can stop themselves after a given number of frames
-    if (quitAfterFrames >= 0 && gametic >= quitAfterFrames) gamestate = GS_QUIT;
-    return gamestate != GS_QUIT;
+    if (options.quitAfterFrames >= 0 && game.gametic >= options.quitAfterFrames) game.gamestate = GS_QUIT;
+    return game.gamestate != GS_QUIT;
 }
 
 void G_DeviceNews() {
     static int32_t heard = 1;  // the focus the music last followed
-    if (windowFocused != heard) {
-        heard = windowFocused;
-        MP_MuteMusic(!windowFocused);
+    if (game.windowFocused != heard) {
+        heard = game.windowFocused;
+        MP_MuteMusic(!game.windowFocused);
     }
 }
 

@@ -56,7 +56,8 @@ int64_t parseCount(const char* text) {
 
 // The data is looked for in ./data (a checkout, or a folder of the player's own), then in data
 // beside the executable, then where it was installed. An installed game may not write into its
-// own folder: its settings, hiscores and saved game go to the player's data folder instead.
+// own folder: its settings, hiscores and saved game go to the player's data folder instead, and
+// when that cannot be made it keeps none of them (and says so once).
 void getConfigFolder() {
     char* base = SDL_GetBasePath();
     const std::string exeDir = base ? base : "";
@@ -67,13 +68,24 @@ void getConfigFolder() {
     if (found == DATA_BESIDE) archiveFolder = beside;
     if (found != DATA_INSTALLED) return;
     archiveFolder = installed;
+    char* pref = SDL_GetPrefPath("", "glutto");
+    G_UsePlayerFolder(pref, SDL_GetError());
+    SDL_free(pref);
+}
+
+void G_UsePlayerFolder(const char* folder, const char* why) {
     static std::string prefs;
-    if (char* pref = SDL_GetPrefPath("", "glutto")) {
-        prefs = pref;
-        SDL_free(pref);
-        while (prefs.size() > 1 && prefs.back() == '/') prefs.pop_back();
-        configFolder = prefs.c_str();
+    if (!folder) {
+        configFolder = nullptr;
+        noPlayerFolder = 1;
+        std::fprintf(stderr, "glutto: no folder for the player's files (%s): settings, hiscores and progress are not kept\n",
+                     why && *why ? why : "unknown");
+        return;
     }
+    prefs = folder;
+    while (prefs.size() > 1 && prefs.back() == '/') prefs.pop_back();
+    configFolder = prefs.c_str();
+    noPlayerFolder = 0;
 }
 
 int32_t G_FindData(const char* working, const char* beside, const char* installed) {
@@ -100,8 +112,8 @@ namespace {
 
 // The options that take a value; a missing or malformed value ends the program with status 2.
 int32_t valueOption(const char* opt, const char* value, int* exitStatus) {
-    auto fail = [&](const char* why) {
-        std::printf("%s: %s\n", opt, why);
+    auto fail = [&](const std::string& why) {
+        std::printf("%s: %s\n", opt, why.c_str());
         *exitStatus = 2;
         return 1;
     };
@@ -109,11 +121,11 @@ int32_t valueOption(const char* opt, const char* value, int* exitStatus) {
     const bool isFile = !std::strcmp(opt, "-record") || !std::strcmp(opt, "-replay") || !std::strcmp(opt, "-validate");
     if (isFile) {
         if (!std::strcmp(opt, "-record")) {
-            recordPath = value;
-            if (demoMode == DEMO_NONE) demoMode = DEMO_RECORD;
+            options.recordPath = value;
+            if (options.demoMode == DEMO_NONE) options.demoMode = DEMO_RECORD;
         } else {
-            demoMode = !std::strcmp(opt, "-replay") ? DEMO_REPLAY : DEMO_VALIDATE;
-            demoPath = value;
+            options.demoMode = !std::strcmp(opt, "-replay") ? DEMO_REPLAY : DEMO_VALIDATE;
+            options.demoPath = value;
         }
         return 0;
     }
@@ -123,14 +135,14 @@ int32_t valueOption(const char* opt, const char* value, int* exitStatus) {
         *exitStatus = 2;
         return 1;
     }
-    if (!std::strcmp(opt, "-seed")) fixedSeed = v;
-    else if (!std::strcmp(opt, "-frames")) quitAfterFrames = v;
+    if (!std::strcmp(opt, "-seed")) options.fixedSeed = v;
+    else if (!std::strcmp(opt, "-frames")) options.quitAfterFrames = v;
     else if (!std::strcmp(opt, "-monkey")) {
         if (v < 1) return fail("expects a number of frames above 0");
-        monkeyFrames = v;
+        options.monkeyFrames = v;
     }
-    else if (v >= 1 && v <= 34) startLevel = int32_t(v);
-    else return fail("expects a level from 1 to 34");
+    else if (v >= 1 && v <= PLAY_LEVELS) options.startLevel = int32_t(v);
+    else return fail("expects a level from 1 to " + std::to_string(PLAY_LEVELS));
     return 0;
 }
 
@@ -162,14 +174,14 @@ int parseCommandLine(int argc, char** argv, int* exitStatus) {
             fs = 0;
             ScalingMethod = SCALE_NONE;
             bpp = 16;
-            testMode = 1;
+            options.testMode = 1;
         } else if (is("-h")) {
             for (const char* line : HELP_LINES) std::puts(line);
             return 1;
         } else if (takesValue(a)) {
             if (valueOption(a, i + 1 < argc ? argv[i + 1] : nullptr, exitStatus)) return 1;
             i++;
-        } else if (is("-nopace")) unpaced = 1;
+        } else if (is("-nopace")) options.unpaced = 1;
     }
     if (fs == 1 && ScalingMethod == SCALE_NONE) ScalingMethod = SCALE_2X;
     return 0;
@@ -193,8 +205,8 @@ int exitGame() {
 // A validating run shows nothing: the game surface exists for the pictures, no window does.
 static void startVideo() {
     if (SDL_Init(SDL_INIT_VIDEO) < 0) error("Unable to init SDL", SDL_GetError());
-    useVsync = unpaced ? 0 : 1;
-    screen = demoMode == DEMO_VALIDATE || windowless ? gfxCreateOffscreen() : gfxSetVideoMode();
+    useVsync = options.unpaced ? 0 : 1;
+    screen = options.demoMode == DEMO_VALIDATE || options.windowless ? gfxCreateOffscreen() : gfxSetVideoMode();
     if (!screen) error("Unable to set video mode", SDL_GetError());
     gfxInitColors();
 }
@@ -205,39 +217,34 @@ static void startPadAndAudio() {
     S_Init();
 }
 
-static void applyVolumes() {
-    _sfx_volume_ = _sfx_volume_100_ * 128 / 100;
-    _mus_volume_ = _mus_volume_100_ * 128 / 100;
-    S_VolumeSFX(_sfx_volume_);
-    MP_VolumeMusic(_mus_volume_);
-}
-
 int G_Init(int argc, char** argv, int* exitStatus) {
     getConfigFolder();
     if (parseCommandLine(argc, argv, exitStatus)) return 0;
-    if (monkeyFrames && !G_MonkeyStart()) {
+    if (options.monkeyFrames && !G_MonkeyStart()) {
         *exitStatus = 2;
         return 0;
     }
     // a recording keeps its seed; a replay takes the seed and settings it was made with
-    if (fixedSeed < 0 && demoMode == DEMO_RECORD) fixedSeed = int64_t(std::time(nullptr)) & 0xffffffff;
-    if (demoMode != DEMO_NONE && !G_DemoStart()) {
+    if (options.fixedSeed < 0 && options.demoMode == DEMO_RECORD) options.fixedSeed = int64_t(std::time(nullptr)) & 0xffffffff;
+    if (options.demoMode != DEMO_NONE && !G_DemoStart()) {
         *exitStatus = 2;
         return 0;
     }
+    removeStaleTemps();
     startVideo();
     startPadAndAudio();
     SDL_ShowCursor(SDL_DISABLE);
-    M_SeedRandom(fixedSeed >= 0 ? uint32_t(fixedSeed) : uint32_t(std::time(nullptr)));
+    M_SeedRandom(options.fixedSeed >= 0 ? uint32_t(options.fixedSeed) : uint32_t(std::time(nullptr)));
     openArchives();
     loadSurfaces();
-    setBackground(level);
+    setBackground(game.level);
     A_PlugIntoWorld();
     resetDefaultControls();
     loadConfig();
-    if (demoMode != DEMO_NONE) G_DemoSettings();
-    applyVolumes();
-    done = 0;
+    if (options.demoMode != DEMO_NONE) G_DemoSettings();
+    S_SetSfxVolume(_sfx_volume_100_);
+    S_SetMusicVolume(_mus_volume_100_);
+    game.done = 0;
     G_StartScreens();
     return 1;
 }
@@ -246,8 +253,8 @@ int gluttoMain(int argc, char** argv) {
     int status = 0;
     if (!G_Init(argc, argv, &status)) return status;
     G_Loop();
-    const int monkeyResult = monkeyFrames ? G_MonkeyFinish() : 0;
-    const int result = demoMode != DEMO_NONE ? G_DemoFinish() : monkeyResult;
+    const int monkeyResult = options.monkeyFrames ? G_MonkeyFinish() : 0;
+    const int result = options.demoMode != DEMO_NONE ? G_DemoFinish() : monkeyResult;
     exitGame();
     return result;
 }

@@ -11,50 +11,48 @@
 
 namespace {
 
-int32_t frameTime = 0;  // the level time this frame was updated with: what its drawing shows
-
-bool opening() { return levelTime < OPENING_FRAMES && level != 0; }
+bool opening() { return game.levelTime < OPENING_FRAMES && game.level != 0; }
 
 // A finished power-up block: speed and immunity for 600 frames, and the music half as fast again.
 // One taken while another runs only starts the clock again: read then, the song's tempo would be
 // the sped-up one, and the end of the power-up would leave the song fast for good.
 void powerUp() {
-    if (player.powerTime == 0) {
-        savedTempo = MP_GetTempo(music);
-        MP_SetTempo(music, (savedTempo * 3) >> 1);
+    if (game.player.powerTime == 0) {
+        game.savedTempo = MP_GetTempo(music);
+        MP_SetTempo(music, (game.savedTempo * 3) >> 1);
     }
-    grantPowerUp(&player);
+    grantPowerUp(&game.player);
 }
 
 // What moves in a play frame, in the order the rules need.
 void updatePlay() {
     const int32_t r = updateAnims();
     if (r & ANIM_POWER_UP) powerUp();
-    else if (r & ANIM_LEVEL_WON) player.madeIt = MADE_IT_WARP;
-    updateMonsters(&player);
-    updateBoss(&player);
-    updatePlatforms(&player);
-    if (player.active) {
-        walk(&player, left, right, up, jump, crawl, step, music, savedTempo);
-        applyMeters(&player);
+    else if (r & ANIM_LEVEL_WON) game.player.madeIt = MADE_IT_WARP;
+    updateMonsters(&game.player);
+    updateBoss(&game.player);
+    updatePlatforms(&game.player);
+    if (game.player.active) {
+        walk(&game.player, game.left, game.right, game.up, game.jump, game.crawl, game.step, music, game.savedTempo);
+        applyMeters(&game.player);
     }
 }
 
 // The pause menu: lines 1 "START OVER" (only with a life to spare), 2 "GO ON", 3 "EXIT" and,
 // with the skip cheat, 4 "SKIP LEVEL".
-int32_t pauseLines() { return cheatStruct.word[CHEAT_SKIP_OPTION] ? PAUSE_SKIP_LEVEL : PAUSE_EXIT; }
+int32_t pauseLines() { return game.cheatStruct.word[CHEAT_SKIP_OPTION] ? PAUSE_SKIP_LEVEL : PAUSE_EXIT; }
 
 void confirmPauseLine() {
-    paused = 0;
-    const int32_t line = workflow;
-    workflow = PAUSE_NONE;
+    game.paused = 0;
+    const int32_t line = game.workflow;
+    game.workflow = PAUSE_NONE;
     switch (line) {
     case PAUSE_START_OVER:
-        killFigure(&player, CAUSE_START_OVER);
+        killFigure(&game.player, CAUSE_START_OVER);
         playSFX(SFX_INJURE);
         break;
-    case PAUSE_EXIT: escape = 1; break;
-    case PAUSE_SKIP_LEVEL: skipLevel = 1; break;
+    case PAUSE_EXIT: game.escape = 1; break;
+    case PAUSE_SKIP_LEVEL: game.skipLevel = 1; break;
     default: break;
     }
 }
@@ -64,30 +62,30 @@ void pauseMenu() {
     int32_t top = 124, line = -1;
     checkMouseLine(&top, &top, 0, n * 18, 18, &line);
     if (line >= 1 && line <= n) {
-        if (line == workflow) lastKeyTyped = CTRL_JUMP;  // a click on the chosen line confirms it
-        else if (line != PAUSE_START_OVER || lives > 1) workflow = line;
+        if (line == game.workflow) game.lastKeyTyped = CTRL_JUMP;  // a click on the chosen line confirms it
+        else if (line != PAUSE_START_OVER || game.lives > 1) game.workflow = line;
     }
-    const int32_t t = lastKeyTyped;
-    const bool jumpIsUp = JUMP_KEY == UP_KEY;
+    const int32_t t = game.lastKeyTyped;
+    const bool jumpMeansUp = jumpIsUp();
     if (t == CTRL_RIGHT || t == CTRL_DOWN) {
-        workflow = workflow >= n ? (lives < 2 ? PAUSE_GO_ON : PAUSE_START_OVER) : workflow + 1;
+        game.workflow = game.workflow >= n ? (game.lives < 2 ? PAUSE_GO_ON : PAUSE_START_OVER) : game.workflow + 1;
         playSFX(SFX_SELECTMENU);
-    } else if (t == CTRL_UP || t == CTRL_LEFT || (t == CTRL_JUMP && jumpIsUp)) {
-        workflow = workflow <= 1 ? n : workflow - 1;
-        if (workflow == PAUSE_START_OVER && lives < 2) workflow = n;
+    } else if (t == CTRL_UP || t == CTRL_LEFT || (t == CTRL_JUMP && jumpMeansUp)) {
+        game.workflow = game.workflow <= 1 ? n : game.workflow - 1;
+        if (game.workflow == PAUSE_START_OVER && game.lives < 2) game.workflow = n;
         playSFX(SFX_SELECTMENU);
-    } else if (t == CTRL_START || (t == CTRL_JUMP && !jumpIsUp)) {
+    } else if (t == CTRL_START || (t == CTRL_JUMP && !jumpMeansUp)) {
         confirmPauseLine();
     }
 }
 
 // Whether this frame ends the level's frame loop: a death's wait run out, a won level, a game left.
 bool levelEnds() {
-    if (!player.active) {
-        player.timer -= 1;
-        if (player.timer < 1 && level != 0) return true;
+    if (!game.player.active) {
+        game.player.timer -= 1;
+        if (game.player.timer < 1 && game.level != 0) return true;
     }
-    return haveMadeit(&player) || escape;
+    return haveMadeit(&game.player) || game.escape;
 }
 
 }  // namespace
@@ -95,71 +93,71 @@ bool levelEnds() {
 void checkKey(int32_t lvl, int32_t canPause) {
     updateControls();
     const bool mayPause = lvl > 0 && canPause != 0;
-    if (done) {
+    if (game.done) {
         if (mayPause) {
-            if (paused == 0) {
-                paused = 1;
-                workflow = PAUSE_GO_ON;
+            if (game.paused == 0) {
+                game.paused = 1;
+                game.workflow = PAUSE_GO_ON;
             }
-            done = 0;
+            game.done = 0;
         } else {
-            escape = 1;
+            game.escape = 1;
         }
     }
     // The window losing the focus, or the pad in use going away, pauses play; on the menu the
     // request lapses, and while the hero cannot pause it waits until he can.
-    if (pauseRequest && lvl <= 0) pauseRequest = 0;
-    if (pauseRequest && mayPause) {
-        pauseRequest = 0;
-        if (paused == 0) {
-            paused = 1;
-            workflow = PAUSE_GO_ON;
+    if (game.pauseRequest && lvl <= 0) game.pauseRequest = 0;
+    if (game.pauseRequest && mayPause) {
+        game.pauseRequest = 0;
+        if (game.paused == 0) {
+            game.paused = 1;
+            game.workflow = PAUSE_GO_ON;
         }
     }
     // the pause key pauses too: a key bound as "pause" that did nothing would be plainly wrong
-    if (mayPause && (lastKeyTyped == CTRL_START || lastKeyTyped == CTRL_PAUSE) && paused == 0) {
-        paused = 1;
-        workflow = PAUSE_GO_ON;
-        lastKeyTyped = 0;
+    if (mayPause && (game.lastKeyTyped == CTRL_START || game.lastKeyTyped == CTRL_PAUSE) && game.paused == 0) {
+        game.paused = 1;
+        game.workflow = PAUSE_GO_ON;
+        game.lastKeyTyped = 0;
     }
-    if (skipLevel) {
-        skipLevel = 0;
-        cheatStruct.word[CHEAT_SKIP_REQUEST] = 1;
+    if (game.skipLevel) {
+        game.skipLevel = 0;
+        game.cheatStruct.word[CHEAT_SKIP_REQUEST] = 1;
     }
 }
 
 void G_PlayTicker() {
     if (levelEnds()) {
-        G_LevelOver();
+        game.gameaction = GA_LEVEL_OVER;
         return;
     }
     if (opening()) {
-        lastKeyTyped = 0;
-        lastKey = 0;
+        game.lastKeyTyped = 0;
+        game.lastKey = 0;
     } else {
-        checkKey(level, player.active && !player.dying);
-        if (cheatStruct.word[CHEAT_SKIP_REQUEST]) {
-            cheatStruct.word[CHEAT_SKIP_REQUEST] = 0;
-            player.madeIt = MADE_IT_SKIPPED;
+        checkKey(game.level, game.player.active && !game.player.dying);
+        if (game.cheatStruct.word[CHEAT_SKIP_REQUEST]) {
+            game.cheatStruct.word[CHEAT_SKIP_REQUEST] = 0;
+            game.player.madeIt = MADE_IT_SKIPPED;
         }
     }
-    if (paused && level != 0) {
+    if (game.paused && game.level != 0) {
         pauseMenu();
     } else if (!opening()) {
         updatePlay();
-        if (!player.active && level == 0 && checkMenuKeys(&player, levelTime)) {
-            frameTime = levelTime;
-            G_MenuChoice();
+        if (!game.player.active && game.level == 0 && checkMenuKeys()) {
+            game.frameTime = game.levelTime;
+            game.gameaction = GA_MENU_CHOICE;
             return;
         }
     }
     sceneTick();
-    frameTime = levelTime;
-    levelTime += 1;
-    if (t2go > 0) t2go -= 1;
+    game.frameTime = game.levelTime;
+    game.levelTime += 1;
+    if (game.t2go > 0) game.t2go -= 1;
 }
 
 void G_PlayDrawer() {
-    drawScreen(frameTime, &player);
-    if (level == 0) drawMainMenuItems(frameTime);
+    drawScreen(game.frameTime, &game.player);
+    if (game.level == 0) drawMainMenuItems(game.frameTime);
 }

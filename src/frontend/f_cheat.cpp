@@ -21,33 +21,33 @@ constexpr std::array<std::array<int32_t, CODE_LENGTH>, CODES> cheatCodes = {{
 }};
 
 void restartAttempt() {
-    indexesToCheck = {1, 1, 1, 1};
-    cheatStruct.position = 0;
+    game.indexesToCheck = {1, 1, 1, 1};
+    game.cheatStruct.position = 0;
 }
 
 void switchOn(int32_t code) {
-    cheatStruct.word[code] = 1;
-    if (code == CHEAT_SIX_LIVES) lives = 6;
+    game.cheatStruct.word[code] = 1;
+    if (code == CHEAT_SIX_LIVES) game.lives = 6;
 }
 
 }  // namespace
 
 int32_t checkCheatKey(int32_t direction) {
-    const int32_t p = cheatStruct.position;
+    const int32_t p = game.cheatStruct.position;
     if (p >= CODE_LENGTH) {  // cannot be reached from here; a damaged state starts over
         restartAttempt();
         return 0;
     }
     std::array<bool, CODES> matched{};
     for (int32_t k = 0; k < CODES; ++k) {
-        if (!indexesToCheck[size_t(k)]) continue;
+        if (!game.indexesToCheck[size_t(k)]) continue;
         if (cheatCodes[size_t(k)][size_t(p)] == direction) matched[size_t(k)] = true;
-        else indexesToCheck[size_t(k)] = 0;
+        else game.indexesToCheck[size_t(k)] = 0;
     }
     // the fast walk is decided on its own, before the others are looked at
     if (matched[CHEAT_FAST]) {
         if (p < CODE_LENGTH - 1) {
-            cheatStruct.position = uint8_t(p + 1);
+            game.cheatStruct.position = uint8_t(p + 1);
             return 0;
         }
         switchOn(CHEAT_FAST);
@@ -59,7 +59,7 @@ int32_t checkCheatKey(int32_t direction) {
         return 0;
     }
     if (p < CODE_LENGTH - 1) {
-        cheatStruct.position = uint8_t(p + 1);
+        game.cheatStruct.position = uint8_t(p + 1);
         return 0;
     }
     restartAttempt();

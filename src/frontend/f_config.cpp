@@ -12,16 +12,10 @@
 #include "frontend/f_frontend.h"
 #include "input/i_input.h"
 #include "misc/m_misc.h"
+#include "resources/d_data.h"
 
 namespace {
 
-constexpr int32_t CONTROLS = 7;
-constexpr const char* CONTROL_NAMES[CONTROLS] = {"jump", "pause", "start", "up", "down", "left", "right"};
-constexpr int32_t PAUSE = 1;  // written for the pad only, never applied: pause keeps its defaults
-
-int32_t* const padBindings[CONTROLS] = {&JUMP_BUTTON, &PAUSE_BUTTON, &START_BUTTON, &UP_BUTTON,
-                                        &DOWN_BUTTON, &LEFT_BUTTON,  &RIGHT_BUTTON};
-int32_t* const keyBindings[CONTROLS] = {&JUMP_KEY, &PAUSE_KEY, &START_KEY, &UP_KEY, &DOWN_KEY, &LEFT_KEY, &RIGHT_KEY};
 
 // How a number read for a setting is taken.
 enum Rule : int32_t {
@@ -105,12 +99,12 @@ struct Text {
     }
 };
 
-// One control's lines: the scan stops once both its key and its pad value have been found;
+// One binding's lines: the scan stops once both its key and its pad value have been found;
 // until then a later line replaces an earlier one.
-void readBinding(const Text& text, int32_t control, int32_t& key, int32_t& pad) {
+void readBinding(const Text& text, int32_t row, int32_t& key, int32_t& pad) {
     char keyName[16], padName[16];
-    std::snprintf(keyName, sizeof keyName, "k_%s=", CONTROL_NAMES[control]);
-    std::snprintf(padName, sizeof padName, "j_%s=", CONTROL_NAMES[control]);
+    std::snprintf(keyName, sizeof keyName, "k_%s=", BINDINGS[size_t(row)].name);
+    std::snprintf(padName, sizeof padName, "j_%s=", BINDINGS[size_t(row)].name);
     const int32_t len = int32_t(std::strlen(keyName));
     for (int32_t p = 0; p + len <= text.size && !(key >= 0 && pad >= 0); ++p) {
         if (text.has(p, keyName, len)) key = text.keyValue(p + len);
@@ -129,10 +123,10 @@ void line(std::string& out, const char* name, int32_t value) {
 void parseConfig(const uint8_t* data, int32_t size) {
     if (!data || size <= 0) return;
     const Text text{data, size};
-    int32_t keys[CONTROLS], pads[CONTROLS];
-    for (int32_t c = 0; c < CONTROLS; ++c) {
-        keys[c] = pads[c] = -1;
-        readBinding(text, c, keys[c], pads[c]);
+    int32_t keys[BINDS], pads[BINDS];
+    for (int32_t row = 0; row < BINDS; ++row) {
+        keys[row] = pads[row] = -1;
+        if (BINDINGS[size_t(row)].readBack) readBinding(text, row, keys[row], pads[row]);
     }
     // every occurrence counts, in file order: the last one wins
     for (int32_t p = 0; p < size; ++p)
@@ -140,18 +134,18 @@ void parseConfig(const uint8_t* data, int32_t size) {
             const int32_t len = int32_t(std::strlen(s.name));
             if (text.has(p, s.name, len)) apply(s, text.number(p + len));
         }
-    for (int32_t c = 0; c < CONTROLS; ++c) {
-        if (c == PAUSE) continue;
-        *keyBindings[c] = keyID(keys[c], *keyBindings[c]);
-        if (pads[c] >= 0) *padBindings[c] = pads[c];
+    for (int32_t row = 0; row < BINDS; ++row) {
+        if (!BINDINGS[size_t(row)].readBack) continue;
+        keyBinding[size_t(row)] = keyID(keys[row], keyBinding[size_t(row)]);
+        if (pads[row] >= 0) padBinding[size_t(row)] = pads[row];
     }
 }
 
+// Only a regular file is read, and only as much of it as a settings file could need: a pipe or
+// a huge file there neither holds up nor slows the start.
 void loadConfig() {
-    int32_t size = 0;
-    uint8_t* data = loadBINFile(filename(configFolder, "glutto", "cfg"), &size);
-    parseConfig(data, size);
-    std::free(data);
+    const FileRead r = M_ReadFile(playerFile(FILE_CONFIG), CONFIG_FILE_MAX);
+    if (r.status == READ_OK) parseConfig(r.bytes.data(), int32_t(r.bytes.size()));
 }
 
 void dumpKey(const char* name, int32_t value, std::string& out) {
@@ -164,18 +158,19 @@ void dumpKey(const char* name, int32_t value, std::string& out) {
 std::string configText() {
     std::string out;
     for (int32_t i = 0; i < VOLUME_SETTINGS; ++i) line(out, settings[i].name, stored(settings[i]));
-    for (int32_t c = 0; c < CONTROLS; ++c) {
+    for (int32_t row = 0; row < BINDS; ++row) {
+        if (!BINDINGS[size_t(row)].padLine) continue;
         char name[16];
-        std::snprintf(name, sizeof name, "j_%s=", CONTROL_NAMES[c]);
-        line(out, name, *padBindings[c]);
+        std::snprintf(name, sizeof name, "j_%s=", BINDINGS[size_t(row)].name);
+        line(out, name, padBinding[size_t(row)]);
     }
-    for (int32_t c = 0; c < CONTROLS; ++c)
-        if (c != PAUSE) dumpKey(CONTROL_NAMES[c], *keyBindings[c], out);
+    for (int32_t row = 0; row < BINDS; ++row)
+        if (BINDINGS[size_t(row)].keyLine) dumpKey(BINDINGS[size_t(row)].name, keyBinding[size_t(row)], out);
     for (size_t i = VOLUME_SETTINGS; i < std::size(settings); ++i) line(out, settings[i].name, stored(settings[i]));
     return out;
 }
 
 void dumpConfig() {
     const std::string text = configText();
-    M_WriteFileAtomic(filename(configFolder, "glutto", "cfg"), text.data(), text.size());
+    keepPlayerFile(playerFile(FILE_CONFIG), text.data(), text.size(), MSG_SETTINGS_NOT_SAVED);
 }

@@ -6,52 +6,48 @@
 // frame: the loop polls once per frame before the update and presents after the drawing.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "misc/m_state.h"
 #include "render/r_render.h"  // ScreenDef: the screens here run as the frame loop's states
 
 struct Figure;
 
+// --- the player's files: glutto.cfg, hiscores.dat and savegame.dat in configFolder
+enum : int32_t { FILE_CONFIG = 0, FILE_HISCORES, FILE_SAVE, PLAYER_FILES };
+// The path of one (valid until the next call), or null when the player has no folder for them.
+const char* playerFile(int32_t which);
+// Writes one whole (nothing while filesFrozen). A write that fails, or that has no folder to go
+// to, is said: one line on standard error naming the file and the reason, and `failedMsg` on
+// screen for two seconds. 1 when the file was written.
+int32_t keepPlayerFile(const char* path, const void* data, size_t size, int32_t failedMsg);
+// Shows the text of that number as the notice, for two seconds.
+void showNotice(int32_t msg);
+// At start-up: the temporary files that writes cut short by a kill left beside the player's files.
+void removeStaleTemps();
+constexpr int32_t CONFIG_FILE_MAX = 64 * 1024;  // more than any hand-edited settings file needs; the rest is not read
+
 // --- the hiscore table, its file and the name entry
-constexpr int32_t HISCORE_ROWS = 10;
-constexpr int32_t HISCORE_NAME = 8;          // characters of a name
 constexpr int32_t HISCORE_FILE_SIZE = 160;   // the ten rows, nothing else
 constexpr uint8_t HISCORE_KEY = 0x5D;        // the running XOR starts from this byte
 constexpr int32_t HISCORE_DEFAULT_NAMES = 36;
 constexpr int32_t HISCORE_CHEATER_SCORE = 50000;
-
-enum : uint8_t { ORIGIN_PLAYER = 0, ORIGIN_DEFAULT = 1, ORIGIN_CHEATER = 2 };
-
-// One row, 16 bytes, laid out as in the file: the name with its terminating 0 (byte 8 is always
-// 0), where the row came from, two spare bytes, the score (little-endian in the file).
-struct HiscoreRec {
-    char name[HISCORE_NAME + 1];
-    uint8_t origin;
-    uint8_t reserved[2];
-    int32_t score;
-};
-static_assert(sizeof(HiscoreRec) == 16);
-
-// Best first. Until the file is read: nameless generated rows of 1000 down to 100.
-inline HiscoreRec hiscores[HISCORE_ROWS] = {
-    {"", ORIGIN_DEFAULT, {}, 1000}, {"", ORIGIN_DEFAULT, {}, 900}, {"", ORIGIN_DEFAULT, {}, 800},
-    {"", ORIGIN_DEFAULT, {}, 700},  {"", ORIGIN_DEFAULT, {}, 600}, {"", ORIGIN_DEFAULT, {}, 500},
-    {"", ORIGIN_DEFAULT, {}, 400},  {"", ORIGIN_DEFAULT, {}, 300}, {"", ORIGIN_DEFAULT, {}, 200},
-    {"", ORIGIN_DEFAULT, {}, 100},
-};
-static_assert(sizeof hiscores == HISCORE_FILE_SIZE);
+static_assert(sizeof(GameRecord::hiscores) == HISCORE_FILE_SIZE);
 extern const char* const score_names[HISCORE_DEFAULT_NAMES];
-
-inline int32_t hsRank = -1;  // the newest row, which the hiscore page makes blink; -1 for none
 
 // The running XOR of the hiscore file, in place: each stored byte is the plain byte XOR the
 // stored byte before it (XOR key for the first). Lengths below 1 do nothing.
 void codebuf(uint8_t* buffer, int32_t length, uint8_t key);
 void decodebuf(uint8_t* buffer, int32_t length, uint8_t key);
-void saveBuffer();     // writes the table; a file that cannot be written is skipped silently
+void saveBuffer();     // writes the table; a write that fails is said (keepPlayerFile)
 void resetHiscores();  // generated rows, written at once
-void loadHiscores();   // reads and checks the table; a missing file gets a generated one
+// Reads and checks the table; a missing file gets a generated one, written at once. A file that
+// is there but cannot be read is left alone for the whole run (said once): play goes on with a
+// generated table that is not written.
+void loadHiscores();
+inline int32_t hiscoresLeftAlone = 0;
 // The check of a hiscore file's bytes (as much as there is of its 160), as loadHiscores reads them.
 void loadHiscoreBytes(const uint8_t* data, int32_t size);
 // Inserts the entry below any equal score and writes the table: its row, or -1 (nothing
@@ -59,10 +55,13 @@ void loadHiscoreBytes(const uint8_t* data, int32_t size);
 int32_t saveHiscores(int32_t score, const char* name);
 
 // The name entry after a game: when `score` makes the table, the player types or picks a name
-// over the frozen play scene of nameEntryHero; hsRank then names the new row, else it is -1
-// and the screen ends at once.
-inline const Figure* nameEntryHero = nullptr;
+// over the frozen play scene; hsRank then names the new row, else it is -1 and the screen ends
+// at once.
 extern const ScreenDef nameEntryScreen;
+
+// --- the level tally, shown after a level is won (before `level` moves on): the bonuses are
+// counted into the score while the victory tune plays
+extern const ScreenDef tallyScreen;
 
 // --- the start-up screens and the story
 // The maker's logo: the pot circles its place, the lettering slides in from the right and the
@@ -71,13 +70,6 @@ constexpr int32_t LOGO_START_X = 360;
 constexpr int32_t LOGO_STEP = 2;
 constexpr int32_t LOGO_BOTTOM = 180;
 constexpr int32_t LOGO_TABLE = 512;  // one turn of the circling
-struct LogoState {
-    int32_t j;       // x of the lettering
-    int32_t dj;      // frames the pot has moved
-    int32_t gx, gy;  // where the pot is drawn
-    int32_t target;  // where the lettering stops
-};
-inline LogoState logo{};
 // 1024 x cos and sin of 2 pi i / 512, truncated toward zero.
 extern const std::array<int32_t, LOGO_TABLE> tcos;
 extern const std::array<int32_t, LOGO_TABLE> tsin;
@@ -93,14 +85,17 @@ int32_t opensourceRender(SDL_Surface* surface);
 // The two story pages before level 1. Escape on either returns to the title with a fresh game
 // (`level` is then 0).
 extern const ScreenDef introScreen;
-// A new game's counters, back on the title menu; hsRank = rank.
+// A game begins: fresh lives and score, no message of the last one left over.
+void newGame();
+// Back on the title menu with a fresh game.
+void toTitle();
+// Back on the title from the story; hsRank = rank.
 void initVars0(int32_t rank);
 
 // --- the saved game: the last level completed, so that "CONTINUE" resumes after it
 constexpr int32_t SAVE_FILE_SIZE = 4;
 constexpr int32_t SAVE_MASK_DRAWS = 10;
 constexpr int32_t SAVE_FALLBACK_MASK = 0x6B35;  // used when every draw gave 0x0000 or 0xFFFF
-inline int32_t saved = 0;  // as last read or written; 0: nothing to continue
 // Records `level` - 1 (the caller has moved on to the next level) and sets `saved`.
 void saveGame();
 int32_t loadGame();  // the completed level 1..34, or 0 when the file is missing or invalid
@@ -111,19 +106,13 @@ int32_t saveMask(int32_t (*draw)());
 // --- the main menu over the title level, its hiscore and options pages
 // One frame of the menu's input, after the title level's own update (the flow calls it on level
 // 0). Returns 1 when NEW GAME, CONTINUE or EXIT was chosen: `workflow` then says which.
-int32_t checkMenuKeys(Figure* hero, int32_t frame);
+int32_t checkMenuKeys();
 // The menu layer of frame `frame` over the finished scene: the title and items, the hiscore
 // page or the options page, whichever `workflow` shows.
 void drawMainMenuItems(int32_t frame);
-void drawMainMenu(int32_t frame);
-// Puts the credits line back at its start (the flow does it when it returns to the title).
+// The credits line scrolls along the bottom: one character every 16 frames, half a pixel a
+// frame. This puts it back at its start (the flow does it when it returns to the title).
 void resetScroller();
-
-// The credits line scrolling along the bottom: one character every 16 frames, half a pixel a frame.
-inline const char* scroller = nullptr;
-inline int32_t scrollmax = 0;
-inline int32_t scrollidx = 0;  // first character shown
-inline int32_t scrolldx = 0;   // sub-character phase, 0..15
 
 // --- the options page and the key and pad set-up it runs
 enum : int32_t {
@@ -141,19 +130,12 @@ inline constexpr int32_t CFG_DELAY = 10;  // frames a step of the page ignores d
 inline constexpr int32_t KEY_STEPS = 6;   // start, left, right, up, down, jump
 inline constexpr int32_t PAD_STEPS = 2;   // start/pause, jump
 
-inline int32_t cfgIndex = 0;    // the page's current row
-inline int32_t cfgCount = 0;    // frames left that ignore directions
-inline int32_t cfgChanged = 0;  // a stored setting changed since the page opened
-inline int32_t cfgStatus = 0;   // a set-up runs
-inline int32_t cfgRow = 0;      // the row the running set-up started from: it stays its own
-inline int32_t cfgStep = 0;     // the binding the set-up waits for
-inline int32_t cfgUsed = 0;     // the last offer was refused as already bound
-inline std::array<int32_t, 10> old_inputs{};  // the bindings before the set-up, put back on cancel
-inline int32_t curMusic = 0;    // the song "SOUNDCHECK" plays
 
 // The options page's input and drawing, run by the menu while `workflow` shows the page.
 void openOptions();
 void optionsMouse();
+// While a set-up runs it takes the page's frame whole: 1 then.
+int32_t optionsSetUpRuns();
 int32_t optionsPage(int32_t typed);
 void drawOptionsPage();
 // Starts the set-up of the keys (OPT_KEYS) or the pad (OPT_PAD): the bindings it replaces are
@@ -166,18 +148,17 @@ void configKeyOrPad();
 // nothing is held, then the press and its release are forgotten. After Escape, a held Escape
 // key's repeats are the same press, not a new request to leave.
 enum : int32_t { RELEASE_NONE = 0, RELEASE_PLAIN, RELEASE_ESCAPE };
-inline int32_t menuReleaseWait = RELEASE_NONE;
 void menuWaitRelease(int32_t kind);
-inline int32_t menuTitleHeld = 0;  // the title's confirmation waits for a poll that repeats none
+// While a wait runs: 1, and the frame has no menu input.
+int32_t menuReleasePending();
 
 // --- cheat codes: six released directions on the title or the items
-inline std::array<uint8_t, 4> indexesToCheck = {1, 1, 1, 1};  // codes the current attempt can still complete
 // Offers a released direction (CTRL_ bit) to the codes; 1 when it completed one (its cheat is now on).
 int32_t checkCheatKey(int32_t direction);
 
 // --- the configuration file, glutto.cfg in the settings folder
 void loadConfig();
-// Writes every setting; a failed write leaves the old file as it was.
+// Writes every setting; a failed write leaves the old file as it was, and is said.
 void dumpConfig();
 // One key line: a binding from 97 to 122 is written as its letter, any other as its number.
 void dumpKey(const char* name, int32_t value, std::string& out);

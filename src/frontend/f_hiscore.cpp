@@ -22,8 +22,6 @@ const char* const score_names[HISCORE_DEFAULT_NAMES] = {
 
 namespace {
 
-constexpr const char* HISCORE_FILE = "hiscores";
-constexpr const char* HISCORE_EXT = "dat";
 constexpr const char* SKIP_NAME = "DERIVO";  // unlocks "SKIP LEVEL" in the pause menu
 constexpr const char* CHEATER_NAME = "CHEATER";
 constexpr int32_t ROW_BYTES = int32_t(sizeof(HiscoreRec));
@@ -33,11 +31,11 @@ std::array<uint8_t, HISCORE_FILE_SIZE> packTable() {
     std::array<uint8_t, HISCORE_FILE_SIZE> out{};
     for (int32_t r = 0; r < HISCORE_ROWS; ++r) {
         uint8_t* row = out.data() + r * ROW_BYTES;
-        std::memcpy(row, hiscores[r].name, HISCORE_NAME + 1);
-        row[9] = hiscores[r].origin;
-        row[10] = hiscores[r].reserved[0];
-        row[11] = hiscores[r].reserved[1];
-        const uint32_t s = uint32_t(hiscores[r].score);
+        std::memcpy(row, game.hiscores[r].name, HISCORE_NAME + 1);
+        row[9] = game.hiscores[r].origin;
+        row[10] = game.hiscores[r].reserved[0];
+        row[11] = game.hiscores[r].reserved[1];
+        const uint32_t s = uint32_t(game.hiscores[r].score);
         for (int32_t b = 0; b < 4; ++b) row[12 + b] = uint8_t(s >> (8 * b));
     }
     return out;
@@ -46,15 +44,13 @@ std::array<uint8_t, HISCORE_FILE_SIZE> packTable() {
 void unpackTable(const std::array<uint8_t, HISCORE_FILE_SIZE>& in) {
     for (int32_t r = 0; r < HISCORE_ROWS; ++r) {
         const uint8_t* row = in.data() + r * ROW_BYTES;
-        std::memcpy(hiscores[r].name, row, HISCORE_NAME + 1);
-        hiscores[r].origin = row[9];
-        hiscores[r].reserved[0] = row[10];
-        hiscores[r].reserved[1] = row[11];
-        hiscores[r].score = int32_t(readLE32(row + 12));
+        std::memcpy(game.hiscores[r].name, row, HISCORE_NAME + 1);
+        game.hiscores[r].origin = row[9];
+        game.hiscores[r].reserved[0] = row[10];
+        game.hiscores[r].reserved[1] = row[11];
+        game.hiscores[r].score = int32_t(readLE32(row + 12));
     }
 }
-
-const char* hiscorePath() { return filename(configFolder, HISCORE_FILE, HISCORE_EXT); }
 
 // Drawing default names: each handle is used at most once per table.
 struct NamePool {
@@ -77,7 +73,7 @@ void setRow(HiscoreRec& row, const char* name, uint8_t origin, int32_t score) {
 void generateTable() {
     NamePool pool;
     for (int32_t k = 0; k < HISCORE_ROWS; ++k)
-        setRow(hiscores[k], pool.draw(), ORIGIN_DEFAULT, 1000 - 100 * k + M_Random() % 100);
+        setRow(game.hiscores[k], pool.draw(), ORIGIN_DEFAULT, 1000 - 100 * k + M_Random() % 100);
 }
 
 // A stored score above the best that play can give (or below 0) was not earned: the file was
@@ -88,7 +84,7 @@ bool rowPasses(const HiscoreRec& row) {
 }
 
 void checkSkipName(const char* name) {
-    if (std::strcmp(name, SKIP_NAME) == 0) cheatStruct.word[CHEAT_SKIP_OPTION] = 1;
+    if (std::strcmp(name, SKIP_NAME) == 0) game.cheatStruct.word[CHEAT_SKIP_OPTION] = 1;
 }
 
 // The file's bytes over the table: as much as there is (the rest keeps what it held).
@@ -119,11 +115,12 @@ void decodebuf(uint8_t* buffer, int32_t length, uint8_t key) {
 }
 
 // The table in memory is never touched: encoding works on a copy, and a write that fails
-// leaves the old file as it was.
+// leaves the old file as it was. A file left alone is not written at all.
 void saveBuffer() {
     std::array<uint8_t, HISCORE_FILE_SIZE> image = packTable();
     codebuf(image.data(), HISCORE_FILE_SIZE, HISCORE_KEY);
-    M_WriteFileAtomic(hiscorePath(), image.data(), image.size());
+    keepPlayerFile(hiscoresLeftAlone ? nullptr : playerFile(FILE_HISCORES), image.data(), image.size(),
+                   MSG_HISCORES_NOT_SAVED);
 }
 
 void resetHiscores() {
@@ -134,9 +131,9 @@ void resetHiscores() {
 void loadHiscoreBytes(const uint8_t* data, int32_t size) {
     readTable(data, size);
     NamePool pool;
-    for (HiscoreRec& row : hiscores) {
+    for (HiscoreRec& row : game.hiscores) {
         if (!rowPasses(row)) {
-            for (HiscoreRec& r : hiscores) setRow(r, CHEATER_NAME, ORIGIN_CHEATER, HISCORE_CHEATER_SCORE);
+            for (HiscoreRec& r : game.hiscores) setRow(r, CHEATER_NAME, ORIGIN_CHEATER, HISCORE_CHEATER_SCORE);
             saveBuffer();
             return;
         }
@@ -145,26 +142,35 @@ void loadHiscoreBytes(const uint8_t* data, int32_t size) {
     }
 }
 
+// Only a missing file may be replaced by a generated table: a rename would replace one that is
+// there but cannot be read (no read permission, a pipe, a folder) whatever its permissions say,
+// and the player's table would be lost.
 void loadHiscores() {
-    std::FILE* f = std::fopen(hiscorePath(), "rb");
-    if (!f) {
+    hiscoresLeftAlone = 0;
+    const char* path = playerFile(FILE_HISCORES);
+    const FileRead r = M_ReadFile(path, HISCORE_FILE_SIZE);
+    if (r.status == READ_MISSING) {
         resetHiscores();
         return;
     }
-    std::array<uint8_t, HISCORE_FILE_SIZE> stored{};
-    const int32_t n = int32_t(std::fread(stored.data(), 1, stored.size(), f));
-    std::fclose(f);
-    loadHiscoreBytes(stored.data(), n);
+    if (r.status != READ_OK) {
+        hiscoresLeftAlone = 1;
+        generateTable();
+        std::fprintf(stderr, "glutto: %s cannot be read (%s): it is left as it is, and this run's hiscores are not kept\n",
+                     path, M_ReadWhy(r));
+        return;
+    }
+    loadHiscoreBytes(r.bytes.data(), int32_t(r.bytes.size()));
 }
 
 int32_t saveHiscores(int32_t score, const char* name) {
     // row 9 makes room for the newcomer, so a score that does not beat it must change nothing
-    if (score <= hiscores[HISCORE_ROWS - 1].score) return -1;
+    if (score <= game.hiscores[HISCORE_ROWS - 1].score) return -1;
     checkSkipName(name);
     int32_t row = HISCORE_ROWS - 1;
-    for (; row > 0 && score > hiscores[row - 1].score; --row) hiscores[row] = hiscores[row - 1];
-    setRow(hiscores[row], name, ORIGIN_PLAYER, score);
-    hiscores[row].reserved[0] = hiscores[row].reserved[1] = 0;
+    for (; row > 0 && score > game.hiscores[row - 1].score; --row) game.hiscores[row] = game.hiscores[row - 1];
+    setRow(game.hiscores[row], name, ORIGIN_PLAYER, score);
+    game.hiscores[row].reserved[0] = game.hiscores[row].reserved[1] = 0;
     saveBuffer();
     return row;
 }
@@ -187,15 +193,7 @@ enum : int32_t {
     ENTRY_WAIT_END,      // done: waiting for jump and start to be let go
 };
 
-struct NameEntry {
-    int32_t phase;
-    char name[HISCORE_NAME + 1];
-    int32_t pos;        // the letter being edited
-    int32_t dashAt;     // where the cursor's dash is drawn
-    int32_t delay;      // frames left before input is read again
-    int32_t typed;      // the letter at pos was typed, so the next one goes after it
-    int32_t mouseBits;  // the direction a click on the letter stands for, until the next input
-} entry;
+NameEntryState& entry = game.entry;
 
 char stepForward(char c) {
     if (c == '.' || c == ' ') return 'A';
@@ -218,12 +216,12 @@ void moveTo(int32_t pos) {
 void finishEntry() { entry.phase = ENTRY_WAIT_END; }
 
 void mousePress() {
-    if (!lastMouse) return;
-    lastMouse = 0;
-    const int32_t column = (lastmx - ENTRY_NAME_X) / BIG_GLYPH;  // toward zero, as the game always had it
+    if (!game.lastMouse) return;
+    game.lastMouse = 0;
+    const int32_t column = (game.lastmx - ENTRY_NAME_X) / BIG_GLYPH;  // toward zero, as the game always had it
     if (column == entry.pos) {
-        entry.mouseBits = lastmy > ENTRY_LOWER_HALF ? CTRL_DOWN : CTRL_UP;
-        lastKey |= entry.mouseBits;
+        entry.mouseBits = game.lastmy > ENTRY_LOWER_HALF ? CTRL_DOWN : CTRL_UP;
+        game.lastKey |= entry.mouseBits;
     } else if (column >= 0 && column < HISCORE_NAME) {
         moveTo(column);
     }
@@ -232,13 +230,13 @@ void mousePress() {
 // Held directions, the first that applies.
 void directions() {
     char& c = entry.name[entry.pos];
-    if (lastKey & CTRL_DOWN) {
+    if (game.lastKey & CTRL_DOWN) {
         c = stepBack(c);
-    } else if (lastKey & CTRL_UP) {
+    } else if (game.lastKey & CTRL_UP) {
         c = stepForward(c);
-    } else if ((lastKey & CTRL_LEFT) && entry.pos > 0) {
+    } else if ((game.lastKey & CTRL_LEFT) && entry.pos > 0) {
         moveTo(entry.pos - 1);
-    } else if (lastKey & CTRL_RIGHT) {
+    } else if (game.lastKey & CTRL_RIGHT) {
         if (entry.pos + 1 == HISCORE_NAME) {
             entry.pos = HISCORE_NAME;
             finishEntry();
@@ -253,9 +251,9 @@ void directions() {
 }
 
 void typedLetter() {
-    if (!lastKeySym) return;
-    int32_t c = lastKeySym;
-    lastKeySym = 0;
+    if (!game.lastKeySym) return;
+    int32_t c = game.lastKeySym;
+    game.lastKeySym = 0;
     if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
     if (c < 'a' || c > 'z') return;
     if (entry.typed) entry.pos += 1;
@@ -271,7 +269,7 @@ void typedLetter() {
 
 void readEntryInput() {
     if (entry.mouseBits) {  // a click stands for a direction for one input frame only
-        lastKey &= ~entry.mouseBits;
+        game.lastKey &= ~entry.mouseBits;
         entry.mouseBits = 0;
     }
     mousePress();
@@ -282,19 +280,19 @@ void readEntryInput() {
 // Untouched places after the cursor are dropped; a name edited to the last place keeps all eight.
 void storeName() {
     if (entry.pos < HISCORE_NAME - 1) entry.name[entry.pos + 1] = 0;
-    hsRank = saveHiscores(score, entry.name);
+    game.hsRank = saveHiscores(game.score, entry.name);
 }
 
 int32_t entryInit() {
-    hsRank = -1;
+    game.hsRank = -1;
     entry = {};
-    if (score <= hiscores[HISCORE_ROWS - 1].score) {
+    if (game.score <= game.hiscores[HISCORE_ROWS - 1].score) {
         entry.phase = ENTRY_NONE;
         return 0;
     }
     entry.phase = ENTRY_WAIT_RELEASE;
     std::memset(entry.name, '.', HISCORE_NAME);
-    lastKeyTyped = 0;
+    game.lastKeyTyped = 0;
     return 0;
 }
 
@@ -304,20 +302,20 @@ int32_t entryUpdate() {
     case ENTRY_WAIT_RELEASE:
         if (keysHeld()) return 0;
         waitKeyUp();
-        lastKey = 0;
-        space = 0;
+        game.lastKey = 0;
+        game.space = 0;
         entry.phase = ENTRY_TYPING;
         return 0;
     case ENTRY_TYPING:
         checkKey();
         if (entry.delay > 0) entry.delay -= 1;
         else readEntryInput();
-        if (entry.phase == ENTRY_TYPING && ((lastKey & CTRL_JUMP) || space)) finishEntry();
+        if (entry.phase == ENTRY_TYPING && ((game.lastKey & CTRL_JUMP) || game.space)) finishEntry();
         if (entry.phase != ENTRY_WAIT_END) return 0;
         [[fallthrough]];
     case ENTRY_WAIT_END:
         checkKey();
-        if (jump || space) return 0;
+        if (game.jump || game.space) return 0;
         storeName();
         entry.phase = ENTRY_NONE;
         return 1;
@@ -326,7 +324,7 @@ int32_t entryUpdate() {
 }
 
 int32_t entryRender(SDL_Surface* surface) {
-    if (nameEntryHero) drawScreen(-1, nameEntryHero);
+    drawScreen(-1, &game.player);
     char cursor[HISCORE_NAME + 1];
     std::memset(cursor, ' ', HISCORE_NAME);
     cursor[HISCORE_NAME] = 0;

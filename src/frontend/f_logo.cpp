@@ -33,19 +33,19 @@ ModPlugFile* jingle = nullptr;
 
 // The pot circles its place: one turn across in 512 frames, three up and down.
 void placePot() {
-    logo.gx = POT_CENTRE_X - (moxoPicture->w / 2) + (tcos[size_t(logo.dj & (LOGO_TABLE - 1))] >> 7);
-    logo.gy = POT_CENTRE_Y - (moxoPicture->h / 2) + (tsin[size_t((3 * logo.dj) & (LOGO_TABLE - 1))] >> 7);
+    game.logo.gx = POT_CENTRE_X - (moxoPicture->w / 2) + (tcos[size_t(game.logo.dj & (LOGO_TABLE - 1))] >> 7);
+    game.logo.gy = POT_CENTRE_Y - (moxoPicture->h / 2) + (tsin[size_t((3 * game.logo.dj) & (LOGO_TABLE - 1))] >> 7);
 }
 
 // The lettering slides in; the jingle starts only when it lands exactly on its place.
 void slideLettering() {
-    if (logo.j <= logo.target) return;
-    logo.j -= LOGO_STEP;
-    if (logo.j == logo.target && jingle) MP_PlayMusic(jingle, 1);
+    if (game.logo.j <= game.logo.target) return;
+    game.logo.j -= LOGO_STEP;
+    if (game.logo.j == game.logo.target && jingle) MP_PlayMusic(jingle, 1);
 }
 
 bool logoLeft() {
-    if (lastKeyTyped == CTRL_START || lastKeyTyped == CTRL_JUMP || lastMouse) return true;
+    if (game.lastKeyTyped == CTRL_START || game.lastKeyTyped == CTRL_JUMP || game.lastMouse) return true;
     return jingle && !MP_PlayingMusic();
 }
 
@@ -55,26 +55,26 @@ int32_t moxoInit() {
     for (const PictureDef& p : PICTURES)
         if (p.when == PIC_BY_SCREEN) *p.slot = loadGFX(p.name, p.keyed, 255, 0, 255);
     jingle = loadMusic(MUSIC_JINGLE);
-    logo = {};
-    logo.j = LOGO_START_X;
-    logo.target = (320 - logoPicture->w) >> 1;
-    lastMouse = 0;
+    game.logo = {};
+    game.logo.j = LOGO_START_X;
+    game.logo.target = (SCREEN_WIDTH - logoPicture->w) >> 1;
+    game.lastMouse = 0;
     return 0;
 }
 
 // Nothing ends the screen while the lettering is still on its way.
 int32_t moxoUpdate() {
-    if (logo.j <= logo.target && logoLeft()) return 1;
-    logo.dj += 1;
+    if (game.logo.j <= game.logo.target && logoLeft()) return 1;
+    game.logo.dj += 1;
     placePot();
     slideLettering();
     return 0;
 }
 
 int32_t moxoRender(SDL_Surface* surface) {
-    fillRect(surface, 0, 0, 320, 240, BLACK);
-    blitImage(moxoPicture, logo.gx, logo.gy, surface);
-    blitImage(logoPicture, logo.j, LOGO_BOTTOM - logoPicture->h, surface);
+    fillRect(surface, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
+    blitImage(moxoPicture, game.logo.gx, game.logo.gy, surface);
+    blitImage(logoPicture, game.logo.j, LOGO_BOTTOM - logoPicture->h, surface);
     return 0;
 }
 

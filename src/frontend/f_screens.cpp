@@ -24,17 +24,17 @@ constexpr CreditLine CREDIT_LINES[] = {
 }  // namespace
 
 int32_t opensourceInit() {
-    lastKeySym = 0;
-    lastMouse = 0;
-    lastJButton = -1;
+    game.lastKeySym = 0;
+    game.lastMouse = 0;
+    game.lastJButton = -1;
     return 0;
 }
 
 // A press is enough; the release is awaited before the game starts.
-int32_t opensourceUpdate() { return lastJButton >= 0 || lastKeySym != 0 || lastMouse != 0; }
+int32_t opensourceUpdate() { return game.lastJButton >= 0 || game.lastKeySym != 0 || game.lastMouse != 0; }
 
 int32_t opensourceRender(SDL_Surface* surface) {
-    fillRect(surface, 0, 0, 320, 240, BLACK);
+    fillRect(surface, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
     int32_t msg = MSG_CREDITS_FIRST;
     for (const CreditLine& line : CREDIT_LINES) drawTextCenterAt(surface, message(msg++), line.y, line.big ? fontbig : font);
     return 0;
@@ -54,21 +54,18 @@ enum : int32_t {
     STORY_RELEASE,     // until the confirmations stop coming
 };
 
-struct Story {
-    int32_t phase;
-    int32_t page;  // -1 until the first is shown
-} story;
+StoryState& story = game.story;
 
 void showPage(int32_t page) {
     story.page = page;
     story.phase = STORY_PAGE;
-    lastMouse = 0;
+    game.lastMouse = 0;
 }
 
 // Escape: back on the title with a fresh game.
 int32_t leaveStory() {
-    done = 0;
-    escape = 0;
+    game.done = 0;
+    game.escape = 0;
     initVars0(-1);
     return 1;
 }
@@ -80,19 +77,19 @@ int32_t storyInit() {
 
 int32_t storyUpdate() {
     checkKey();
-    if (escape) return leaveStory();
+    if (game.escape) return leaveStory();
     switch (story.phase) {
     case STORY_WAIT_FIRST:
         if (!isSpace()) showPage(0);
         return 0;
     case STORY_PAGE:
-        if (lastMouse || isSpace()) {
+        if (game.lastMouse || isSpace()) {
             story.phase = STORY_RELEASE;
-            lastMouse = 0;
+            game.lastMouse = 0;
         }
         return 0;
     case STORY_RELEASE:
-        if (isSpace() && !lastMouse) return 0;
+        if (isSpace() && !game.lastMouse) return 0;
         if (story.page + 1 == STORY_PAGES) return 1;
         showPage(story.page + 1);
         return 0;
@@ -103,7 +100,7 @@ int32_t storyUpdate() {
 // Until the first page is up the screen keeps what the menu showed last.
 int32_t storyRender(SDL_Surface* surface) {
     if (story.page < 0) return 0;
-    fillRect(surface, 0, 200, 320, 40, BLACK);
+    fillRect(surface, 0, 200, SCREEN_WIDTH, SCREEN_HEIGHT - 200, BLACK);
     blitImage(story.page == 0 ? storyA : storyB, 0, 0, surface);
     drawTextCenterAt(surface, message(MSG_STORY_FIRST + story.page), STORY_TEXT_Y, fontbig);
     return 0;
@@ -116,13 +113,6 @@ int32_t storyShutdown() { return 0; }
 const ScreenDef introScreen = {"intro", storyInit, storyShutdown, storyUpdate, storyRender};
 
 void initVars0(int32_t rank) {
-    lives = cheatStruct.word[CHEAT_SIX_LIVES] ? 6 : 3;
-    score = 0;
-    level = 0;
-    workflow = MENU_TITLE;
-    resetScroller();
-    hsRank = rank;
-    messageString[0] = 0;
-    pooAction = 0;
-    t2go = 0;
+    toTitle();
+    game.hsRank = rank;
 }

@@ -1,53 +1,72 @@
-// Input polling: keyboard, first pad and mouse become the held-control bits, the release of
-// the latest poll and the per-frame flags.
+// The devices: keyboard, first pad and mouse, polled once a frame and made into the frame's
+// controls through the bindings.
 #include "input/i_input.h"
 
 #include <SDL.h>
 
+#include <array>
 #include <bitset>
 
 #include "video/v_video.h"
 
-// What is down, from the events: the lock keys stay down as long as their lock is on, so they
-// never count.
-static_assert(SDL_NUM_SCANCODES == INPUT_SCANCODES);
-static std::bitset<INPUT_SCANCODES> heldKeys;
-static std::bitset<64> heldButtons;
+namespace {
 
-static void trackKey(int32_t scancode, bool down) {
+static_assert(SDL_NUM_SCANCODES == INPUT_SCANCODES);
+
+InputDevices player;    // the player's own devices
+InputDevices* devices;  // those of the poll being read, and the controls it makes
+Controls made;
+
+// The lock keys stay down as long as their lock is on, so they never count.
+void trackKey(int32_t scancode, bool down) {
     if (scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_SCROLLLOCK || scancode == SDL_SCANCODE_NUMLOCKCLEAR)
         return;
-    if (scancode >= 0 && scancode < SDL_NUM_SCANCODES) heldKeys[size_t(scancode)] = down;
+    if (scancode >= 0 && scancode < SDL_NUM_SCANCODES) devices->keys[size_t(scancode)] = down;
 }
 
-static void trackButton(int32_t button, bool down) {
-    if (button >= 0 && button < int32_t(heldButtons.size())) heldButtons[size_t(button)] = down;
+void trackButton(int32_t button, bool down) {
+    if (button >= 0 && button < int32_t(devices->buttons.size())) devices->buttons[size_t(button)] = down;
 }
 
-static void hold(int32_t bit, int32_t opposite) { lastKey = (lastKey | bit) & ~opposite; }
-
-static void release(int32_t bit) {
-    lastKey &= ~bit;
-    lastKeyTyped = bit;
+// Up and down exclude each other, and so do left and right.
+void hold(int32_t bit, int32_t opposite) {
+    devices->held = (devices->held | bit) & ~opposite;
+    made.pressed |= bit;
 }
 
-static void onKeyDown(int32_t scancode, int32_t keycode) {
-    lastJButton = -1;
+void release(int32_t bit) {
+    devices->held &= ~bit;
+    made.released = bit;
+}
+
+// A key press after a pad button's, or a button's after a key's, is the latest of the two.
+void keyEvent() {
+    made.events |= CE_KEY;
+    made.button = -1;
+}
+
+void buttonEvent() {
+    made.events |= CE_BUTTON;
+    made.key = made.keyScan = 0;
+}
+
+void onKeyDown(int32_t scancode, int32_t keycode) {
+    keyEvent();
     if (scancode == UP_KEY) hold(CTRL_UP, CTRL_DOWN);
     else if (scancode == DOWN_KEY) hold(CTRL_DOWN, CTRL_UP);
     else if (scancode == RIGHT_KEY) hold(CTRL_RIGHT, CTRL_LEFT);
     else if (scancode == LEFT_KEY) hold(CTRL_LEFT, CTRL_RIGHT);
-    lastKeySym = keycode;
-    lastKeyScan = scancode;
-    if (scancode == JUMP_KEY) lastKey |= CTRL_JUMP;
-    else if (scancode == PAUSE_KEY) lastKey |= CTRL_PAUSE;
-    else if (scancode == START_KEY) lastKey |= CTRL_START;
-    else if (scancode == SELECT_KEY) lastKey |= CTRL_SELECT;
-    else if (scancode == SDL_SCANCODE_ESCAPE) done = 1;
+    made.key = keycode;
+    made.keyScan = scancode;
+    if (scancode == JUMP_KEY) hold(CTRL_JUMP, 0);
+    else if (scancode == PAUSE_KEY) hold(CTRL_PAUSE, 0);
+    else if (scancode == START_KEY) hold(CTRL_START, 0);
+    else if (scancode == SELECT_KEY) hold(CTRL_SELECT, 0);
+    else if (scancode == SDL_SCANCODE_ESCAPE) made.events |= CE_ESCAPE;
 }
 
-static void onKeyUp(int32_t scancode) {
-    lastJButton = -1;
+void onKeyUp(int32_t scancode) {
+    keyEvent();
     if (scancode == UP_KEY) release(CTRL_UP);
     else if (scancode == DOWN_KEY) release(CTRL_DOWN);
     else if (scancode == RIGHT_KEY) release(CTRL_RIGHT);
@@ -58,27 +77,27 @@ static void onKeyUp(int32_t scancode) {
     else if (scancode == SELECT_KEY) release(CTRL_SELECT);
 }
 
-static void centreVertical() {
-    if (lastKey & CTRL_DOWN) release(CTRL_DOWN);
-    else if (lastKey & CTRL_UP) release(CTRL_UP);
+void centreVertical() {
+    if (devices->held & CTRL_DOWN) release(CTRL_DOWN);
+    else if (devices->held & CTRL_UP) release(CTRL_UP);
 }
 
-static void centreHorizontal() {
-    if (lastKey & CTRL_RIGHT) release(CTRL_RIGHT);
-    else if (lastKey & CTRL_LEFT) release(CTRL_LEFT);
+void centreHorizontal() {
+    if (devices->held & CTRL_RIGHT) release(CTRL_RIGHT);
+    else if (devices->held & CTRL_LEFT) release(CTRL_LEFT);
 }
 
 // The thresholds are strict: a stick resting at exactly +-31000 counts as centred.
-static void onAxis(int32_t axis, int32_t value) {
+void onAxis(int32_t axis, int32_t value) {
     if (axis == 1) {
         if (value < -31000) {
             hold(CTRL_UP, CTRL_DOWN);
-            if (JUMP_BUTTON == -1) lastKey |= CTRL_JUMP;
+            if (JUMP_BUTTON == -1) hold(CTRL_JUMP, 0);
         } else if (value > 31000) {
             hold(CTRL_DOWN, CTRL_UP);
         } else {
             centreVertical();
-            if (JUMP_BUTTON == -1 && (lastKey & CTRL_JUMP)) release(CTRL_JUMP);
+            if (JUMP_BUTTON == -1 && (devices->held & CTRL_JUMP)) release(CTRL_JUMP);
         }
     } else if (axis == 0) {
         if (value > 31000) hold(CTRL_RIGHT, CTRL_LEFT);
@@ -87,7 +106,7 @@ static void onAxis(int32_t axis, int32_t value) {
     }
 }
 
-static void onHat(int32_t v) {
+void onHat(int32_t v) {
     if (v & UP_BUTTON) hold(CTRL_UP, CTRL_DOWN);
     else if (v & DOWN_BUTTON) hold(CTRL_DOWN, CTRL_UP);
     if (v & LEFT_BUTTON) hold(CTRL_LEFT, CTRL_RIGHT);
@@ -98,18 +117,26 @@ static void onHat(int32_t v) {
     }
 }
 
-static void onButtonDown(int32_t b) {
-    lastJButton = b;
-    lastKeySym = 0;
-    if (b == JUMP_BUTTON) lastKey |= CTRL_JUMP;
-    else if (b == START_BUTTON) lastKey |= CTRL_START;
-    else if (b == PAUSE_BUTTON) lastKey |= CTRL_PAUSE;
-    else if (b == SELECT_BUTTON) lastKey |= CTRL_SELECT;
+void onButtonDown(int32_t b) {
+    buttonEvent();
+    made.button = b;
+    if (b == JUMP_BUTTON) hold(CTRL_JUMP, 0);
+    else if (b == START_BUTTON) hold(CTRL_START, 0);
+    else if (b == PAUSE_BUTTON) hold(CTRL_PAUSE, 0);
+    else if (b == SELECT_BUTTON) hold(CTRL_SELECT, 0);
+}
+
+void onButtonUp(int32_t b) {
+    buttonEvent();
+    if (b == JUMP_BUTTON) release(CTRL_JUMP);
+    else if (b == START_BUTTON) release(CTRL_START);
+    else if (b == PAUSE_BUTTON) release(CTRL_PAUSE);
+    else if (b == SELECT_BUTTON) release(CTRL_SELECT);
 }
 
 // A known pad's standard layout: A (south) jumps, Start starts, Back pauses, the d-pad moves;
 // its other buttons only count as "a button was pressed".
-static int32_t padButtonBit(int32_t b) {
+int32_t padButtonBit(int32_t b) {
     switch (b) {
     case SDL_CONTROLLER_BUTTON_A: return CTRL_JUMP;
     case SDL_CONTROLLER_BUTTON_START: return CTRL_START;
@@ -122,7 +149,7 @@ static int32_t padButtonBit(int32_t b) {
     }
 }
 
-static int32_t oppositeOf(int32_t bit) {
+int32_t oppositeOf(int32_t bit) {
     switch (bit) {
     case CTRL_UP: return CTRL_DOWN;
     case CTRL_DOWN: return CTRL_UP;
@@ -134,11 +161,11 @@ static int32_t oppositeOf(int32_t bit) {
 
 // raw: the pad's own number for the button, which the pad configuration records, so the
 // configuration file keeps meaning raw buttons whichever layer the pad speaks through.
-static void onPadButton(int32_t b, int32_t raw, bool down) {
-    lastKeySym = 0;
+void onPadButton(int32_t b, int32_t raw, bool down) {
+    buttonEvent();
     const int32_t bit = padButtonBit(b);
     if (down) {
-        lastJButton = raw;
+        made.button = raw;
         if (bit) hold(bit, oppositeOf(bit));
     } else if (bit) {
         release(bit);
@@ -146,7 +173,7 @@ static void onPadButton(int32_t b, int32_t raw, bool down) {
 }
 
 // The left stick moves as the raw pad's first two axes do; it never jumps.
-static void onPadAxis(int32_t axis, int32_t value) {
+void onPadAxis(int32_t axis, int32_t value) {
     if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
         if (value < -31000) hold(CTRL_UP, CTRL_DOWN);
         else if (value > 31000) hold(CTRL_DOWN, CTRL_UP);
@@ -158,30 +185,82 @@ static void onPadAxis(int32_t axis, int32_t value) {
     }
 }
 
+void askPause(bool ask) {
+    made.events &= ~(CE_PAUSE_ASK | CE_PAUSE_DROP);
+    made.events |= ask ? CE_PAUSE_ASK : CE_PAUSE_DROP;
+}
+
 // Nothing held on the pad can be let go any more: every control it may hold is dropped.
-static void onPadRemoved() {
-    lastKey = 0;
-    heldButtons.reset();
-    pauseRequest = 1;
+void onPadRemoved() {
+    devices->held = 0;
+    devices->buttons.reset();
+    askPause(true);
 }
 
 // A player back before the game could pause has nothing to come back to.
-static void onFocus(int32_t gained) {
-    windowFocused = gained != 0;
-    pauseRequest = !gained;
+void onFocus(int32_t gained) {
+    made.events &= ~(CE_FOCUS_LOST | CE_FOCUS_GAINED);
+    made.events |= gained ? CE_FOCUS_GAINED : CE_FOCUS_LOST;
+    askPause(!gained);
 }
 
-static void onButtonUp(int32_t b) {
-    lastKeySym = 0;
-    if (b == JUMP_BUTTON) release(CTRL_JUMP);
-    else if (b == START_BUTTON) release(CTRL_START);
-    else if (b == PAUSE_BUTTON) release(CTRL_PAUSE);
-    else if (b == SELECT_BUTTON) release(CTRL_SELECT);
+void applyEvent(const InputEvent& e) {
+    switch (e.type) {
+    case IE_QUIT: made.events |= CE_QUIT; break;
+    case IE_KEYDOWN:
+        trackKey(e.a, true);
+        onKeyDown(e.a, e.b);
+        break;
+    case IE_KEYUP:
+        trackKey(e.a, false);
+        onKeyUp(e.a);
+        break;
+    case IE_MOUSEDOWN:
+        made.mouse = e.a + 1;
+        made.mouseX = e.b;
+        made.mouseY = e.c;
+        break;
+    case IE_JOYAXIS: onAxis(e.a, e.b); break;
+    case IE_JOYHAT: onHat(e.a); break;
+    case IE_JOYBUTTONDOWN:
+        trackButton(e.a, true);
+        onButtonDown(e.a);
+        break;
+    case IE_JOYBUTTONUP:
+        trackButton(e.a, false);
+        onButtonUp(e.a);
+        break;
+    case IE_PADBUTTONDOWN:
+    case IE_PADBUTTONUP:
+        trackButton(e.b, e.type == IE_PADBUTTONDOWN);
+        onPadButton(e.a, e.b, e.type == IE_PADBUTTONDOWN);
+        break;
+    case IE_PADAXIS: onPadAxis(e.a, e.b); break;
+    case IE_PADREMOVED: onPadRemoved(); break;
+    case IE_FOCUS: onFocus(e.a); break;
+    case IE_NEWGAME: made.newGame = e.a; break;
+    default: break;
+    }
 }
 
-static SDL_JoystickID padInstance() { return joystick ? SDL_JoystickInstanceID(joystick) : -1; }
+}  // namespace
 
-static void openPad(int32_t index) {
+Controls I_ControlsOf(InputDevices& d, const InputEvent* events, int32_t count) {
+    devices = &d;
+    made = NO_CONTROLS;
+    for (int32_t i = 0; i < count; ++i) applyEvent(events[i]);
+    made.held = devices->held;
+    if (devices->keys.any() || devices->buttons.any()) made.events |= CE_HELD;
+    return made;
+}
+
+void I_ReleaseDevices() { player = InputDevices{}; }
+
+namespace {
+
+SDL_JoystickID padInstance() { return joystick ? SDL_JoystickInstanceID(joystick) : -1; }
+
+void openPad(int32_t index) {
     if (SDL_IsGameController(index)) {
         gamepad = SDL_GameControllerOpen(index);
         joystick = gamepad ? SDL_GameControllerGetJoystick(gamepad) : nullptr;
@@ -189,17 +268,17 @@ static void openPad(int32_t index) {
     if (!joystick) joystick = SDL_JoystickOpen(index);
 }
 
-static int32_t rawButton(SDL_GameControllerButton b) {
+int32_t rawButton(SDL_GameControllerButton b) {
     const SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(gamepad, b);
     return bind.bindType == SDL_CONTROLLER_BINDTYPE_BUTTON ? bind.value.button : -1;
 }
 
 // A known pad speaks through its game-controller events; its raw ones would say it twice.
-static bool fromGamepad(SDL_JoystickID which) { return gamepad && which == padInstance(); }
+bool fromGamepad(SDL_JoystickID which) { return gamepad && which == padInstance(); }
 
 // Pads come and go between polls: one plugged in while none is open is taken at once; the one
 // in use going away is reported to the game, and another pad still there takes over.
-static int32_t padArrivedOrLeft(const SDL_Event& ev, InputEvent& out) {
+int32_t padArrivedOrLeft(const SDL_Event& ev, InputEvent& out) {
     if (ev.type == SDL_JOYDEVICEADDED) {
         if (!joystick) openPad(ev.jdevice.which);
         return 0;
@@ -213,7 +292,7 @@ static int32_t padArrivedOrLeft(const SDL_Event& ev, InputEvent& out) {
 
 // SDL's event as the game's; 0 for events the game does not read. The window's own keys
 // (full screen, screenshot) are handled here and never reach the game or a recording.
-static int32_t translate(const SDL_Event& ev, InputEvent& out) {
+int32_t translate(const SDL_Event& ev, InputEvent& out) {
     switch (ev.type) {
     case SDL_QUIT: out = {IE_QUIT, 0, 0, 0}; return 1;
     case SDL_KEYDOWN:
@@ -258,7 +337,7 @@ static int32_t translate(const SDL_Event& ev, InputEvent& out) {
     }
 }
 
-static int32_t readDevices(InputEvent* events, int32_t capacity) {
+int32_t readDevices(InputEvent* events, int32_t capacity) {
     int32_t n = 0;
     SDL_Event ev;
     while (n < capacity && SDL_PollEvent(&ev))
@@ -266,147 +345,26 @@ static int32_t readDevices(InputEvent* events, int32_t capacity) {
     return n;
 }
 
-void applyInputEvent(const InputEvent& e) {
-    switch (e.type) {
-    case IE_QUIT:
-        done = 1;
-        windowClosed = 1;
-        break;
-    case IE_KEYDOWN:
-        trackKey(e.a, true);
-        onKeyDown(e.a, e.b);
-        break;
-    case IE_KEYUP:
-        trackKey(e.a, false);
-        onKeyUp(e.a);
-        break;
-    case IE_MOUSEDOWN:
-        lastMouse = e.a + 1;
-        lastmx = e.b;
-        lastmy = e.c;
-        break;
-    case IE_JOYAXIS: onAxis(e.a, e.b); break;
-    case IE_JOYHAT: onHat(e.a); break;
-    case IE_JOYBUTTONDOWN:
-        trackButton(e.a, true);
-        onButtonDown(e.a);
-        break;
-    case IE_JOYBUTTONUP:
-        trackButton(e.a, false);
-        onButtonUp(e.a);
-        break;
-    case IE_PADBUTTONDOWN:
-    case IE_PADBUTTONUP:
-        trackButton(e.b, e.type == IE_PADBUTTONDOWN);
-        onPadButton(e.a, e.b, e.type == IE_PADBUTTONDOWN);
-        break;
-    case IE_PADAXIS: onPadAxis(e.a, e.b); break;
-    case IE_PADREMOVED: onPadRemoved(); break;
-    case IE_FOCUS: onFocus(e.a); break;
-    case IE_NEWGAME: newGameRequest = e.a; break;
-    default: break;
-    }
-}
+}  // namespace
 
 void checkInput() {
-    lastKeyTyped = 0;
-    static std::array<InputEvent, MAX_POLL_EVENTS> events;
-    int32_t n;
+    Controls c;
     if (inputTap.replay) {
         // the window stays responsive, but what the player does to it is not the recording's input
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        n = inputTap.replay(events.data(), MAX_POLL_EVENTS);
-        if (n < 0) {
+        // a recording that ran out has no frame left: the frame does not run, and is not recorded
+        if (!inputTap.replay(&c)) {
             inputExhausted = 1;
-            n = 0;
+            return;
         }
     } else {
-        n = readDevices(events.data(), MAX_POLL_EVENTS);
+        std::array<InputEvent, MAX_POLL_EVENTS> events;
+        c = I_ControlsOf(player, events.data(), readDevices(events.data(), MAX_POLL_EVENTS));
     }
-    // a recording that ran out had no poll this frame: the frame does not run, and is not recorded
-    if (inputTap.record && !inputExhausted) inputTap.record(events.data(), n);
-    for (int32_t i = 0; i < n; ++i) applyInputEvent(events[size_t(i)]);
+    if (inputTap.record) inputTap.record(c);
+    takeControls(c);
 }
-
-// Each flag follows its bit, except that a held left keeps right from being raised.
-void updateControls() {
-    const bool upJumps = (lastKey & CTRL_UP) && cfgUp2Jump == 1;
-    space = (lastKey & CTRL_START) != 0;
-    if (lastKey & CTRL_LEFT) left = 1;
-    else if (lastKey & CTRL_RIGHT) right = 1;
-    if (!(lastKey & CTRL_LEFT)) left = 0;
-    if (!(lastKey & CTRL_RIGHT)) right = 0;
-    jump = (lastKey & CTRL_JUMP) || upJumps;
-    up = (lastKey & CTRL_UP) != 0;
-    crawl = (lastKey & CTRL_DOWN) != 0;
-}
-
-void checkKey() {
-    updateControls();
-    if (done) escape = 1;
-    pauseRequest = 0;  // nothing here can pause
-}
-
-int32_t keysHeld() { return heldKeys.any() || heldButtons.any(); }
-
-int32_t keyIsDown(int32_t scancode) { return scancode >= 0 && scancode < INPUT_SCANCODES && heldKeys[size_t(scancode)]; }
-
-void waitKeyUp() {
-    lastKey = 0;
-    lastKeySym = 0;
-    lastKeyScan = 0;
-    lastJButton = -1;
-    lastKeyTyped = 0;
-}
-
-int32_t isSpace() {
-    const int32_t t = lastKeyTyped;
-    if (t == CTRL_SELECT || t == CTRL_START || t == CTRL_PAUSE) return 1;
-    return t == CTRL_JUMP && JUMP_KEY != UP_KEY;
-}
-
-void checkMouseLine(int32_t* x, int32_t* y, int32_t, int32_t height, int32_t step, int32_t* line) {
-    if (!line) {
-        if (x) {
-            *x = lastmx;
-            *y = lastmy;
-        }
-    } else {
-        const int32_t top = x ? *y : 0;
-        *line = -1;
-        if (lastmy >= top && lastmy < top + height && step > 0) *line = (lastmy - top) / step + 1;
-    }
-    lastmx = lastmy = -1;
-}
-
-void resetDefaultControls() {
-    JUMP_BUTTON = DEFAULT_JUMP_BUTTON;
-    PAUSE_BUTTON = DEFAULT_PAUSE_BUTTON;
-    START_BUTTON = DEFAULT_START_BUTTON;
-    SELECT_BUTTON = DEFAULT_SELECT_BUTTON;
-    LEFT_BUTTON = DEFAULT_LEFT_BUTTON;
-    RIGHT_BUTTON = DEFAULT_RIGHT_BUTTON;
-    UP_BUTTON = DEFAULT_UP_BUTTON;
-    DOWN_BUTTON = DEFAULT_DOWN_BUTTON;
-    JUMP_KEY = DEFAULT_JUMP_KEY;
-    PAUSE_KEY = DEFAULT_PAUSE_KEY;
-    START_KEY = DEFAULT_START_KEY;
-    SELECT_KEY = DEFAULT_SELECT_KEY;
-    LEFT_KEY = DEFAULT_LEFT_KEY;
-    RIGHT_KEY = DEFAULT_RIGHT_KEY;
-    UP_KEY = DEFAULT_UP_KEY;
-    DOWN_KEY = DEFAULT_DOWN_KEY;
-}
-
-int32_t keySymIsOk(int32_t keycode) {
-    if (keycode == SDLK_ESCAPE) return 0;
-    if (keycode >= SDLK_F1 && keycode <= SDLK_F12) return 0;
-    if (keycode >= SDLK_F13 && keycode <= SDLK_F15) return 0;
-    return 1;
-}
-
-int32_t keyID(int32_t value, int32_t current) { return value == -1 ? current : value; }
 
 void openFirstPad() {
     closePad();
@@ -422,19 +380,20 @@ void closePad() {
     joystick = nullptr;
 }
 
-void I_SaveInput(InputState* s) {
-    s->words = {lastKey, lastKeyTyped, lastKeySym, lastKeyScan, lastJButton, lastMouse, lastmx, lastmy,
-                left,    right,        up,         jump,        crawl,       space,     escape, done,
-                pauseRequest, newGameRequest};
-    s->keys = heldKeys;
-    s->buttons = heldButtons;
+void resetDefaultControls() {
+    for (int32_t i = 0; i < BINDS; ++i) {
+        keyBinding[size_t(i)] = BINDINGS[size_t(i)].defaultKey;
+        padBinding[size_t(i)] = BINDINGS[size_t(i)].defaultButton;
+    }
 }
 
-void I_RestoreInput(const InputState* s) {
-    int32_t* const words[] = {&lastKey, &lastKeyTyped, &lastKeySym, &lastKeyScan, &lastJButton, &lastMouse,
-                              &lastmx,  &lastmy,       &left,       &right,       &up,          &jump,
-                              &crawl,   &space,        &escape,     &done,       &pauseRequest, &newGameRequest};
-    for (size_t i = 0; i < s->words.size(); ++i) *words[i] = s->words[i];
-    heldKeys = s->keys;
-    heldButtons = s->buttons;
+int32_t keySymIsOk(int32_t keycode) {
+    if (keycode == SDLK_ESCAPE) return 0;
+    if (keycode >= SDLK_F1 && keycode <= SDLK_F12) return 0;
+    if (keycode >= SDLK_F13 && keycode <= SDLK_F15) return 0;
+    return 1;
 }
+
+int32_t keyID(int32_t value, int32_t current) { return value == -1 ? current : value; }
+
+void applyInputEvents(const InputEvent* events, int32_t count) { takeControls(I_ControlsOf(player, events, count)); }

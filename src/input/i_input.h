@@ -1,101 +1,100 @@
-// Input: SDL events turned into the logical controls every screen reads, and the key and pad
-// bindings. Input reports what was pressed; what it means is for the game to decide.
+// Input: the keyboard, the pad and the mouse become one Controls record a frame, made through
+// the bindings; and what the game keeps of those records from frame to frame (the held set, the
+// latest release, key and click, the per-frame flags). Input reports what was pressed; what it
+// means is for the game to decide.
 #pragma once
 #include <array>
 #include <bitset>
 #include <cstdint>
+
+#include "misc/m_state.h"
 
 struct _SDL_Joystick;
 typedef struct _SDL_Joystick SDL_Joystick;
 struct _SDL_GameController;
 typedef struct _SDL_GameController SDL_GameController;
 
-// Bits of the held-control set `lastKey`; a release reports the same value in `lastKeyTyped`.
-enum : int32_t {
-    CTRL_UP = 0x80,
-    CTRL_DOWN = 0x40,
-    CTRL_RIGHT = 0x20,
-    CTRL_LEFT = 0x10,
-    CTRL_JUMP = 0x08,
-    CTRL_PAUSE = 0x04,
-    CTRL_START = 0x02,
-    CTRL_SELECT = 0x01,
-};
-
-inline int32_t lastKey = 0;       // controls held now
-inline int32_t lastKeyTyped = 0;  // control released during the latest poll, or 0
-inline int32_t lastKeySym = 0;    // SDL keycode of the latest key press
-inline int32_t lastKeyScan = 0;   // and its scancode, which is what a key binding holds
-inline int32_t lastJButton = -1;  // latest pad button pressed
-inline int32_t lastMouse = 0;     // SDL button + 1 of a pending press; consumers clear it
-inline int32_t lastmx = -1;       // that press in game-surface pixels
-inline int32_t lastmy = -1;
-
-// Per-frame controls that play and the menus consume.
-inline int32_t left = 0;
-inline int32_t right = 0;
-inline int32_t up = 0;
-inline int32_t jump = 0;
-inline int32_t crawl = 0;
-inline int32_t space = 0;
-inline int32_t escape = 0;
-
-inline int32_t done = 0;  // quit request: the window was closed or Escape pressed
-// The window was closed (or the system asked the program to end): unlike Escape, nothing before
-// the menu may swallow it.
-inline int32_t windowClosed = 0;
 // The pad in use, when one is open: a pad SDL knows is opened as a game controller (its standard
 // layout), any other as a raw joystick with the configured buttons; `joystick` is set for both.
 inline SDL_Joystick* joystick = nullptr;
 inline SDL_GameController* gamepad = nullptr;
 
-// What the devices report that the game may want to pause for: the window lost the focus, or
-// the pad in use was unplugged. It stays raised until the game takes it (core's pause rule).
-inline int32_t pauseRequest = 0;
-inline int32_t windowFocused = 1;  // the window has the keyboard focus
-// A new game at this level was asked for (the monkey player's request), 0 for none; the game
-// flow takes it.
-inline int32_t newGameRequest = 0;
+inline int32_t cfgUp2Jump = 0;  // "USE UP TO JUMP": holding up jumps too
 
-inline int32_t cfgUp2Jump = 0;   // "USE UP TO JUMP"
-inline int32_t key_timeout = 0;  // time-out of the pad configuration, frames
+// --- the bindings: SDL scancodes for keys; button numbers for the pad's buttons and hat masks
+// for its directions; -1 binds nothing. One row a control, in the order of the configuration
+// file, whose lines are named "k_" and "j_" with the row's name.
+enum : int32_t { BIND_JUMP, BIND_PAUSE, BIND_START, BIND_UP, BIND_DOWN, BIND_LEFT, BIND_RIGHT, BIND_SELECT, BINDS };
+struct BindingDef {
+    int32_t control;  // the CTRL_ bit it holds
+    const char* name;
+    int32_t defaultKey;
+    int32_t defaultButton;
+    // The file: a key line and a pad line are written, and read back. Pause keeps its
+    // defaults (its pad line is written, never read); select has no line at all.
+    bool keyLine;
+    bool padLine;
+    bool readBack;
+};
+inline constexpr std::array<BindingDef, BINDS> BINDINGS = {{
+    {CTRL_JUMP, "jump", 44, 2, true, true, true},        // space, button 2
+    {CTRL_PAUSE, "pause", 43, 8, false, true, false},    // tab, button 8
+    {CTRL_START, "start", 40, 9, true, true, true},      // return, button 9
+    {CTRL_UP, "up", 82, 1, true, true, true},            // SDL_HAT_UP
+    {CTRL_DOWN, "down", 81, 4, true, true, true},        // SDL_HAT_DOWN
+    {CTRL_LEFT, "left", 80, 8, true, true, true},        // SDL_HAT_LEFT
+    {CTRL_RIGHT, "right", 79, 2, true, true, true},      // SDL_HAT_RIGHT
+    {CTRL_SELECT, "select", 7, -1, false, false, false}, // D, no button
+}};
+inline std::array<int32_t, BINDS> keyBinding = [] {
+    std::array<int32_t, BINDS> b{};
+    for (int32_t i = 0; i < BINDS; ++i) b[size_t(i)] = BINDINGS[size_t(i)].defaultKey;
+    return b;
+}();
+inline std::array<int32_t, BINDS> padBinding = [] {
+    std::array<int32_t, BINDS> b{};
+    for (int32_t i = 0; i < BINDS; ++i) b[size_t(i)] = BINDINGS[size_t(i)].defaultButton;
+    return b;
+}();
+// Each binding by its own name too.
+inline int32_t& JUMP_KEY = keyBinding[BIND_JUMP];
+inline int32_t& PAUSE_KEY = keyBinding[BIND_PAUSE];
+inline int32_t& START_KEY = keyBinding[BIND_START];
+inline int32_t& SELECT_KEY = keyBinding[BIND_SELECT];
+inline int32_t& LEFT_KEY = keyBinding[BIND_LEFT];
+inline int32_t& RIGHT_KEY = keyBinding[BIND_RIGHT];
+inline int32_t& UP_KEY = keyBinding[BIND_UP];
+inline int32_t& DOWN_KEY = keyBinding[BIND_DOWN];
+inline int32_t& JUMP_BUTTON = padBinding[BIND_JUMP];
+inline int32_t& PAUSE_BUTTON = padBinding[BIND_PAUSE];
+inline int32_t& START_BUTTON = padBinding[BIND_START];
+inline int32_t& SELECT_BUTTON = padBinding[BIND_SELECT];
+inline int32_t& LEFT_BUTTON = padBinding[BIND_LEFT];
+inline int32_t& RIGHT_BUTTON = padBinding[BIND_RIGHT];
+inline int32_t& UP_BUTTON = padBinding[BIND_UP];
+inline int32_t& DOWN_BUTTON = padBinding[BIND_DOWN];
+inline constexpr int32_t DEFAULT_JUMP_KEY = BINDINGS[BIND_JUMP].defaultKey;
+inline constexpr int32_t DEFAULT_PAUSE_KEY = BINDINGS[BIND_PAUSE].defaultKey;
+inline constexpr int32_t DEFAULT_START_KEY = BINDINGS[BIND_START].defaultKey;
+inline constexpr int32_t DEFAULT_SELECT_KEY = BINDINGS[BIND_SELECT].defaultKey;
+inline constexpr int32_t DEFAULT_LEFT_KEY = BINDINGS[BIND_LEFT].defaultKey;
+inline constexpr int32_t DEFAULT_RIGHT_KEY = BINDINGS[BIND_RIGHT].defaultKey;
+inline constexpr int32_t DEFAULT_UP_KEY = BINDINGS[BIND_UP].defaultKey;
+inline constexpr int32_t DEFAULT_DOWN_KEY = BINDINGS[BIND_DOWN].defaultKey;
+inline constexpr int32_t DEFAULT_JUMP_BUTTON = BINDINGS[BIND_JUMP].defaultButton;
+inline constexpr int32_t DEFAULT_PAUSE_BUTTON = BINDINGS[BIND_PAUSE].defaultButton;
+inline constexpr int32_t DEFAULT_START_BUTTON = BINDINGS[BIND_START].defaultButton;
+inline constexpr int32_t DEFAULT_SELECT_BUTTON = BINDINGS[BIND_SELECT].defaultButton;
+inline constexpr int32_t DEFAULT_LEFT_BUTTON = BINDINGS[BIND_LEFT].defaultButton;
+inline constexpr int32_t DEFAULT_RIGHT_BUTTON = BINDINGS[BIND_RIGHT].defaultButton;
+inline constexpr int32_t DEFAULT_UP_BUTTON = BINDINGS[BIND_UP].defaultButton;
+inline constexpr int32_t DEFAULT_DOWN_BUTTON = BINDINGS[BIND_DOWN].defaultButton;
+void resetDefaultControls();
+int32_t keySymIsOk(int32_t keycode);
+int32_t keyID(int32_t value, int32_t current);
 
-// Default bindings: SDL scancodes for keys, button numbers and hat masks for the pad.
-inline constexpr int32_t DEFAULT_JUMP_BUTTON = 2;
-inline constexpr int32_t DEFAULT_PAUSE_BUTTON = 8;
-inline constexpr int32_t DEFAULT_START_BUTTON = 9;
-inline constexpr int32_t DEFAULT_SELECT_BUTTON = -1;
-inline constexpr int32_t DEFAULT_LEFT_BUTTON = 8;   // SDL_HAT_LEFT
-inline constexpr int32_t DEFAULT_RIGHT_BUTTON = 2;  // SDL_HAT_RIGHT
-inline constexpr int32_t DEFAULT_UP_BUTTON = 1;     // SDL_HAT_UP
-inline constexpr int32_t DEFAULT_DOWN_BUTTON = 4;   // SDL_HAT_DOWN
-inline constexpr int32_t DEFAULT_JUMP_KEY = 44;     // space
-inline constexpr int32_t DEFAULT_PAUSE_KEY = 43;    // tab
-inline constexpr int32_t DEFAULT_START_KEY = 40;    // return
-inline constexpr int32_t DEFAULT_SELECT_KEY = 7;    // D
-inline constexpr int32_t DEFAULT_LEFT_KEY = 80;
-inline constexpr int32_t DEFAULT_RIGHT_KEY = 79;
-inline constexpr int32_t DEFAULT_UP_KEY = 82;
-inline constexpr int32_t DEFAULT_DOWN_KEY = 81;
-
-inline int32_t JUMP_BUTTON = DEFAULT_JUMP_BUTTON;
-inline int32_t PAUSE_BUTTON = DEFAULT_PAUSE_BUTTON;
-inline int32_t START_BUTTON = DEFAULT_START_BUTTON;
-inline int32_t SELECT_BUTTON = DEFAULT_SELECT_BUTTON;
-inline int32_t LEFT_BUTTON = DEFAULT_LEFT_BUTTON;
-inline int32_t RIGHT_BUTTON = DEFAULT_RIGHT_BUTTON;
-inline int32_t UP_BUTTON = DEFAULT_UP_BUTTON;
-inline int32_t DOWN_BUTTON = DEFAULT_DOWN_BUTTON;
-inline int32_t JUMP_KEY = DEFAULT_JUMP_KEY;
-inline int32_t PAUSE_KEY = DEFAULT_PAUSE_KEY;
-inline int32_t START_KEY = DEFAULT_START_KEY;
-inline int32_t SELECT_KEY = DEFAULT_SELECT_KEY;
-inline int32_t LEFT_KEY = DEFAULT_LEFT_KEY;
-inline int32_t RIGHT_KEY = DEFAULT_RIGHT_KEY;
-inline int32_t UP_KEY = DEFAULT_UP_KEY;
-inline int32_t DOWN_KEY = DEFAULT_DOWN_KEY;
-
-// One input event as the game sees it, whether it came from a device or from a recording.
+// --- the devices
+// One device event as the input layer sees it (tools and tests make them too).
 enum : int32_t {
     IE_QUIT = 1,
     IE_KEYDOWN,         // a scancode, b keycode
@@ -119,45 +118,54 @@ struct InputEvent {
 };
 constexpr int32_t MAX_POLL_EVENTS = 256;  // more wait for the next poll
 
-// Every poll hands its events to `record` when it is set; with `replay` set, polls take their
-// events from it instead of the devices (it returns the count, -1 when the recording ran out).
+// What a set of devices holds, from their events: the controls as the events set them (whatever
+// the game made of them since), and the keys and buttons down. The player's devices have one;
+// a tool that plays with devices of its own keeps its own.
+constexpr int32_t INPUT_SCANCODES = 512;
+struct InputDevices {
+    int32_t held = 0;
+    std::bitset<INPUT_SCANCODES> keys;
+    std::bitset<64> buttons;
+};
+// One poll's events made into the frame's controls, through the bindings and what the devices
+// held before (which the events update).
+Controls I_ControlsOf(InputDevices& devices, const InputEvent* events, int32_t count);
+// The player's devices hold nothing, as at start-up.
+void I_ReleaseDevices();
+
+// Every frame's controls go to `record` when it is set; with `replay` set, a frame's controls
+// come from it instead of the devices (0 when the recording ran out).
 struct InputTap {
-    void (*record)(const InputEvent* events, int32_t count);
-    int32_t (*replay)(InputEvent* events, int32_t capacity);
+    void (*record)(const Controls& controls);
+    int32_t (*replay)(Controls* controls);
 };
 inline InputTap inputTap{};
-inline int32_t inputExhausted = 0;  // a replay has no polls left
-// 1 while any key (the lock keys aside) or pad button is held, as the events of the polls so far
-// tell it: waits for a release read this, so a replay waits exactly as long as its run did.
-int32_t keysHeld();
-// 1 while that key is down, as the events so far tell it.
-int32_t keyIsDown(int32_t scancode);
+inline int32_t inputExhausted = 0;  // a replay has no frames left
 
-// One poll of the devices (or of a recording). Only the frame loop polls, once a frame.
+// One poll of the devices (or of a recording) into game.controls, taken into the game's
+// controls at once. Only the frame loop polls, once a frame.
 void checkInput();
-void applyInputEvent(const InputEvent& e);
+
+// --- what the game keeps of the controls (these read and write the game state only)
+// A frame's controls as the game keeps them: the held set, the release, the latest key, button
+// and click, the quit request and what may pause.
+void takeControls(const Controls& c);
+// The events of one poll as a frame would take them (tests and tools without devices).
+void applyInputEvents(const InputEvent* events, int32_t count);
+// 1 while any key (the lock keys aside) or pad button is held, as the latest poll tells it:
+// waits for a release read this, so a replay waits exactly as long as its run did.
+int32_t keysHeld();
 // The per-frame flags from the held controls (each follows its bit; up jumps with cfgUp2Jump).
 void updateControls();
 // The flags after the frame loop's poll, where play cannot pause: a quit request becomes escape.
 void checkKey();
 // Clears the last-event state once nothing is held any more; callers wait while keysHeld is 1.
 void waitKeyUp();
+// Jump and up come from one key: a release of it means up, never a confirmation.
+int32_t jumpIsUp();
 int32_t isSpace();
 void checkMouseLine(int32_t* x, int32_t* y, int32_t width, int32_t height, int32_t step, int32_t* line);
-void resetDefaultControls();
 
-// Everything input keeps between polls, for tools that save a moment of play and come back
-// to it: the held controls and keys, the latest events, the per-frame flags.
-constexpr int32_t INPUT_SCANCODES = 512;
-struct InputState {
-    std::array<int32_t, 18> words;  // the globals above, lastKey to done, and the two requests
-    std::bitset<INPUT_SCANCODES> keys;
-    std::bitset<64> buttons;
-};
-void I_SaveInput(InputState* s);
-void I_RestoreInput(const InputState* s);
-int32_t keySymIsOk(int32_t keycode);
-int32_t keyID(int32_t value, int32_t current);
 // Opens the first pad there is (closing any open one); a pad plugged in later is opened by
 // the poll that sees it arrive, when none is open.
 void openFirstPad();

@@ -1,4 +1,5 @@
-// Play-screen presentation: the scrolled scene in two planes over the parallax background.
+// Play-screen presentation: the scrolled scene in two planes over the parallax background, the
+// status line and the overlays. Drawing only: nothing here changes the game state.
 #pragma once
 #include <cstdint>
 
@@ -32,15 +33,13 @@ struct ScreenDef {
     int32_t (*render)(SDL_Surface* surface);
 };
 
-// The level tally, shown after a level is won (before `level` moves on) for the hero it points at.
-inline Figure* tallyHero = nullptr;
-extern const ScreenDef tallyScreen;
 
 // Points `backgrnd` at the background of that level's theme.
 void setBackground(int32_t level);
 // Block picture n at map position (x, y), when it is near the view.
 void drawSprite(int32_t x, int32_t y, int32_t index);
-void drawLoop(SDL_Surface* image, int32_t ignored, int32_t offset);
+// The background tiled across the game surface, shifted left by offset.
+void drawLoop(SDL_Surface* image, int32_t offset);
 void drawTiles(int32_t t, int32_t plane);
 void drawBlock(int32_t x, int32_t y, int32_t n);
 void drawWBlock(int32_t x, int32_t y, int32_t pair, int32_t half);
@@ -53,11 +52,11 @@ void drawBoss();
 // The big chicken at screen position (x, y): selector 2 stands, 3 beats its wings (4 is the
 // boss's chase). pose is the picture counter this drawing shows.
 void drawBigDuvodo(int32_t selector, int32_t x, int32_t y, int32_t pose);
-// Lets go of the boss's picture set and the boss with it.
-void bossDeinit();
 void drawFigure(const Figure* hero);
 // Background, back plane, platforms, monsters, boss, hero, front plane: one frame's scene.
 void drawScene(int32_t t, const Figure* hero);
+// The notice, while it has frames left, on the bottom line of the play screen or a menu page.
+void drawNotice();
 // The whole play screen of frame t: the scene, and on play levels the status line and the
 // overlays. Drawing only: the frame loop presents it.
 void drawScreen(int32_t t, const Figure* hero);

@@ -10,13 +10,7 @@
 
 void setBackground(int32_t lvl) { backgrnd = *backgroundSlots[size_t(levelTheme(lvl))]; }
 
-void drawSprite(int32_t x, int32_t y, int32_t index) {
-    if (x < step - 16 || x > step + 320 || y < -15 || y > 240) return;
-    if (index < 0 || index >= int32_t(blocks.size()) || !blocks[size_t(index)]) return;
-    R_Blit(blocks[size_t(index)], nullptr, screen, x - step, y);
-}
-
-void drawLoop(SDL_Surface* image, int32_t, int32_t offset) {
+void drawLoop(SDL_Surface* image, int32_t offset) {
     if (!image || image->w <= 0 || image->h <= 0) return;
     const int32_t W = screen->w, H = screen->h, w = image->w, h = image->h;
     const int32_t first = ((offset % w) + w) % w;
@@ -56,14 +50,14 @@ static SDL_Surface* blockPicture(int32_t b, int32_t phase, int32_t t) {
 }
 
 void drawTiles(int32_t t, int32_t plane) {
-    if (!mapData) return;
+    if (game.mapData.empty()) return;
     // Full-width arithmetic: the view may stand anywhere on a map of up to 65536 columns.
-    const int32_t c0 = step >> 4;
-    const int32_t x0 = -(step & 15);
+    const int32_t c0 = game.step >> 4;
+    const int32_t x0 = -(game.step & 15);
     for (int32_t k = 0; k <= 20; ++k) {
         const int32_t c = c0 + k, sx = x0 + 16 * k;
-        if (c < 0 || c >= mapLength || sx > 319) continue;
-        const int32_t* cell = mapData + 2 * size_t(c) * MAP_ROWS;
+        if (c < 0 || c >= game.mapLength || sx > 319) continue;
+        const int32_t* cell = game.mapData.data() + 2 * size_t(c) * MAP_ROWS;
         for (int32_t row = 0; row < MAP_ROWS; ++row, cell += 2) {
             const int32_t b = cell[0];
             if (b <= 0 || (b & 511) >= NUM_BLOCKS || block_plan[size_t(b & 511)] != plane) continue;
@@ -74,35 +68,6 @@ void drawTiles(int32_t t, int32_t plane) {
     }
 }
 
-static void drawAt(SDL_Surface* pic, int32_t x, int32_t y) {
-    if (!pic || x - step < -15 || x - step > 319 || y < -15 || y > 239) return;
-    R_Blit(pic, nullptr, screen, x - step, y);
-}
-
-void drawBlock(int32_t x, int32_t y, int32_t n) {
-    if (n >= 0 && n < NUM_BLOCKS) drawAt(blocks[size_t(n)], x, y);
-}
-
-void drawWBlock(int32_t x, int32_t y, int32_t pair, int32_t half) {
-    const int32_t i = pair * 2 + half;
-    if (i >= 0 && i < int32_t(wblocks.size())) drawAt(wblocks[size_t(i)], x, y);
-}
-
-void drawPlatform(int32_t index) {
-    const Platform& p = platforms[size_t(index)];
-    drawSprite(p.x, p.y, (p.blink & 8) ? BLOCK_PLATFORM_LIT : BLOCK_PLATFORM);
-}
-
-void drawPlatforms() {
-    for (int32_t i = 0; i < pcount; ++i) drawPlatform(i);
-}
-
-void drawFigure(const Figure* hero) {
-    if (!hero || !hero->active) return;
-    const int32_t sprite = onLadder(hero, 0) ? 27 + ((hero->sprite / 2) & 1) : hero->sprite;
-    drawSprite(hero->x, hero->y, sprite);
-}
-
 static bool heroShows(const Figure* hero, int32_t t) {
     if (!hero || !hero->active) return false;
     if (hero->powerTime == 0 && hero->hurtTime == 0) return true;
@@ -111,15 +76,15 @@ static bool heroShows(const Figure* hero, int32_t t) {
 
 void drawScene(int32_t t, const Figure* hero) {
     R_Pass pass;
-    if (!backgrnd || drawBackground == 0) fillRect(screen, 0, 0, 320, 240, DRED);
-    else drawLoop(backgrnd, 0, step >> 1);
+    if (!backgrnd || game.drawBackground == 0) fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
+    else drawLoop(backgrnd, game.step >> 1);
     drawTiles(t, 0);
     drawPlatforms();
     drawMonsters();
     drawBoss();
     // The hero appears only after the level's opening frames.
-    if (t > 80 && heroShows(hero, t)) drawFigure(hero);
+    if (t >= OPENING_FRAMES && heroShows(hero, t)) drawFigure(hero);
     drawTiles(t, 1);
-    if (t > 80 && hero && hero->active && t2go > 0 && time2go)
-        R_Blit(time2go, nullptr, screen, hero->x - step, hero->y - time2go->h);
+    if (t >= OPENING_FRAMES && hero && hero->active && game.t2go > 0 && time2go)
+        R_Blit(time2go, nullptr, screen, hero->x - game.step, hero->y - time2go->h);
 }

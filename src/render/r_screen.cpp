@@ -16,9 +16,7 @@
 namespace {
 
 constexpr int32_t METER_WIDTH = 94;
-constexpr int32_t HINT_FRAMES = 81;  // the opening hint shows while nothing moves yet
-
-int32_t blink = 0;  // the overlays' own blink: 26 frames shown, 6 hidden
+constexpr int32_t NOTICE_Y = 232;    // the bottom line, under the status line and the menu's title
 
 void meter(int32_t x, int32_t value, int32_t full, uint32_t filled, uint32_t empty) {
     const int32_t w = int32_t(int64_t(value) * METER_WIDTH / full);
@@ -27,35 +25,34 @@ void meter(int32_t x, int32_t value, int32_t full, uint32_t filled, uint32_t emp
 }
 
 void statusLine() {
-    drawTextAt(screen, message(level == BOSS_LEVEL ? MSG_GLUTTO : MSG_HUNGER), 4, 216, font);
-    meter(64, energyLeft, ENERGY_FULL, RED, DRED);
-    if (flagInWater) {
+    drawTextAt(screen, message(game.level == BOSS_LEVEL ? MSG_GLUTTO : MSG_HUNGER), 4, 216, font);
+    meter(64, game.energyLeft, ENERGY_FULL, RED, DRED);
+    if (game.flagInWater) {
         drawTextAt(screen, message(MSG_BREATH), 164, 216, font);
-        meter(224, airLeft, AIR_FULL, LBLUE, DBLUE);
+        meter(224, game.airLeft, AIR_FULL, LBLUE, DBLUE);
     }
-    if (level == BOSS_LEVEL) {
+    if (game.level == BOSS_LEVEL) {
         drawTextAt(screen, message(MSG_DUVODO), 168, 216, font);
-        meter(224, bossEnergy, 100, LGREY, DGREY);
+        meter(224, game.bossEnergy, 100, LGREY, DGREY);
     }
-    for (int32_t i = 0; i < lives; ++i) blitImage(blocks[BLOCK_EXTRA_LIFE], 4 + 16 * i, 16, screen);
-    drawNumberAt(screen, score, 236, 16, 5, 1, fontbig);
+    for (int32_t i = 0; i < game.lives; ++i) blitImage(blocks[BLOCK_EXTRA_LIFE], 4 + 16 * i, 16, screen);
+    drawNumberAt(screen, game.score, 236, 16, 5, 1, fontbig);
 }
 
 void centred(SDL_Surface* picture) {
-    if (picture) blitImage(picture, (320 - picture->w) / 2, (240 - picture->h) / 2, screen);
+    if (picture) blitImage(picture, (SCREEN_WIDTH - picture->w) / 2, (SCREEN_HEIGHT - picture->h) / 2, screen);
 }
 
 // The text of a death, or the accident picture; the opening hint while the level waits.
 void playOverlay(int32_t t, const Figure* hero) {
-    if (escape || hero->madeIt) return;
-    blink = (blink + 1) & 31;
-    if (blink > 25) return;
-    if (lives > 0 && (!hero->active || hero->dying)) {
-        if (messageString[0]) drawTextCenterAt(screen, messageString, 96, fontbig);
-        else if (pooAction) centred(pooAccident);
+    if (game.escape || hero->madeIt) return;
+    if ((game.gametic & 31) > 25) return;  // the overlays blink: 26 frames shown, 6 hidden
+    if (game.lives > 0 && (!hero->active || hero->dying)) {
+        if (game.messageString[0]) drawTextCenterAt(screen, game.messageString, 96, fontbig);
+        else if (game.pooAction) centred(pooAccident);
         return;
     }
-    if (t < HINT_FRAMES) drawTextCenterAt(screen, message(MSG_CATCH_THE_CHICKEN), 96, fontbig);
+    if (t < OPENING_FRAMES) drawTextCenterAt(screen, message(MSG_CATCH_THE_CHICKEN), 96, fontbig);  // nothing moves yet
 }
 
 // "START OVER" with no life to spare is covered by the checkered pattern, two rows of 8 x 8.
@@ -68,27 +65,32 @@ void greyOut(int32_t x, const char* text, int32_t y) {
 
 void pauseOverlay(int32_t t) {
     char title[64];
-    std::snprintf(title, sizeof title, message(MSG_PAUSE_TITLE), level);
+    std::snprintf(title, sizeof title, message(MSG_PAUSE_TITLE), game.level);
     drawTextCenterAt(screen, title, 96, fontbig);
     const struct {
         int32_t line, msg, y;
     } lines[] = {{PAUSE_START_OVER, MSG_START_OVER, 124}, {PAUSE_GO_ON, MSG_GO_ON, 142},
                  {PAUSE_EXIT, MSG_EXIT, 160}, {PAUSE_SKIP_LEVEL, MSG_SKIP_LEVEL, 178}};
     for (const auto& l : lines) {
-        if (l.line == PAUSE_SKIP_LEVEL && !cheatStruct.word[CHEAT_SKIP_OPTION]) continue;
-        if (l.line == workflow && (t & 32)) continue;  // the chosen line blinks
+        if (l.line == PAUSE_SKIP_LEVEL && !game.cheatStruct.word[CHEAT_SKIP_OPTION]) continue;
+        if (l.line == game.workflow && (t & 32)) continue;  // the chosen line blinks
         const int32_t x = drawTextCenterAt(screen, message(l.msg), l.y, fontbig);
-        if (l.line == PAUSE_START_OVER && lives < 2) greyOut(x, message(l.msg), l.y);
+        if (l.line == PAUSE_START_OVER && game.lives < 2) greyOut(x, message(l.msg), l.y);
     }
 }
 
 }  // namespace
 
+void drawNotice() {
+    if (game.notice.frames > 0) drawTextCenterAt(screen, message(game.notice.msg), NOTICE_Y, font);
+}
+
 void drawScreen(int32_t t, const Figure* hero) {
     drawScene(t, hero);
-    if (level < 1) return;
+    if (game.level < 1) return;
     statusLine();
+    drawNotice();
     if (t < 1) return;
-    if (paused) pauseOverlay(t);
+    if (game.paused) pauseOverlay(t);
     else playOverlay(t, hero);
 }

@@ -112,7 +112,7 @@ bool bmpHeaderPlausible(const uint8_t* data, int32_t size);
 extern const std::array<uint8_t, 246> checkeredData;
 
 // --- texts: one language; a message is entry lang_id * MESSAGES + number
-constexpr int32_t MESSAGES = 107;
+constexpr int32_t MESSAGES = 110;
 // The texts the game shows by number, named once for every area that shows them.
 enum : int32_t {
     MSG_OUCH = 2,  // the first of the hurt shouts
@@ -169,6 +169,9 @@ enum : int32_t {
     MSG_ANY_KEY = 104,
     MSG_REVERTING = 105,
     MSG_CREDITS_LINE = 106,
+    MSG_SETTINGS_NOT_SAVED = 107,  // the notices of a save that failed
+    MSG_HISCORES_NOT_SAVED = 108,
+    MSG_PROGRESS_NOT_SAVED = 109,
 };
 inline int32_t lang_id = 0;
 extern const std::array<const char*, MESSAGES> translation;

@@ -123,4 +123,7 @@ const std::array<const char*, MESSAGES> translation = {{
     " JUMP WHERE NOBODY WOULD.   CATCH THE CHICKEN... IF YOU CAN. SHE IS FASTER THAN SHE LOOKS, AND S"
     "HE IS GROWING.   MADE WITH SDL, SDL MIXER, LIBMODPLUG AND ZLIB.   THANK YOU FOR PLAYING, AND BON"
     " APPETIT!                                         ",
+    "SETTINGS NOT SAVED",  // 107
+    "HISCORES NOT SAVED",  // 108
+    "PROGRESS NOT SAVED",  // 109
 }};

@@ -7,12 +7,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "misc/m_misc.h"
 #include "video/v_png.h"
 
 namespace {
 
-constexpr int GAME_W = 320;
-constexpr int GAME_H = 240;
+constexpr int GAME_W = SCREEN_WIDTH;
+constexpr int GAME_H = SCREEN_HEIGHT;
 
 void destroyPresentation() {
     if (!sdl2) return;

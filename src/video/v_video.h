@@ -21,11 +21,12 @@ enum : int32_t {
 // The window's title, also the version line of the menu and the options page.
 inline constexpr const char* GAME_TITLE = "GLUTTO V1.10";
 
+// The mode the command line chose.
 inline int32_t ScalingMethod = SCALE_2X;
-inline int32_t bpp = 16;
-inline int32_t fs = 1;
-inline int32_t set50HZMode = 0;
-inline int32_t useVsync = 1;  // 0: present at once (headless runs that go as fast as they can)  // the display runs at 50 Hz: frame counts that mean seconds shrink
+inline int32_t bpp = 16;    // the game surface's bits per pixel: 16 or 24
+inline int32_t fs = 1;      // full screen; 0: a window
+inline int32_t set50HZMode = 0;  // the display runs at 50 Hz: frame counts that mean seconds shrink
+inline int32_t useVsync = 1;     // 0: present at once (headless runs that go as fast as they can)
 
 inline SDL_Surface* screen = nullptr;   // 320 x 240 game surface
 inline SDL_Surface* fscreen = nullptr;  // 640 x 480 surface the 2x filters write

@@ -9,8 +9,8 @@ namespace {
 // A cell outside the map is still animated (its ticks run and it ends) but never written.
 void writeCell(const TileAnim& a, int32_t block) {
     const int32_t column = a.x >> 4, row = a.y >> 4;
-    if (!mapData || a.x < 0 || column >= mapLength || uint32_t(row) >= uint32_t(MAP_ROWS)) return;
-    mapData[2 * (size_t(column) * MAP_ROWS + size_t(row))] = block;
+    if (game.mapData.empty() || a.x < 0 || column >= game.mapLength || uint32_t(row) >= uint32_t(MAP_ROWS)) return;
+    game.mapData[2 * (size_t(column) * MAP_ROWS + size_t(row))] = block;
 }
 
 // Two crumble sequences of eight ticks a picture; the last step clears the cell.
@@ -85,14 +85,14 @@ int32_t flashExit(TileAnim& a, int32_t t) {
 }  // namespace
 
 int32_t startAnim(int32_t x, int32_t y, int32_t type) {
-    for (TileAnim& a : aos)
+    for (TileAnim& a : game.aos)
         if (a.active && a.x == x && a.y == y) {
             a.type = type;
             a.tick = 0;
             return 0;
         }
     for (int32_t slot = 0; slot < MAX_ANIMS; ++slot)
-        if (!aos[size_t(slot)].active) {
+        if (!game.aos[size_t(slot)].active) {
             setAnimation(slot, x, y, type);
             return 1;
         }
@@ -100,19 +100,19 @@ int32_t startAnim(int32_t x, int32_t y, int32_t type) {
 }
 
 int32_t isAnimStarted(int32_t x, int32_t y, int32_t type) {
-    for (const TileAnim& a : aos)
+    for (const TileAnim& a : game.aos)
         if (a.active && a.x == x && a.y == y && a.type == type) return 1;
     return 0;
 }
 
 void setAnimation(int32_t slot, int32_t x, int32_t y, int32_t type) {
     if (slot < 0 || slot >= MAX_ANIMS) return;
-    aos[size_t(slot)] = TileAnim{x, y, 0, type, 1};
+    game.aos[size_t(slot)] = TileAnim{x, y, 0, type, 1};
 }
 
 int32_t updateAnimation(int32_t slot) {
     if (slot < 0 || slot >= MAX_ANIMS) return 0;
-    TileAnim& a = aos[size_t(slot)];
+    TileAnim& a = game.aos[size_t(slot)];
     if (!a.active) return 0;
     const int32_t t = a.tick;
     if (a.type == ANIM_PICKUP) {  // gone at the next tick
@@ -142,5 +142,5 @@ int32_t updateAnims() {
 }
 
 void clearAnims() {
-    for (TileAnim& a : aos) a.active = 0;
+    for (TileAnim& a : game.aos) a.active = 0;
 }

@@ -5,9 +5,24 @@
 #include <array>
 #include <cstdint>
 
+#include "misc/m_misc.h"
+
 constexpr int32_t MAP_ROWS = 15;
 constexpr int32_t BLOCK_SIZE = 16;
-constexpr int32_t VIEW_WIDTH = 320;
+constexpr int32_t VIEW_WIDTH = SCREEN_WIDTH;  // the view is as wide as the game surface
+static_assert(MAP_ROWS * BLOCK_SIZE == SCREEN_HEIGHT, "the map is as high as the game surface");
+
+// The levels by number: 0 is the menu's backdrop, a game plays 1 to the last.
+constexpr std::array<const char*, 35> levelNames = {
+    "level00", "level01", "level02", "level03", "level04", "level05", "level06",
+    "level07", "level08", "level09", "level10", "level11", "level12", "level13",
+    "level14", "level15", "level16", "level17", "level18", "level19", "level20",
+    "level21", "level22", "level23", "level24", "level25", "level26", "level27",
+    "level28", "level29", "level30", "level31", "level32", "level33", "level34",
+};
+constexpr int32_t PLAY_LEVELS = int32_t(levelNames.size()) - 1;
+// The last level is the boss's arena: won by stomps, with no finish.
+constexpr int32_t BOSS_LEVEL = PLAY_LEVELS;
 constexpr int32_t MAP_HEADER_BYTES = 2;  // the column count minus one, little-endian
 constexpr int32_t MAX_COLUMNS = 65536;
 
@@ -105,9 +120,6 @@ constexpr std::array<int32_t, 4> trap = {BLOCK_SPIKES, BLOCK_SPIKES, BLOCK_TRAP,
 // --- level themes: the background picture and the terrain kit a level is built from
 enum : int32_t { THEME_MEADOW = 0, THEME_FOREST = 1, THEME_CAVE = 2, THEME_FORTRESS = 3, THEMES = 4 };
 constexpr std::array<const char*, THEMES> themeBackground = {"back", "back2", "back3", "back4"};
-
-// The last level is the boss's arena: won by stomps, with no finish.
-constexpr int32_t BOSS_LEVEL = 34;
 
 constexpr int32_t levelTheme(int32_t lvl) {
     if (lvl == 0 || (lvl >= 7 && lvl <= 10) || (lvl >= 14 && lvl <= 17) || (lvl >= 21 && lvl <= 24) ||

@@ -9,15 +9,17 @@
 #include "world/w_world.h"
 
 void setBlock(int32_t column, int32_t row, int32_t block) {
-    if (column < 0 || column >= mapLength || row < 0 || row >= MAP_ROWS) return;
-    mapData[2 * (column * MAP_ROWS + row)] = block;
+    if (column < 0 || column >= game.mapLength || row < 0 || row >= MAP_ROWS) return;
+    game.mapData[2 * (column * MAP_ROWS + row)] = block;
 }
 
 void setStart(int32_t x, int32_t y, int32_t flag) {
-    startx = x;
-    starty = y;
-    startf = flag;
+    game.startx = x;
+    game.starty = y;
+    game.startf = flag;
 }
+
+void resetStart() { setStart(DEFAULT_START_X, DEFAULT_START_Y, 0); }
 
 int32_t groundBelow(int32_t x, int32_t y) {
     for (int32_t g = y; g + 16 <= 239; ++g)
@@ -26,9 +28,8 @@ int32_t groundBelow(int32_t x, int32_t y) {
 }
 
 void freeLevel() {
-    std::free(mapData);
-    mapData = nullptr;
-    mapLength = 0;
+    game.mapData.clear();
+    game.mapLength = 0;
 }
 
 static uint8_t* readLevelFile(const char* name, int32_t* size) {
@@ -42,18 +43,18 @@ static uint8_t* readLevelFile(const char* name, int32_t* size) {
 // Cells, phases and hero start. The phases must come one random draw per cell in cell order:
 // the same seed has to give the same level whatever the cheats.
 static void buildCells(const uint8_t* cells, int32_t count) {
-    const bool groundCheat = cheatStruct.word[CHEAT_NO_LETHAL] != 0;
+    const bool groundCheat = game.cheatStruct.word[CHEAT_NO_LETHAL] != 0;
     for (int32_t i = 0; i < count; ++i) {
         int32_t b = cells[i];
         if (groundCheat && block_type[size_t(b)] == BT_LETHAL) b = BLOCK_PLAIN;
-        mapData[2 * i] = b;
-        mapData[2 * i + 1] = M_Random() & 31;
+        game.mapData[2 * i] = b;
+        game.mapData[2 * i + 1] = M_Random() & 31;
         if (isStartMarker(b)) {
-            if (startf == 0) {
-                startx = (i / MAP_ROWS) * BLOCK_SIZE;
-                starty = (i % MAP_ROWS) * BLOCK_SIZE;
+            if (game.startf == 0) {
+                game.startx = (i / MAP_ROWS) * BLOCK_SIZE;
+                game.starty = (i % MAP_ROWS) * BLOCK_SIZE;
             }
-            mapData[2 * i] = BLOCK_EMPTY;
+            game.mapData[2 * i] = BLOCK_EMPTY;
         }
     }
 }
@@ -61,15 +62,15 @@ static void buildCells(const uint8_t* cells, int32_t count) {
 // Finish line and platforms; once all platform slots are taken the scan stops for good.
 static void takeMarkers(int32_t count) {
     if (spawner.clearPlatforms) spawner.clearPlatforms();
-    endx = -1;
+    game.endx = -1;
     int32_t room = 1;
     for (int32_t i = 0; i < count && room > 0; ++i) {
         int32_t x = (i / MAP_ROWS) * BLOCK_SIZE, y = (i % MAP_ROWS) * BLOCK_SIZE;
-        if (mapData[2 * i] == BLOCK_FINISH) {
-            mapData[2 * i] = BLOCK_EMPTY;
-            endx = x;
-        } else if (mapData[2 * i] == BLOCK_PLATFORM) {
-            mapData[2 * i] = BLOCK_EMPTY;
+        if (game.mapData[2 * i] == BLOCK_FINISH) {
+            game.mapData[2 * i] = BLOCK_EMPTY;
+            game.endx = x;
+        } else if (game.mapData[2 * i] == BLOCK_PLATFORM) {
+            game.mapData[2 * i] = BLOCK_EMPTY;
             if (spawner.platform) room = spawner.platform(x, y);
         }
     }
@@ -90,22 +91,21 @@ int32_t loadLevelData(const uint8_t* file, int32_t size) {
     const int32_t columns = file && size >= MAP_HEADER_BYTES ? levelColumns(file) : 0;
     // A file cut short is refused rather than read past its end.
     if (!file || size < MAP_HEADER_BYTES || size < levelFileSize(columns)) return 0;
-    step = 0;
+    game.step = 0;
     freeLevel();
     const int32_t count = MAP_ROWS * columns;
-    mapData = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * 2 * size_t(count > 0 ? count : 1)));
-    if (!mapData) return 0;
-    mapLength = columns;
+    game.mapData.assign(2 * size_t(count), 0);
+    game.mapLength = columns;
     buildCells(file + MAP_HEADER_BYTES, count);
     takeMarkers(count);
 
-    const int32_t s = startx - 16 > 0 ? startx - 16 : 0;
-    step = s - VIEW_WIDTH;
-    if (getBlockAtPos(startx, starty) == BLOCK_CHECKPOINT)
-        setBlock(startx / BLOCK_SIZE, starty / BLOCK_SIZE, BLOCK_CHECKPOINT_UP);
+    const int32_t s = game.startx - 16 > 0 ? game.startx - 16 : 0;
+    game.step = s - VIEW_WIDTH;
+    if (getBlockAtPos(game.startx, game.starty) == BLOCK_CHECKPOINT)
+        setBlock(game.startx / BLOCK_SIZE, game.starty / BLOCK_SIZE, BLOCK_CHECKPOINT_UP);
     // Columns behind the start lose their markers; those ahead spawn their actors.
     for (int32_t x = s - 160; x <= s + 32; x += BLOCK_SIZE) tileScan(x, 0);
-    for (int32_t x = s + 48; x <= s + 320; x += BLOCK_SIZE) tileScan(x, 1);
+    for (int32_t x = s + 48; x <= s + VIEW_WIDTH; x += BLOCK_SIZE) tileScan(x, 1);
     moveForward(VIEW_WIDTH);
     return 1;
 }

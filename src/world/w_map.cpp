@@ -3,11 +3,11 @@
 #include "world/w_world.h"
 
 static inline int32_t cellBlock(int32_t x, int32_t y) {
-    return mapData[2 * ((x >> 4) * MAP_ROWS + (y >> 4))];
+    return game.mapData[2 * ((x >> 4) * MAP_ROWS + (y >> 4))];
 }
 
 static inline bool insideMap(int32_t x, int32_t y) {
-    return x >= 0 && x < mapLength * BLOCK_SIZE && uint32_t(y) <= 239u;
+    return x >= 0 && x < game.mapLength * BLOCK_SIZE && uint32_t(y) <= 239u;
 }
 
 int32_t getBlockAtPos(int32_t x, int32_t y) { return insideMap(x, y) ? cellBlock(x, y) : 0; }
@@ -20,7 +20,7 @@ int32_t isSolidBlock(int32_t block, int32_t ladderIsSolid) {
 }
 
 int32_t isSolidPos(int32_t x, int32_t y, int32_t ladderIsSolid) {
-    if (x < 0 || x >= mapLength * BLOCK_SIZE) return 1;
+    if (x < 0 || x >= game.mapLength * BLOCK_SIZE) return 1;
     if (y > 239) return 0;
     if (y < 0) y = 0;
     return isSolidBlock(cellBlock(x, y), ladderIsSolid);

@@ -4,8 +4,8 @@
 
 void moveForward(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        if (step + VIEW_WIDTH < mapLength * BLOCK_SIZE) ++step;
-        if (step + 336 < mapLength * BLOCK_SIZE) tileScan(step + 336, 1);
+        if (game.step + VIEW_WIDTH < game.mapLength * BLOCK_SIZE) ++game.step;
+        if (game.step + 336 < game.mapLength * BLOCK_SIZE) tileScan(game.step + 336, 1);
     }
 }
 
@@ -13,7 +13,7 @@ void moveForward(int32_t n) {
 // left behind are not brought back.
 void moveBackward(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        if (step > 0) --step;
-        if (step - 16 < mapLength * BLOCK_SIZE) tileScan(step - 16, 0);
+        if (game.step > 0) --game.step;
+        if (game.step - 16 < game.mapLength * BLOCK_SIZE) tileScan(game.step - 16, 0);
     }
 }

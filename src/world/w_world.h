@@ -5,29 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "misc/m_state.h"
 #include "world/w_blocks.h"
 
-// --- the map, as loadLevel leaves it
-inline int32_t* mapData = nullptr;  // column-major, two words a cell: block, phase
-inline int32_t mapLength = 0;       // columns
-inline int32_t step = 0;            // map x at the left edge of the view
-
-inline int32_t startx = 16;  // where the hero (re)starts, map pixels
-inline int32_t starty = 100;
-inline int32_t startf = 0;  // 1 once a checkpoint decided the start
-inline int32_t endx = -1;   // x of the finish column, -1 when the level has none
-
-constexpr std::array<const char*, 35> levelNames = {
-    "level00", "level01", "level02", "level03", "level04", "level05", "level06",
-    "level07", "level08", "level09", "level10", "level11", "level12", "level13",
-    "level14", "level15", "level16", "level17", "level18", "level19", "level20",
-    "level21", "level22", "level23", "level24", "level25", "level26", "level27",
-    "level28", "level29", "level30", "level31", "level32", "level33", "level34",
-};
 constexpr const char* TEST_LEVEL_FILE = "maps/test.bin";
 
-// Monster kinds, as the map's markers, the bonus blocks and the boss release them.
+// Monster kinds, as the map's markers, the bonus blocks and the boss release them. The actors
+// keep a row of facts for each (kindInfo); KIND_NONE's row is what any other number gets.
 enum : int32_t {
+    KIND_NONE = 0,
     KIND_BLOB = 1,
     KIND_WALKER = 2,
     KIND_BAT = 3,
@@ -39,7 +25,39 @@ enum : int32_t {
     KIND_BOBBER = 9,
     KIND_CHICK = 10,  // thrown by the boss
     KIND_DUVODO = 11,
+    KIND_COUNT
 };
+
+// The marker blocks of a level file: what each releases when its column comes into reach, and
+// the block it leaves in the cell. A kind may have several markers (the armoured walker's two
+// facings; the chicken also stands on the finish line) or none (it only comes from another
+// monster).
+struct Marker {
+    int32_t block;
+    int32_t kind;    // monster it releases, KIND_NONE for none
+    int32_t leaves;  // block left in the cell
+    bool chicken;    // created only when spawning; the boss's start on the boss level
+};
+constexpr Marker MARKERS[] = {
+    {BLOCK_BLOB, KIND_BLOB, BLOCK_EMPTY, false},
+    {BLOCK_WALKER, KIND_WALKER, BLOCK_EMPTY, false},
+    {BLOCK_BAT, KIND_BAT, BLOCK_EMPTY, false},
+    {BLOCK_SWIMMER, KIND_SWIMMER, BLOCK_WATER, false},
+    {BLOCK_ARMOURED, KIND_ARMOURED, BLOCK_EMPTY, false},
+    {BLOCK_ARMOURED_RIGHT, KIND_ARMOURED, BLOCK_EMPTY, false},
+    {BLOCK_CHICKEN, KIND_CHICKEN, BLOCK_EMPTY, true},
+    {BLOCK_FINISH, KIND_CHICKEN, BLOCK_EMPTY, true},
+    {BLOCK_DUVODO, KIND_DUVODO, BLOCK_EMPTY, true},
+    {BLOCK_SPIKES, KIND_NONE, BLOCK_PLATFORM_LIT, false},
+    {BLOCK_BOBBER, KIND_BOBBER, BLOCK_WATER, false},
+    {BLOCK_POPPER, KIND_POPPER, BLOCK_EMPTY, false},
+};
+// The marker of a block, or null.
+constexpr const Marker* markerOf(int32_t block) {
+    for (const Marker& m : MARKERS)
+        if (m.block == block) return &m;
+    return nullptr;
+}
 
 // What the map's markers and bonus blocks release belongs to the actors; the world hands it
 // over through these, which the actors plug in. Unplugged, markers are taken out of the map
@@ -61,6 +79,7 @@ int32_t loadLevelData(const uint8_t* file, int32_t size);
 int32_t levelAvailable(int32_t n);
 void setBlock(int32_t column, int32_t row, int32_t block);
 void setStart(int32_t x, int32_t y, int32_t flag);
+void resetStart();  // the default start, and no checkpoint
 // Where a hero put at (x, y) comes to stand: the first y below with ground under x, or y
 // itself when the column has none.
 int32_t groundBelow(int32_t x, int32_t y);
@@ -70,16 +89,6 @@ void freeLevel();
 void tileScan(int32_t x, int32_t spawn);
 
 // --- tile animations: timed block sequences written into one map cell, a step a tick
-constexpr int32_t MAX_ANIMS = 16;
-struct TileAnim {
-    int32_t x;  // left edge of the cell, pixels
-    int32_t y;  // top edge of the cell
-    int32_t tick;
-    int32_t type;
-    int32_t active;
-};
-static_assert(sizeof(TileAnim) == 5 * sizeof(int32_t));
-inline std::array<TileAnim, MAX_ANIMS> aos{};
 
 enum : int32_t {
     ANIM_BRICK = 1,       // a bumped brick crumbles away

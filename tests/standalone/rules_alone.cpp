@@ -21,16 +21,13 @@ int main(int argc, char** argv) {
     // loadLevel reads "<name>.bin" from the working folder
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0) name.resize(name.size() - 4);
     loadLevel(name.c_str());
-    moveForward(mapLength * BLOCK_SIZE);
+    moveForward(game.mapLength * BLOCK_SIZE);
     int32_t markersLeft = 0, monsters = 0;
-    for (int32_t i = 0; i < mapLength * MAP_ROWS; ++i) {
-        const int32_t b = mapData[2 * i];
-        markersLeft += b == BLOCK_BLOB || b == BLOCK_WALKER || b == BLOCK_BAT || b == BLOCK_POPPER;
-    }
-    for (const MonsterRec& m : monst) monsters += m.active;
-    std::printf("%d columns, %d monsters, %d platforms, end at %d, %d markers left\n", mapLength, monsters, pcount, endx,
+    for (int32_t i = 0; i < game.mapLength * MAP_ROWS; ++i) markersLeft += markerOf(game.mapData[2 * i]) != nullptr;
+    for (const MonsterRec& m : game.monst) monsters += m.active;
+    std::printf("%d columns, %d monsters, %d platforms, end at %d, %d markers left\n", game.mapLength, monsters, game.pcount, game.endx,
                 markersLeft);
-    const bool scanned = markersLeft == 0 && mapLength > 0 && monsters > 0;
+    const bool scanned = markersLeft == 0 && game.mapLength > 0 && monsters > 0;
     freeLevel();
     return scanned ? 0 : 1;
 }

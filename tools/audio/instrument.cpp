@@ -116,6 +116,8 @@ ModSample renderInstrument(const Instrument& ins) {
     std::vector<float> mix;
     if (!holds(ins)) {
         for (const VoiceDraft& d : ins.voices) renderVoice(resolve(ins, d), rate, mix);
+        mix.resize(mix.size() + size_t(kDcSettle * rate), 0.0f);
+        blockDC(mix, rate);
         s.data = quantise(mix, ins.name);
         while (s.data.size() > 2 && s.data.back() == 0 && s.data[s.data.size() - 2] == 0) s.data.pop_back();
         if (s.data.size() % 2) s.data.push_back(0);
@@ -142,6 +144,7 @@ ModSample renderInstrument(const Instrument& ins) {
             if (mix.empty()) mix.assign(start + loop, 0.0f);
             for (size_t i = 0; i < mix.size(); i++) mix[i] += one[i];
         }
+        blockDC(mix, rate);
         // The loop's last samples blend into those just before its start, so the jump back
         // continues the wave exactly where it left off.
         for (size_t i = 0; i < fade; i++) {

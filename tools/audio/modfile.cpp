@@ -45,7 +45,9 @@ std::vector<uint8_t> writeMod(const Module& m) {
         word(b, s.loopLength ? s.loopLength / 2 : 1);
     }
     b.push_back(uint8_t(m.order.size()));
-    b.push_back(0);  // restart position; the game's player rewinds by itself
+    // 0x7F in the restart byte marks a ProTracker module: with any other value players take it for
+    // an older tracker's file, which knows no tempo command, and play every song at 125
+    b.push_back(kProTrackerRestart);
     for (size_t i = 0; i < 128; i++) b.push_back(i < m.order.size() ? uint8_t(m.order[i]) : 0);
     text(b, "M.K.", 4);
     for (const ModPattern& p : m.patterns) {

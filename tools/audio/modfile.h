@@ -15,11 +15,13 @@ inline constexpr std::array<int, 36> kPeriods = {
 inline constexpr double kPalClock = 3546894.6;  // a sample at period p plays kPalClock / p samples a second
 inline constexpr int kRows = 64;
 inline constexpr int kChannels = 4;
+inline constexpr uint8_t kProTrackerRestart = 0x7F;  // at byte 951, after the song length
 
 enum ModEffect : uint8_t {
     FX_ARPEGGIO = 0x0,
     FX_VIBRATO = 0x4,
     FX_VOLSLIDE = 0xA,
+    FX_JUMP = 0xB,  // to the start of an order position
     FX_VOLUME = 0xC,
     FX_BREAK = 0xD,
     FX_EXTENDED = 0xE,  // EDx: note delay, ECx: note cut

@@ -16,7 +16,7 @@ namespace au {
 namespace {
 
 const std::set<std::string> kStatements = {"title", "tempo", "speed", "gain", "key", "bar", "channel",
-                                           "kit", "instrument", "line", "pattern", "order"};
+                                           "kit", "instrument", "line", "pattern", "order", "loopfrom"};
 const char* const kNoteNames[12] = {"c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"};
 
 struct Tok {
@@ -100,6 +100,8 @@ struct Score {
     std::map<std::string, std::vector<Tok>> lines;
     std::map<std::string, Pattern> patterns;
     std::vector<Tok> order;
+    std::vector<std::pair<std::string, size_t>> sections;  // name, first position
+    std::optional<Tok> loop;                               // the section named by "loop"
 };
 
 std::vector<Tok> tokens(const Line& line, size_t from) {
@@ -245,7 +247,21 @@ Score parseScore(const std::string& text, const std::string& file, const Bank& b
             const std::vector<Tok> more = tokens(line, 2);
             l.insert(l.end(), more.begin(), more.end());
         } else if (what == "order") {
-            for (size_t w = 1; w < line.words.size(); w++) s.order.push_back({line.words[w], line});
+            for (size_t w = 1; w < line.words.size(); w++) {
+                const std::string& word = line.words[w];
+                if (word.size() > 1 && word.back() == ':') {
+                    const std::string name = word.substr(0, word.size() - 1);
+                    if (!s.sections.empty() && s.sections.back().second == s.order.size())
+                        fail(line, "section " + s.sections.back().first + " has no pattern before " + name + " starts");
+                    s.sections.push_back({name, s.order.size()});
+                } else {
+                    s.order.push_back({word, line});
+                }
+            }
+        } else if (what == "loopfrom") {
+            wordCount(line, 1, 1);
+            if (s.loop) fail(line, "the loop is set once, for the whole song");
+            s.loop = Tok{line.words[1], line};
         } else {
             fail(line, "unknown statement \"" + what + "\"");
         }
@@ -254,6 +270,10 @@ Score parseScore(const std::string& text, const std::string& file, const Bank& b
     const Line& last = lines.back();
     if (s.channels.size() != kChannels) fail(last, "a song declares four channels, this one " + std::to_string(s.channels.size()));
     if (s.order.empty()) fail(last, "the song has no order line");
+    if (!s.sections.empty() && s.sections.back().second == s.order.size())
+        fail(last, "section " + s.sections.back().first + " has no pattern");
+    if (s.loop && std::none_of(s.sections.begin(), s.sections.end(), [&](const auto& x) { return x.first == s.loop->text; }))
+        fail(s.loop->at, "no section named " + s.loop->text + " in the order (name one with \"" + s.loop->text + ":\")");
     return s;
 }
 
@@ -537,23 +557,35 @@ Song compileSong(const std::string& text, const std::string& file, const Bank& b
     for (const Channel& c : s.channels)
         if (!c.kit && !s.instruments.count(c.instrument)) fail(s.order.front().at, "channel " + c.name + ": no instrument named " + c.instrument);
     Compiler comp{s, fromDB(s.gain), {}};
+    size_t loopPosition = 0;
+    if (s.loop)
+        for (const auto& [name, first] : s.sections)
+            if (name == s.loop->text) loopPosition = first;
 
     // Patterns are numbered as the order first plays them; the opening position gets a copy of
-    // its own when its pattern comes back, so the speed and tempo are set exactly once.
+    // its own when its pattern comes back, so the speed and tempo are set exactly once, and so
+    // does the last one when the song jumps back from there.
     Module m;
     m.title = s.title;
     std::map<std::string, int> compiled;  // patterns after the opening position, by name
+    const size_t lastPos = s.order.size() - 1;
     for (size_t pos = 0; pos < s.order.size(); pos++) {
         const Tok& t = s.order[pos];
         auto p = s.patterns.find(t.text);
         if (p == s.patterns.end()) fail(t.at, "no pattern named " + t.text);
-        if (pos > 0 && compiled.count(t.text)) {
+        const bool jumps = pos == lastPos && loopPosition > 0;
+        if (pos > 0 && !jumps && compiled.count(t.text)) {
             m.order.push_back(compiled[t.text]);
             continue;
         }
         ModPattern pat;
         for (size_t ch = 0; ch < kChannels; ch++) comp.part(p->second, ch, pat);
-        if (p->second.rows < kRows) Compiler::place(pat, p->second.rows - 1, FX_BREAK, 0, p->second.at, "break that ends this short pattern");
+        // libmodplug, told not to loop, passes over a jump back and everything else on its row,
+        // a break too: only the end of a whole pattern ends the song where the jump is
+        if (jumps && p->second.rows < kRows)
+            fail(s.loop->at, "the song jumps back from its last pattern, " + p->second.name + ", which must have all " + std::to_string(kRows) + " rows");
+        if (jumps) Compiler::place(pat, kRows - 1, FX_JUMP, int(loopPosition), s.loop->at, "jump back to the loop");
+        else if (p->second.rows < kRows) Compiler::place(pat, p->second.rows - 1, FX_BREAK, 0, p->second.at, "break that ends this short pattern");
         if (pos == 0) {
             Compiler::place(pat, 0, FX_SPEED, s.speed, p->second.at, "speed (the song's first row)");
             Compiler::place(pat, 0, FX_SPEED, s.tempo, p->second.at, "tempo (the song's first row)");
@@ -561,7 +593,7 @@ Song compileSong(const std::string& text, const std::string& file, const Bank& b
         if (m.patterns.size() == 64) fail(t.at, "a module holds at most 64 patterns");
         m.patterns.push_back(pat);
         m.order.push_back(int(m.patterns.size()) - 1);
-        if (pos > 0) compiled[t.text] = m.order.back();
+        if (pos > 0 && !jumps) compiled[t.text] = m.order.back();
     }
     if (m.order.size() > 128) fail(s.order.back().at, "the order holds at most 128 positions");
     for (const std::string& name : comp.sampleOrder) m.samples.push_back(renderInstrument(s.instruments.at(name)));
@@ -574,10 +606,26 @@ Song compileSong(const std::string& text, const std::string& file, const Bank& b
     }
 
     song.mod = writeMod(m);
+    song.module = m;
     song.tempo = s.tempo;
     song.speed = s.speed;
-    for (const Tok& t : s.order) song.rows += s.patterns.at(t.text).rows;
-    song.seconds = song.rows * s.speed * 2.5 / s.tempo;
+    song.key = s.key.name;
+    song.instruments = comp.sampleOrder;
+    for (const std::string& name : comp.sampleOrder) {
+        const Instrument& ins = s.instruments.at(name);
+        song.lowestNotes.push_back(ins.drum ? -1 : ins.lowestNote());
+    }
+    song.bar = s.bar;
+    const double rowSeconds = s.speed * 2.5 / s.tempo;
+    std::vector<double> startOf;  // seconds, by position
+    for (const Tok& t : s.order) {
+        startOf.push_back(song.rows * rowSeconds);
+        song.rows += s.patterns.at(t.text).rows;
+    }
+    song.seconds = song.rows * rowSeconds;
+    song.loopPosition = int(loopPosition);
+    song.loopSeconds = startOf[loopPosition];
+    for (const auto& [name, first] : s.sections) song.sections.push_back({name, int(first), startOf[first]});
     for (const auto& [name, p] : s.patterns)
         if (std::none_of(s.order.begin(), s.order.end(), [&](const Tok& t) { return t.text == name; }))
             song.warnings.push_back(file + ":" + std::to_string(p.at.number) + ": pattern " + name + " is never played");

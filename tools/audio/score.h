@@ -15,7 +15,11 @@
 //   pattern NAME [like OTHER] [rows N] [key NOTE MODE]
 //     CHANNEL TOKENS...        the channel's part in this pattern; more lines continue it, and
 //                              with "like" the first line of a channel replaces the copied part
-//   order NAME...              the patterns in playing order; more order lines continue it
+//   order NAME...              the patterns in playing order; more order lines continue it; a
+//                              word ending in ':' ("verse:") names the section that starts there
+//   loopfrom SECTION           where the song goes on after its end (default: its start); the
+//                              last pattern, which then needs all 64 rows, ends with a jump
+//                              back there, so an intro before that section is heard once
 //
 // Tokens of a melodic part: a note (c4, f#3, bb2; c4 is middle C) with an optional length in
 // rows (":4", kept for the following notes until changed) and modifiers: "v40" volume 0..64,
@@ -33,10 +37,24 @@
 
 namespace au {
 
+struct Section {
+    std::string name;
+    int position = 0;      // in the order
+    double seconds = 0;    // when it starts, from the song's start
+};
+
 struct Song {
     std::vector<uint8_t> mod;
+    Module module;         // what mod holds, for measuring
     std::vector<std::string> warnings;
     int tempo = 125, speed = 6;
+    std::string key;       // as the score names it ("g major")
+    std::vector<std::string> instruments;  // by sample number - 1
+    std::vector<int> lowestNotes;          // the same: the written note its C-1 sounds, -1 for a drum
+    int bar = 16;                          // rows a bar
+    std::vector<Section> sections;
+    int loopPosition = 0;  // where the song goes on after its end
+    double loopSeconds = 0;  // ...which its first play reaches this far in
     int rows = 0;          // rows played from the start to the end
     double seconds = 0;    // how long that takes
 };

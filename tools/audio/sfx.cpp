@@ -102,6 +102,8 @@ std::vector<int16_t> renderEffect(const Effect& e, int rate) {
         const double in = 1.0 / peakOf(mix), out = 1.0 / std::tanh(e.drive);
         for (float& x : mix) x = float(std::tanh(e.drive * x * in) * out);
     }
+    if (!mix.empty()) mix.resize(mix.size() + size_t(kDcSettle * rate), 0.0f);
+    blockDC(mix, rate);
     const double peak = peakOf(mix), loud = loudestWindow(mix, rate);
     std::vector<int16_t> out;
     if (peak <= 0) return out;

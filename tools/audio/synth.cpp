@@ -71,7 +71,9 @@ struct Osc {
         switch (v.wave) {
             case Wave::Pulse: {
                 duty = std::clamp(duty, 0.01, 0.99);
-                out = (p < duty ? 1.0 : -1.0) + blep(p, dt) - blep(std::fmod(p + 1.0 - duty, 1.0), dt);
+                // centred: a narrow pulse spends most of its period low, and that average is
+                // no sound, only an offset that eats headroom and thumps where notes start
+                out = (p < duty ? 1.0 : -1.0) + blep(p, dt) - blep(std::fmod(p + 1.0 - duty, 1.0), dt) - (2.0 * duty - 1.0);
                 break;
             }
             case Wave::Saw: out = 2.0 * p - 1.0 - blep(p, dt); break;
@@ -142,6 +144,17 @@ std::vector<float> renderVoices(const std::vector<Voice>& voices, double rate) {
     std::vector<float> out;
     for (const Voice& v : voices) renderVoice(v, rate, out);
     return out;
+}
+
+void blockDC(std::vector<float>& s, double rate) {
+    const double r = std::exp(-2 * kPi * kDcCutoff / rate);
+    double lastIn = 0, lastOut = 0;
+    for (float& x : s) {
+        const double y = x - lastIn + r * lastOut;
+        lastIn = x;
+        lastOut = y;
+        x = float(y);
+    }
 }
 
 double peakOf(const std::vector<float>& s) {

@@ -49,6 +49,14 @@ double envelope(const Voice& v, double t);
 void renderVoice(const Voice& v, double rate, std::vector<float>& into);
 std::vector<float> renderVoices(const std::vector<Voice>& voices, double rate);
 
+// The output stage's DC blocker: a gentle high-pass far below any note, so what is left of an
+// offset after the centred waves (an envelope on a sweep, a short burst of noise, a drive that
+// rounds one side more than the other) does not shift the sound off the centre line. Give it
+// kDcSettle seconds of silence after the sound to settle in.
+inline constexpr double kDcCutoff = 10.0;  // Hz
+inline constexpr double kDcSettle = 0.08;  // seconds: five time constants
+void blockDC(std::vector<float>& s, double rate);
+
 double peakOf(const std::vector<float>& s);
 double dB(double amplitude);
 double fromDB(double dB);

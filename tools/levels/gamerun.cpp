@@ -72,7 +72,7 @@ bool compileLevels(int32_t first, const fs::path& top, const fs::path& work) {
 
 // Searches the level the run stands in from this moment and plays the way found, taped.
 bool playLevel(ls::GameSim& sim, const Args& a) {
-    const std::string name = levelName(level);
+    const std::string name = levelName(game.level);
     ls::GameSim::State here;
     sim.save(here);
     sim.tape(false);
@@ -81,7 +81,7 @@ bool playLevel(ls::GameSim& sim, const Args& a) {
     set.maxSeconds = a.seconds;
     set.maxExpansions = a.expansions;
     set.progress = !a.quiet;
-    const ls::Result r = ls::searchHuman(sim, set, ls::humanRules(level));
+    const ls::Result r = ls::searchHuman(sim, set, ls::humanRules(game.level));
     if (!r.won) {
         std::printf("%s: NOT FINISHED in the run: %s after %lld moments expanded in %.1f s; farthest column %d\n",
                     name.c_str(), r.gaveUp ? "the search ran out of budget" : "no way to the finish",
@@ -112,7 +112,7 @@ int run(const Args& a) {
         std::printf("gamerun: run me from the top of the checkout (no data folder here)\n");
         return 2;
     }
-    const fs::path out = a.out.empty() ? top / "assets/replays" / ("run" + levelName(a.first).substr(5) + "-34.rec")
+    const fs::path out = a.out.empty() ? top / "assets/replays" / ("run" + levelName(a.first).substr(5) + "-" + levelName(BOSS_LEVEL).substr(5) + ".rec")
                                        : fs::absolute(a.out);
     const ls::Scratch scratch("gamerun", top);
     if (!scratch.made) {
@@ -133,7 +133,7 @@ int run(const Args& a) {
         return 1;
     }
     for (;;) {
-        const int32_t played = level;  // the tally has moved `level` on by the time it ends
+        const int32_t played = game.level;  // the tally has moved `level` on by the time it ends
         if (!playLevel(sim, a)) return 1;
         if (played >= BOSS_LEVEL) break;
         if (!sim.enterNextLevel(&why)) {

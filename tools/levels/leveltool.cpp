@@ -245,8 +245,8 @@ int run(const Args& a) {
         src = a.level;
         if (number < 0) number = numberIn(src.filename().string());
     }
-    if (number < 1 || number > 34) {
-        std::printf("leveltool: %s: give the level's number (1 to 34) with -as\n", a.level.c_str());
+    if (number < 1 || number > PLAY_LEVELS) {
+        std::printf("leveltool: %s: give the level's number (1 to %d) with -as\n", a.level.c_str(), PLAY_LEVELS);
         return 2;
     }
     const std::string name = "level" + twoDigits(number);
@@ -418,11 +418,11 @@ int run(const Args& a) {
     const bool keeps = !solving || measureRoute(r.frames, "the route");
     sim.restore(from, true);
     sim.tape(true);
-    int32_t lowest = energyLeft;
+    int32_t lowest = game.energyLeft;
     ls::Outcome last = ls::Outcome::PLAYING;
     for (uint8_t held : r.frames) {
         last = sim.frame(held);
-        lowest = std::min(lowest, energyLeft);
+        lowest = std::min(lowest, game.energyLeft);
     }
     if (last != ls::Outcome::WON) {
         std::printf("%s: the way found does not play the same again: the saved moments miss some state\n", name.c_str());

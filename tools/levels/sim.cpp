@@ -18,14 +18,12 @@ namespace ls {
 
 namespace {
 
-// The events of the frame being played, handed to the input layer's poll.
-std::vector<InputEvent> pending;
+// The controls of the frame being played, handed to the input layer's poll.
+Controls pending = NO_CONTROLS;
 
-int32_t feed(InputEvent* dst, int32_t capacity) {
-    const int32_t n = int32_t(pending.size()) < capacity ? int32_t(pending.size()) : capacity;
-    for (int32_t i = 0; i < n; ++i) dst[i] = pending[size_t(i)];
-    pending.clear();
-    return n;
+int32_t feed(Controls* c) {
+    *c = pending;
+    return 1;
 }
 
 void noMonster(int32_t, int32_t, int32_t) {}
@@ -49,7 +47,7 @@ uint64_t cellShare(int32_t cell, int32_t block) {
 
 uint64_t hashBlocks() {
     uint64_t h = 0;
-    for (int32_t i = 0; i < mapLength * MAP_ROWS; ++i) h ^= cellShare(i, mapData[2 * i]);
+    for (int32_t i = 0; i < game.mapLength * MAP_ROWS; ++i) h ^= cellShare(i, game.mapData[2 * i]);
     return h;
 }
 
@@ -63,7 +61,7 @@ int32_t keyOf(uint8_t bit) {
     }
 }
 
-bool playing() { return gamestate == GS_LEVEL && level >= 1; }
+bool playing() { return game.gamestate == GS_LEVEL && game.level >= 1; }
 
 constexpr int32_t NEAR = 240;  // pixels: what moves farther from the hero does not tell moments apart
 // A monster this close (pixels, either way) could bite after a slip of the player's.
@@ -76,7 +74,7 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
     opt = o;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    windowless = 1;
+    options.windowless = 1;
     const std::string lvl = std::to_string(opt.level), seed = std::to_string(opt.seed);
     const char* args[] = {"leveltool", "-level", lvl.c_str(), "-seed", seed.c_str(), "-nopace"};
     int status = 0;
@@ -90,20 +88,20 @@ bool GameSim::start(const SimOptions& o, std::string* why) {
     cfgUp2Jump = 0;
     filesFrozen = 1;
     soundHooks.playSFX = nullptr;  // silence: no effect changes play, and the mixer is no state
-    demoMode = DEMO_NONE;  // no record, no state hashes: skipFrame below keeps the loop from drawing
+    options.demoMode = DEMO_NONE;  // no record, no state hashes: skipFrame below keeps the loop from drawing
     inputTap.replay = feed;
     spawn = spawner.monster;
     if (!opt.monsters) spawner.monster = noMonster;
     tape(true);
-    for (int32_t n = 0; !(playing() && levelTime >= OPENING_FRAMES); ++n) {
-        if (n > 1000 || gamestate == GS_QUIT) {
+    for (int32_t n = 0; !(playing() && game.levelTime >= OPENING_FRAMES); ++n) {
+        if (n > 1000 || game.gamestate == GS_QUIT) {
             *why = "the level never starts";
             return false;
         }
         poll({});
     }
     openingPolls = int32_t(polls.size());
-    heroStartX = player.x;
+    heroStartX = game.player.x;
     tape(false);
     if (!opt.monsters) killMonsters();
     aimAtFinish();
@@ -118,20 +116,20 @@ void GameSim::monsters(bool on) {
 // The goal: the finish column, else the exit's column, else the map's end. The store of block
 // versions starts again from this level's map.
 void GameSim::aimAtFinish() {
-    goalX = endx;
-    for (int32_t i = 0; goalX < 0 && i < mapLength * MAP_ROWS; ++i)
-        if (mapData[2 * i] == BLOCK_EXIT) goalX = (i / MAP_ROWS) * BLOCK_SIZE;
-    if (goalX < 0) goalX = mapLength * BLOCK_SIZE;
+    goalX = game.endx;
+    for (int32_t i = 0; goalX < 0 && i < game.mapLength * MAP_ROWS; ++i)
+        if (game.mapData[2 * i] == BLOCK_EXIT) goalX = (i / MAP_ROWS) * BLOCK_SIZE;
+    if (goalX < 0) goalX = game.mapLength * BLOCK_SIZE;
     flags.clear();
-    for (int32_t i = 0; i < mapLength * MAP_ROWS; ++i)
-        if (mapData[2 * i] == BLOCK_CHECKPOINT && (flags.empty() || flags.back() != i / MAP_ROWS)) flags.push_back(i / MAP_ROWS);
+    for (int32_t i = 0; i < game.mapLength * MAP_ROWS; ++i)
+        if (game.mapData[2 * i] == BLOCK_CHECKPOINT && (flags.empty() || flags.back() != i / MAP_ROWS)) flags.push_back(i / MAP_ROWS);
     blockStore.clear();
     blockHashes.clear();
     blockIndex.clear();
     mapVersion = refId = -1;
     scanned = false;
-    std::vector<int32_t> b(size_t(mapLength) * MAP_ROWS);
-    for (size_t i = 0; i < b.size(); ++i) b[i] = mapData[2 * i];
+    std::vector<int32_t> b(size_t(game.mapLength) * MAP_ROWS);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = game.mapData[2 * i];
     blockStore.push_back(std::move(b));
     blockHashes.push_back(hashBlocks());
     blockIndex.emplace(blockHashes[0], 0);
@@ -142,9 +140,9 @@ void GameSim::aimAtFinish() {
 
 bool GameSim::enterNextLevel(std::string* why) {
     // the tally has already moved `level` on: what is left is its start and opening
-    for (int32_t n = 0; !(playing() && levelTime >= OPENING_FRAMES); ++n) {
-        if (n > 3000 || gamestate == GS_ENDING || gamestate == GS_QUIT) {
-            *why = "level " + std::to_string(level) + " never begins after the tally";
+    for (int32_t n = 0; !(playing() && game.levelTime >= OPENING_FRAMES); ++n) {
+        if (n > 3000 || game.gamestate == GS_ENDING || game.gamestate == GS_QUIT) {
+            *why = "level " + std::to_string(game.level) + " never begins after the tally";
             return false;
         }
         frame(0);
@@ -155,15 +153,15 @@ bool GameSim::enterNextLevel(std::string* why) {
 
 bool GameSim::enterNameEntry(std::string* why) {
     int32_t n = 0;
-    for (; gamestate != GS_ENDING; ++n)  // the tally's confirmation let go first
-        if (n > 600 || !(frame(0), gamestate == GS_WAIT_RELEASE || gamestate == GS_ENDING)) {
+    for (; game.gamestate != GS_ENDING; ++n)  // the tally's confirmation let go first
+        if (n > 600 || !(frame(0), game.gamestate == GS_WAIT_RELEASE || game.gamestate == GS_ENDING)) {
             *why = "the last tally does not lead to the ending";
             return false;
         }
     // the ending shows until a key goes down; then the keys go up for the name entry
     frame(HELD_JUMP);
     for (n = 0; n < 60; ++n) frame(0);
-    if (gamestate != GS_SCREEN || level <= BOSS_LEVEL) {
+    if (game.gamestate != GS_SCREEN || game.level <= BOSS_LEVEL) {
         *why = "the ending does not lead to the hiscore name entry (the score may be too low for the table)";
         return false;
     }
@@ -181,11 +179,11 @@ uint64_t GameSim::currentBlocksHash() const {
     const std::vector<int32_t>& ref = blockStore[size_t(refId)];
     uint64_t h = blockHashes[size_t(refId)];
     bool changed = false;
-    const int32_t c0 = std::max(0, (step - CHANGE_MARGIN) >> 4);
-    const int32_t c1 = std::min(mapLength, ((step + VIEW_WIDTH + BLOCK_SIZE + CHANGE_MARGIN) >> 4) + 1);
+    const int32_t c0 = std::max(0, (game.step - CHANGE_MARGIN) >> 4);
+    const int32_t c1 = std::min(game.mapLength, ((game.step + VIEW_WIDTH + BLOCK_SIZE + CHANGE_MARGIN) >> 4) + 1);
     for (int32_t i = c0 * MAP_ROWS; i < c1 * MAP_ROWS; ++i)
-        if (mapData[2 * i] != ref[size_t(i)]) {
-            h ^= cellShare(i, ref[size_t(i)]) ^ cellShare(i, mapData[2 * i]);
+        if (game.mapData[2 * i] != ref[size_t(i)]) {
+            h ^= cellShare(i, ref[size_t(i)]) ^ cellShare(i, game.mapData[2 * i]);
             changed = true;
         }
     mapHash = h;
@@ -194,8 +192,8 @@ uint64_t GameSim::currentBlocksHash() const {
     // LEVELTOOL_VERIFY=1 looks at the whole map as well and stops at a change out of the window
     static const bool verify = std::getenv("LEVELTOOL_VERIFY") != nullptr;
     if (verify && hashBlocks() != mapHash) {
-        for (int32_t i = 0; i < mapLength * MAP_ROWS; ++i)
-            if (mapData[2 * i] != ref[size_t(i)]) std::fprintf(stderr, "cell %d (column %d) changed out of the window from %d to %d; step %d\n", i, i / MAP_ROWS, ref[size_t(i)], mapData[2 * i], step);
+        for (int32_t i = 0; i < game.mapLength * MAP_ROWS; ++i)
+            if (game.mapData[2 * i] != ref[size_t(i)]) std::fprintf(stderr, "cell %d (column %d) changed out of the window from %d to %d; game.step %d\n", i, i / MAP_ROWS, ref[size_t(i)], game.mapData[2 * i], game.step);
         std::abort();
     }
     return mapHash;
@@ -208,8 +206,8 @@ int32_t GameSim::storeBlocks() {
         if (it != blockIndex.end()) {
             mapVersion = it->second;
         } else {
-            std::vector<int32_t> b(size_t(mapLength) * MAP_ROWS);
-            for (size_t i = 0; i < b.size(); ++i) b[i] = mapData[2 * i];
+            std::vector<int32_t> b(size_t(game.mapLength) * MAP_ROWS);
+            for (size_t i = 0; i < b.size(); ++i) b[i] = game.mapData[2 * i];
             blockStore.push_back(std::move(b));
             blockHashes.push_back(h);
             mapVersion = int32_t(blockStore.size() - 1);
@@ -221,7 +219,8 @@ int32_t GameSim::storeBlocks() {
 }
 
 void GameSim::save(State& s) {
-    G_SavePlay(&s.play, 0);
+    s.record = game;
+    s.keyboard = keyboard;
     s.blocks = storeBlocks();
     s.touched = touched;
 }
@@ -230,12 +229,13 @@ void GameSim::restore(const State& s, bool whole) {
     currentBlocksHash();  // a look costs less than writing the whole map back
     if (whole || mapVersion != s.blocks) {
         const std::vector<int32_t>& b = blockStore[size_t(s.blocks)];
-        for (size_t i = 0; i < b.size(); ++i) mapData[2 * i] = b[i];
+        for (size_t i = 0; i < b.size(); ++i) game.mapData[2 * i] = b[i];
     }
     mapVersion = refId = s.blocks;
     mapHash = blockHashes[size_t(s.blocks)];
     scanned = true;
-    G_RestorePlay(&s.play);
+    static_cast<GameRecord&>(game) = s.record;
+    keyboard = s.keyboard;
     touched = s.touched;
     hits = 0;
 }
@@ -248,109 +248,109 @@ std::vector<InputEvent> GameSim::eventsFor(uint8_t held) const {
     std::vector<InputEvent> ev;
     constexpr uint8_t bits[] = {HELD_LEFT, HELD_RIGHT, HELD_UP, HELD_DOWN, HELD_JUMP};
     for (uint8_t bit : bits)
-        if (keyIsDown(keyOf(bit)) && !(held & bit)) ev.push_back(InputEvent{IE_KEYUP, keyOf(bit), 0, 0});
+        if (keyboard.keys[size_t(keyOf(bit))] && !(held & bit)) ev.push_back(InputEvent{IE_KEYUP, keyOf(bit), 0, 0});
     for (uint8_t bit : bits)
-        if (!keyIsDown(keyOf(bit)) && (held & bit)) ev.push_back(keyDown(keyOf(bit)));
+        if (!keyboard.keys[size_t(keyOf(bit))] && (held & bit)) ev.push_back(keyDown(keyOf(bit)));
     return ev;
 }
 
-void GameSim::poll(std::vector<InputEvent> events) {
-    pending = std::move(events);
+void GameSim::poll(const std::vector<InputEvent>& events) {
+    pending = I_ControlsOf(keyboard, events.data(), int32_t(events.size()));
     if (taping) polls.push_back(pending);
-    skipFrame = 1;  // drawing changes no state: the search draws nothing
-    energyBefore = energyLeft;
+    options.skipFrame = 1;  // drawing changes no state: the search draws nothing
+    energyBefore = game.energyLeft;
     G_Frame();
     mapVersion = -1;  // unknown until looked at
     scanned = false;
 }
 
 Outcome GameSim::frame(uint8_t held) {
-    const int32_t hurtBefore = player.hurtTime;
+    const int32_t hurtBefore = game.player.hurtTime;
     poll(eventsFor(held));
-    if (player.hurtTime > hurtBefore) ++hits;  // a fresh blow starts the blinking again
+    if (game.player.hurtTime > hurtBefore) ++hits;  // a fresh blow starts the blinking again
     // the finish (or an exit) wins; a warp through a hidden exit block leaves the level as well,
     // but a level is proven at its finish, and the searches keep off that shortcut from the bump
     // that starts it
-    if (haveMadeit(&player) && player.madeIt != MADE_IT_SKIPPED)
-        return targetX >= 0 || player.madeIt == MADE_IT_WARP ? Outcome::DEAD : Outcome::WON;
-    for (const TileAnim& a : aos)
+    if (haveMadeit(&game.player) && game.player.madeIt != MADE_IT_SKIPPED)
+        return targetX >= 0 || game.player.madeIt == MADE_IT_WARP ? Outcome::DEAD : Outcome::WON;
+    for (const TileAnim& a : game.aos)
         if (a.active && a.type == ANIM_EXIT_BLOCK) return Outcome::DEAD;
-    if (!playing() || player.dying || !player.active || (noPower && player.powerTime > 0)) return Outcome::DEAD;
+    if (!playing() || game.player.dying || !game.player.active || (noPower && game.player.powerTime > 0)) return Outcome::DEAD;
     if (targetX >= 0) {
-        touched = touched || ((player.x + 8) / BLOCK_SIZE == targetX / BLOCK_SIZE && (player.y + 8) / BLOCK_SIZE == targetY / BLOCK_SIZE);
+        touched = touched || ((game.player.x + 8) / BLOCK_SIZE == targetX / BLOCK_SIZE && (game.player.y + 8) / BLOCK_SIZE == targetY / BLOCK_SIZE);
         // won once he stands there at rest (a step stopped on a grid line), as a person would,
         // before going on
-        if (touched && !look().airborne && (player.x & 15) == 0) return Outcome::WON;
+        if (touched && !look().airborne && (game.player.x & 15) == 0) return Outcome::WON;
     }
     return Outcome::PLAYING;
 }
 
 Look GameSim::look() const {
     Look l{};
-    l.x = player.x;
-    l.y = player.y;
-    l.energy = energyLeft;
-    l.air = airLeft;
-    l.food = player.food;
-    l.airborne = player.airTime > 0 && player.platform < 0 && !onLadder(&player, 0);
-    l.falling = player.dy > 0;
+    l.x = game.player.x;
+    l.y = game.player.y;
+    l.energy = game.energyLeft;
+    l.air = game.airLeft;
+    l.food = game.player.food;
+    l.airborne = game.player.airTime > 0 && game.player.platform < 0 && !onLadder(&game.player, 0);
+    l.falling = game.player.dy > 0;
     l.death = DIED_NOT;
     l.hits = hits;
-    l.boss = boss_state != BOSS_NONE ? bossEnergy : -1;
-    if (player.dying == DEATH_SPIKED) l.death = DIED_SPIKES;
-    else if (player.dying == DEATH_SQUEEZED) l.death = DIED_SQUEEZED;
-    else if (player.dying == DEATH_DROWNED) l.death = DIED_BREATH;
-    else if (player.dying) {
-        if (pooAction) l.death = DIED_OVEREATEN;
-        else if (player.y > 225) l.death = DIED_FALL;
-        else if (player.hurtTime >= HURT_TIME - 1 && energyBefore > 0) l.death = DIED_MONSTER;
-        else if (energyLeft == 0) l.death = DIED_HUNGER;
+    l.boss = game.boss_state != BOSS_NONE ? game.bossEnergy : -1;
+    if (game.player.dying == DEATH_SPIKED) l.death = DIED_SPIKES;
+    else if (game.player.dying == DEATH_SQUEEZED) l.death = DIED_SQUEEZED;
+    else if (game.player.dying == DEATH_DROWNED) l.death = DIED_BREATH;
+    else if (game.player.dying) {
+        if (game.pooAction) l.death = DIED_OVEREATEN;
+        else if (game.player.y > 225) l.death = DIED_FALL;
+        else if (game.player.hurtTime >= HURT_TIME - 1 && energyBefore > 0) l.death = DIED_MONSTER;
+        else if (game.energyLeft == 0) l.death = DIED_HUNGER;
         else l.death = DIED_OTHER;
     } else if (!playing()) {
         l.death = DIED_OTHER;
     }
-    l.step = step;
-    l.platform = player.platform;
-    l.ladder = onLadder(&player, 0) != 0;
-    l.jumpHeld = player.jumpHeld != 0;
-    l.startX = startf ? startx : -1;
+    l.step = game.step;
+    l.platform = game.player.platform;
+    l.ladder = onLadder(&game.player, 0) != 0;
+    l.jumpHeld = game.player.jumpHeld != 0;
+    l.startX = game.startf ? game.startx : -1;
     l.threat = 0;
     l.nearMonsters = l.liveMonsters = 0;
-    for (size_t i = 0; i < monst.size(); ++i) {
-        const MonsterRec& m = monst[i];
+    for (size_t i = 0; i < game.monst.size(); ++i) {
+        const MonsterRec& m = game.monst[i];
         if (!m.active) continue;
         l.liveMonsters |= 1u << i;
         // what can bite: a monster on the move (a popper even hidden), not the chicken the
         // hero chases; bats and armoured walkers bite hardest, as the game's blow deals them
         const bool harmful = (m.dx != 0 || m.kind == KIND_POPPER) && m.kind != KIND_CHICKEN && m.kind != KIND_DUVODO &&
                              m.kind != KIND_FALLING_BAT;
-        if (!harmful || std::abs(m.x - player.x) > REACH_X || std::abs(m.y - player.y) > REACH_Y) continue;
+        if (!harmful || std::abs(m.x - game.player.x) > REACH_X || std::abs(m.y - game.player.y) > REACH_Y) continue;
         l.nearMonsters |= 1u << i;
-        if (player.powerTime > 0) continue;  // powered up, nothing bites him
+        if (game.player.powerTime > 0) continue;  // powered up, nothing bites him
         l.threat = std::max(l.threat, m.kind == KIND_BAT || m.kind == KIND_ARMOURED ? DAMAGE_HEAVY : DAMAGE_LIGHT);
     }
-    const int32_t b = getBlockAtPos(player.x + 8, player.y + 8);
+    const int32_t b = getBlockAtPos(game.player.x + 8, game.player.y + 8);
     l.foodHere = b == BLOCK_DRINK ? HERO_DRINK : b == BLOCK_DOUGHNUT ? HERO_DOUGHNUT : 0;
     return l;
 }
 
 uint64_t GameSim::bodyKey() const {
     Hash h;
-    const Figure& f = player;
-    for (int32_t v : {f.x, f.y, f.xHalf, f.dy, f.platform, f.jumpHeld, f.active, f.dying, energyLeft / 4096})
+    const Figure& f = game.player;
+    for (int32_t v : {f.x, f.y, f.xHalf, f.dy, f.platform, f.jumpHeld, f.active, f.dying, game.energyLeft / 4096})
         h.add(uint64_t(uint32_t(v)));
     return h.h;
 }
 
 bool GameSim::signNear(int32_t x, int32_t columns) const {
     const int32_t c = x / BLOCK_SIZE;
-    for (int32_t col = std::max(0, c - columns); col <= std::min(mapLength - 1, c + columns); ++col)
+    for (int32_t col = std::max(0, c - columns); col <= std::min(game.mapLength - 1, c + columns); ++col)
         for (int32_t r = 0; r < MAP_ROWS; ++r)
-            if (mapData[2 * (col * MAP_ROWS + r)] == BLOCK_SIGNPOST) return true;
+            if (game.mapData[2 * (col * MAP_ROWS + r)] == BLOCK_SIGNPOST) return true;
     return false;
 }
 
-int32_t GameSim::columns() const { return mapLength; }
+int32_t GameSim::columns() const { return game.mapLength; }
 
 bool GameSim::groundBetween(int32_t x0, int32_t x1, int32_t y) const {
     if (x0 > x1) std::swap(x0, x1);
@@ -365,7 +365,7 @@ bool GameSim::groundBetween(int32_t x0, int32_t x1, int32_t y) const {
 
 bool GameSim::walksOnTo(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool hops) const {
     const int32_t dir = x1 > x0 ? 1 : -1;
-    const bool immune = player.powerTime > 0;  // powered up, spikes do not hurt
+    const bool immune = game.player.powerTime > 0;  // powered up, spikes do not hurt
     auto free = [&](int32_t x, int32_t y) {
         if (isSolidPos(x, y, 0) || isSolidPos(x + 15, y, 0) || isSolidPos(x, y + 15, 0) || isSolidPos(x + 15, y + 15, 0))
             return false;
@@ -388,8 +388,8 @@ bool GameSim::walksOnTo(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool hop
 }
 
 // The held controls of every frame of play in a recording of this level, from the first frame
-// of play on: the recording's polls from the program's start, less the opening this run has
-// played already, turned into the keys they leave down. Empty (with why) when it cannot be read.
+// of play on: the recording's frames from the program's start, less the opening this run has
+// played already, as the keys each holds. Empty (with why) when it cannot be read.
 std::vector<uint8_t> GameSim::readRoute(const std::vector<uint8_t>& bytes, std::string* why) const {
     std::vector<uint8_t> route;
     const std::string err = G_DemoParse(bytes.data(), bytes.size());
@@ -397,25 +397,22 @@ std::vector<uint8_t> GameSim::readRoute(const std::vector<uint8_t>& bytes, std::
         *why = err;
         return route;
     }
-    constexpr uint8_t bits[] = {HELD_LEFT, HELD_RIGHT, HELD_UP, HELD_DOWN, HELD_JUMP};
-    uint8_t held = 0;
-    InputEvent ev[MAX_POLL_EVENTS];
-    for (int32_t n = 0;; ++n) {
-        const int32_t count = G_DemoReplayPoll(ev, MAX_POLL_EVENTS);
-        if (count < 0) break;
+    constexpr struct {
+        int32_t control;
+        uint8_t bit;
+    } pairs[] = {{CTRL_LEFT, HELD_LEFT}, {CTRL_RIGHT, HELD_RIGHT}, {CTRL_UP, HELD_UP}, {CTRL_DOWN, HELD_DOWN}, {CTRL_JUMP, HELD_JUMP}};
+    Controls c = NO_CONTROLS;
+    for (int32_t n = 0; G_DemoReplayControls(&c); ++n) {
         if (n < openingPolls) {
-            if (count > 0) {
+            if (c.held != 0 || c.pressed != 0) {
                 *why = "the recording presses keys before this level's play begins";
                 return {};
             }
             continue;
         }
-        for (int32_t i = 0; i < count; ++i)
-            for (uint8_t bit : bits)
-                if (ev[i].a == keyOf(bit)) {
-                    if (ev[i].type == IE_KEYDOWN) held |= bit;
-                    else if (ev[i].type == IE_KEYUP) held &= uint8_t(~bit);
-                }
+        uint8_t held = 0;
+        for (const auto& p : pairs)
+            if (c.held & p.control) held |= p.bit;
         route.push_back(held);
     }
     if (route.empty()) *why = "the recording holds no frame of play";
@@ -429,47 +426,47 @@ std::vector<uint8_t> GameSim::readRoute(const std::vector<uint8_t>& bytes, std::
 // monsters and platforms count only near him, monsters to a few pixels.
 uint64_t GameSim::key() const {
     Hash h;
-    const Figure& f = player;
+    const Figure& f = game.player;
     for (int32_t v : {f.x, f.y, f.xHalf, f.dy, f.airTime < HERO_LONG_FALL ? 0 : 1, f.jumpHeld, f.bounce, f.onGate,
                       f.gateX, f.gateY, f.platform, (f.powerTime + 31) / 32, (f.hurtTime + 15) / 16, f.seqTime, f.mode,
-                      f.speed, startx, starty, last_left, last_right})
+                      f.speed, game.startx, game.starty, game.last_left, game.last_right})
         h.add(uint64_t(uint32_t(v)));
     h.add(currentBlocksHash());
     h.add(touched ? 1 : 0);
     auto near = [&](int32_t x) { return std::abs(x - f.x) < NEAR; };
-    for (int32_t i = 0; i < pcount; ++i) {
-        const Platform& p = platforms[size_t(i)];
+    for (int32_t i = 0; i < game.pcount; ++i) {
+        const Platform& p = game.platforms[size_t(i)];
         if (!near(p.x)) continue;
         h.add(uint64_t(uint32_t(i)) << 40 | uint64_t(uint32_t(p.y)) << 8 | uint32_t(p.dy + 1));
     }
-    for (const TileAnim& a : aos)
+    for (const TileAnim& a : game.aos)
         if (a.active) h.add(&a.x, 5);
-    for (size_t i = 0; i < monst.size(); ++i) {
-        const MonsterRec& m = monst[i];
+    for (size_t i = 0; i < game.monst.size(); ++i) {
+        const MonsterRec& m = game.monst[i];
         if (!m.active || !near(m.x)) continue;
         h.add(uint64_t(i) << 48 | uint64_t(uint32_t(m.kind)) << 40 | uint64_t(uint32_t(m.x >> 2)) << 20 |
               uint64_t(uint32_t(m.y >> 2)) << 4 | uint32_t(m.dx > 0 ? 2 : m.dx < 0 ? 1 : 0));
         h.add(uint64_t(uint32_t(m.stompable)) << 32 | uint32_t(m.aux));
     }
-    if (boss_state != BOSS_NONE) {
-        const MonsterRec& b = bossMonster;
+    if (game.boss_state != BOSS_NONE) {
+        const MonsterRec& b = game.bossMonster;
         h.add(uint64_t(uint32_t(b.x >> 2)) << 32 | uint32_t(b.y >> 2));
-        h.add(uint64_t(uint32_t(boss_state)) << 48 | uint64_t(uint32_t(bossEnergy)) << 24 |
-              uint64_t(uint32_t(bossCircleIndex)) << 16 | uint32_t((b.extra + 15) / 16));
+        h.add(uint64_t(uint32_t(game.boss_state)) << 48 | uint64_t(uint32_t(game.bossEnergy)) << 24 |
+              uint64_t(uint32_t(game.bossCircleIndex)) << 16 | uint32_t((b.extra + 15) / 16));
     }
     return h.h;
 }
 
 int32_t GameSim::remaining() const {
-    if (boss_state != BOSS_NONE) {
+    if (game.boss_state != BOSS_NONE) {
         // every stomp still owed costs a wait for the boss to come low; then the way to a stomp:
         // the hero's feet onto the middle of the boss's back
-        const int32_t stomps = (bossEnergy + BOSS_STOMP_DAMAGE - 1) / BOSS_STOMP_DAMAGE;
-        const int32_t dx = std::abs(bossMonster.x + 8 - player.x), dy = std::abs(bossMonster.y - player.y - 16);
+        const int32_t stomps = (game.bossEnergy + BOSS_STOMP_DAMAGE - 1) / BOSS_STOMP_DAMAGE;
+        const int32_t dx = std::abs(game.bossMonster.x + 8 - game.player.x), dy = std::abs(game.bossMonster.y - game.player.y - 16);
         return stomps * 300 + (dx + dy) / 2;
     }
-    if (targetX >= 0) return touched ? 0 : std::max(std::abs(targetX - player.x), std::abs(targetY - player.y)) * 2 / 3;
-    const int32_t dx = goalX + 1 - player.x;
+    if (targetX >= 0) return touched ? 0 : std::max(std::abs(targetX - game.player.x), std::abs(targetY - game.player.y)) * 2 / 3;
+    const int32_t dx = goalX + 1 - game.player.x;
     return dx > 0 ? dx * 2 / 3 : 0;  // at a walk, 1.5 pixels a frame
 }
 
@@ -479,17 +476,17 @@ int32_t GameSim::remaining() const {
 // the run ends there, on this level's last picture: the recording never depends on the next
 // level's map.
 bool GameSim::playTally() {
-    const int32_t from = level;
+    const int32_t from = game.level;
     for (int32_t n = 0; n < 3000; ++n) {
-        if (gamestate == GS_WAIT_RELEASE || gamestate == GS_ENDING || (gamestate == GS_LEVEL && level != from))
-            return runFinished != 0;
-        if (gamestate != GS_SCREEN) {
+        if (game.gamestate == GS_WAIT_RELEASE || game.gamestate == GS_ENDING || (game.gamestate == GS_LEVEL && game.level != from))
+            return game.runFinished != 0;
+        if (game.gamestate != GS_SCREEN) {
             frame(0);
             continue;
         }
         // no try on a frame whose end takes a state hash: the next level's first moments stay out
-        const bool hashFrame = (gametic + 1) % DEMO_HASH_EVERY == 0;
-        if (n % 30 == 29 && !hashFrame && keyIsDown(JUMP_KEY))
+        const bool hashFrame = (game.gametic + 1) % DEMO_HASH_EVERY == 0;
+        if (n % 30 == 29 && !hashFrame && keyboard.keys[size_t(JUMP_KEY)])
             poll({keyDown(RIGHT_KEY), InputEvent{IE_KEYUP, JUMP_KEY, 0, 0}});
         else
             frame(HELD_JUMP);

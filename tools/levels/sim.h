@@ -1,5 +1,5 @@
 // The game itself as the search plays it: the real frame loop, windowless and silent, fed with
-// key presses made from the controls each frame holds. A moment of play is saved whole and put
+// the controls of key presses on a keyboard of its own, made from what each frame holds. A moment of play is saved whole and put
 // back; the map's blocks, which change seldom, are kept once for every moment that shares them.
 #pragma once
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/g_game.h"
+#include "input/i_input.h"
+#include "misc/m_state.h"
 #include "search.h"
 
 namespace ls {
@@ -21,10 +23,13 @@ struct SimOptions {
 
 class GameSim {
 public:
+    // A moment: the game's fixed-size record is copied whole; the map's blocks live in the
+    // store of versions.
     struct State {
-        PlayState play;  // its blocks are empty: they live in the store of versions
-        int32_t blocks = 0;  // the version of the map's blocks
-        bool touched = false;  // the place aimed at has been reached
+        GameRecord record;
+        InputDevices keyboard;  // the keys down
+        int32_t blocks = 0;     // the version of the map's blocks
+        bool touched = false;   // the place aimed at has been reached
     };
 
     // Starts the game straight at the level and plays its opening; false (with why) when the
@@ -66,10 +71,10 @@ public:
     // The held controls of a recording's frames of play on this level (see sim.cpp).
     std::vector<uint8_t> readRoute(const std::vector<uint8_t>& bytes, std::string* why) const;
 
-    // Polls of every frame run while taping, from the program's first frame on.
+    // The controls of every frame run while taping, from the program's first frame on.
     void tape(bool on) { taping = on; }
-    std::vector<std::vector<InputEvent>> polls;
-    int32_t openingPolls = 0;  // the empty polls before the level's first frame of play
+    std::vector<Controls> polls;
+    int32_t openingPolls = 0;  // the frames before the level's first frame of play
 
     // After a won frame: lets every key go, waits through the tally and acknowledges it, up to
     // the next level's start (or the ending). False when the flow never gets there.
@@ -86,13 +91,14 @@ public:
 
 private:
     std::vector<InputEvent> eventsFor(uint8_t held) const;
-    void poll(std::vector<InputEvent> events);
+    void poll(const std::vector<InputEvent>& events);
     int32_t storeBlocks();
     void aimAtFinish();
     uint64_t currentBlocksHash() const;
 
     SimOptions opt;
     void (*spawn)(int32_t, int32_t, int32_t) = nullptr;  // the game's own monster spawner
+    InputDevices keyboard;
     bool taping = false;
     int32_t goalX = 0;  // the finish: its column, or the exit's
     int32_t targetX = -1, targetY = -1;
