@@ -333,7 +333,6 @@ int run(const Args& a) {
     auto measureRoute = [&](const std::vector<uint8_t>& route, const std::string& what) {
         sim.tape(false);
         sim.monsters(true);
-        sim.restore(root, true);
         ls::HumanReport h = ls::checkRoute(sim, root, route, rules, secrets);
         for (const std::string& f : lookFaults(map)) h.faults.push_back(f);
         if (a.flights)
@@ -416,7 +415,7 @@ int run(const Args& a) {
     // a route for a person is measured as its recording will be; then the way found is played
     // again from the start, taped
     const bool keeps = !solving || measureRoute(r.frames, "the route");
-    sim.restore(from, true);
+    sim.restore(from);
     sim.tape(true);
     int32_t lowest = game.energyLeft;
     ls::Outcome last = ls::Outcome::PLAYING;

@@ -136,6 +136,7 @@ void GameSim::aimAtFinish() {
     mapVersion = refId = 0;
     mapHash = blockHashes[0];
     scanned = true;
+    stepLo = stepHi = game.step;
 }
 
 bool GameSim::enterNextLevel(std::string* why) {
@@ -169,8 +170,8 @@ bool GameSim::enterNameEntry(std::string* why) {
 }
 
 // Blocks change only where the view's edges scan for markers and where tile animations run,
-// which is in and around the view: a few frames of play from a known version of the map can
-// have changed no cell outside this window.
+// which is in and around the view: play from a known version of the map can have changed no
+// cell outside the window of every view it passed through.
 constexpr int32_t CHANGE_MARGIN = 128;  // pixels beyond the view's scan columns
 
 uint64_t GameSim::currentBlocksHash() const {
@@ -179,8 +180,8 @@ uint64_t GameSim::currentBlocksHash() const {
     const std::vector<int32_t>& ref = blockStore[size_t(refId)];
     uint64_t h = blockHashes[size_t(refId)];
     bool changed = false;
-    const int32_t c0 = std::max(0, (game.step - CHANGE_MARGIN) >> 4);
-    const int32_t c1 = std::min(game.mapLength, ((game.step + VIEW_WIDTH + BLOCK_SIZE + CHANGE_MARGIN) >> 4) + 1);
+    const int32_t c0 = std::max(0, (stepLo - CHANGE_MARGIN) >> 4);
+    const int32_t c1 = std::min(game.mapLength, ((stepHi + VIEW_WIDTH + BLOCK_SIZE + CHANGE_MARGIN) >> 4) + 1);
     for (int32_t i = c0 * MAP_ROWS; i < c1 * MAP_ROWS; ++i)
         if (game.mapData[2 * i] != ref[size_t(i)]) {
             h ^= cellShare(i, ref[size_t(i)]) ^ cellShare(i, game.mapData[2 * i]);
@@ -193,7 +194,7 @@ uint64_t GameSim::currentBlocksHash() const {
     static const bool verify = std::getenv("LEVELTOOL_VERIFY") != nullptr;
     if (verify && hashBlocks() != mapHash) {
         for (int32_t i = 0; i < game.mapLength * MAP_ROWS; ++i)
-            if (game.mapData[2 * i] != ref[size_t(i)]) std::fprintf(stderr, "cell %d (column %d) changed out of the window from %d to %d; game.step %d\n", i, i / MAP_ROWS, ref[size_t(i)], game.mapData[2 * i], game.step);
+            if (game.mapData[2 * i] != ref[size_t(i)]) std::fprintf(stderr, "cell %d (column %d) changed out of the window from %d to %d; views %d to %d\n", i, i / MAP_ROWS, ref[size_t(i)], game.mapData[2 * i], stepLo, stepHi);
         std::abort();
     }
     return mapHash;
@@ -215,6 +216,7 @@ int32_t GameSim::storeBlocks() {
         }
     }
     refId = mapVersion;
+    stepLo = stepHi = game.step;
     return mapVersion;
 }
 
@@ -225,9 +227,9 @@ void GameSim::save(State& s) {
     s.touched = touched;
 }
 
-void GameSim::restore(const State& s, bool whole) {
+void GameSim::restore(const State& s) {
     currentBlocksHash();  // a look costs less than writing the whole map back
-    if (whole || mapVersion != s.blocks) {
+    if (mapVersion != s.blocks) {
         const std::vector<int32_t>& b = blockStore[size_t(s.blocks)];
         for (size_t i = 0; i < b.size(); ++i) game.mapData[2 * i] = b[i];
     }
@@ -237,6 +239,7 @@ void GameSim::restore(const State& s, bool whole) {
     static_cast<GameRecord&>(game) = s.record;
     keyboard = s.keyboard;
     touched = s.touched;
+    stepLo = stepHi = game.step;
     hits = 0;
 }
 
@@ -260,6 +263,8 @@ void GameSim::poll(const std::vector<InputEvent>& events) {
     options.skipFrame = 1;  // drawing changes no state: the search draws nothing
     energyBefore = game.energyLeft;
     G_Frame();
+    stepLo = std::min(stepLo, game.step);
+    stepHi = std::max(stepHi, game.step);
     mapVersion = -1;  // unknown until looked at
     scanned = false;
 }

@@ -40,9 +40,7 @@ public:
     void monsters(bool on);
 
     void save(State& s);
-    // `whole` writes every block back, not only those the last moves may have changed: after a
-    // search, before a route is measured from the start.
-    void restore(const State& s, bool whole = false);
+    void restore(const State& s);
     Outcome frame(uint8_t held);
     Look look() const;
     uint64_t key() const;
@@ -116,6 +114,7 @@ private:
     mutable int32_t mapVersion = -1;  // the version it is now, -1 when unknown
     mutable uint64_t mapHash = 0;
     mutable bool scanned = false;     // mapHash and mapVersion are up to date
+    int32_t stepLo = 0, stepHi = 0;   // the views played through since the map was last known
 };
 
 }  // namespace ls
