@@ -1,6 +1,6 @@
 // gamerun: one recording of the last levels played in a row, the way a player ends the game.
 //
-//   gamerun FIRST [-out FILE] [-seed N] [-weight W] [-seconds S] [-expansions N] [-quiet]
+//   gamerun FIRST [-out FILE] [-seed N] [-weight W] [-seconds S] [-expansions N] [-any LEVEL] [-quiet]
 //
 // Starts a game straight at level FIRST (as "glutto -level FIRST" does) and has the solver play
 // every level from there to the last one in that same run, each on a route a person can play
@@ -11,6 +11,8 @@
 // assets/replays/runFF-34.rec unless -out says otherwise; it plays the levels as they are in
 // assets/maps (compiled into a scratch folder, so the data archive does not matter), and must be
 // made again when one of them, or play, changes. Run it from the top of the checkout.
+// -any LEVEL plays that level of the run on any route the plain search finds, not only one a
+// person can play: the boss fight, whose human search does not yet end within its budget.
 // Exit status: 0 written, 1 a level not finished or the run not ending in the name entry,
 // 2 bad usage.
 #include <cstdio>
@@ -36,11 +38,12 @@ struct Args {
     double weight = 8;  // as greedy as the solver is on the boss level: the fight is found far sooner
     double seconds = 1200;
     int64_t expansions = 3000000;
+    int32_t any = -1;  // the level played on any route
     bool quiet = false;
 };
 
 int usage() {
-    std::puts("usage: gamerun FIRST [-out FILE] [-seed N] [-weight W] [-seconds S] [-expansions N] [-quiet]");
+    std::puts("usage: gamerun FIRST [-out FILE] [-seed N] [-weight W] [-seconds S] [-expansions N] [-any LEVEL] [-quiet]");
     return 2;
 }
 
@@ -81,7 +84,7 @@ bool playLevel(ls::GameSim& sim, const Args& a) {
     set.maxSeconds = a.seconds;
     set.maxExpansions = a.expansions;
     set.progress = !a.quiet;
-    const ls::Result r = ls::searchHuman(sim, set, ls::humanRules(game.level));
+    const ls::Result r = game.level == a.any ? ls::search(sim, set) : ls::searchHuman(sim, set, ls::humanRules(game.level));
     if (!r.won) {
         std::printf("%s: NOT FINISHED in the run: %s after %lld moments expanded in %.1f s; farthest column %d\n",
                     name.c_str(), r.gaveUp ? "the search ran out of budget" : "no way to the finish",
@@ -170,6 +173,7 @@ int main(int argc, char** argv) {
         else if (o == "-weight") a.weight = std::atof(argv[++i]);
         else if (o == "-seconds") a.seconds = std::atof(argv[++i]);
         else if (o == "-expansions") a.expansions = std::atoll(argv[++i]);
+        else if (o == "-any") a.any = std::atoi(argv[++i]);
         else return usage();
     }
     return run(a);
