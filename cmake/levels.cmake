@@ -55,7 +55,7 @@ add_dependencies(leveltool glutto)
 # alone until they are. The sanitized build leaves the whole-level checks out: they run the same
 # search code as the fixture checks below, many times slower, and the recordings still play every
 # level there.
-set(LEVELS_FOR_A_PERSON 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32)
+set(LEVELS_FOR_A_PERSON 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33)
 file(GLOB LEVEL_NUMBERED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/maps/level[0-9][0-9].txt)
 foreach(src ${LEVEL_NUMBERED})
   get_filename_component(name ${src} NAME_WE)
