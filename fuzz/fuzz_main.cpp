@@ -1,5 +1,7 @@
-// Without libFuzzer (the g++ builds), a target is a plain program that runs its input once per
-// file: the kept regression cases run as tests in every build that way.
+// Without libFuzzer (the g++ builds), a target is a plain program that runs each input file:
+// the kept regression cases run as tests in every build that way. Each runs twice, as
+// libFuzzer's own leak check does: what a first run leaves held and the second replaces is a
+// leak the sanitized build reports.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::printf("%s\n", p.filename().c_str());
         std::fflush(stdout);
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        for (int run = 0; run < 2; ++run) LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
     std::printf("%zu inputs ran\n", inputs.size());
     return 0;

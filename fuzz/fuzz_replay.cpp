@@ -62,8 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     inputTap.replay = nullptr;
     // what a run cut short holds: the start-up screen it was on (the logo's pictures and jingle),
-    // and its song; each run starts its own, as a program start does
-    if (game.gamestate == GS_SCREENS && screenTable[game.currentScreen].name) screenTable[game.currentScreen].shutdown();
+    // and its song; each run starts its own, as a program start does. A run stopped by its frame
+    // count leaves the screen live under the quit; a closed window has let it go already, and a
+    // second shutdown finds nothing to free.
+    const bool onScreen = game.gamestate == GS_SCREENS || game.gamestate == GS_QUIT;
+    if (onScreen && screenTable[game.currentScreen].name) screenTable[game.currentScreen].shutdown();
     stopMusic(music);
     return 0;
 }

@@ -47,9 +47,10 @@ enum : uint32_t {
     SET_KEY_BINDING = 100,  // + the binding's row
     SET_PAD_BINDING = 120,
 };
+constexpr uint32_t BINDING_ROWS = uint32_t(BINDS);
 int32_t* bindingOf(uint32_t id) {
-    if (id >= SET_KEY_BINDING && id < SET_KEY_BINDING + BINDS) return &keyBinding[id - SET_KEY_BINDING];
-    if (id >= SET_PAD_BINDING && id < SET_PAD_BINDING + BINDS) return &padBinding[id - SET_PAD_BINDING];
+    if (id >= SET_KEY_BINDING && id < SET_KEY_BINDING + BINDING_ROWS) return &keyBinding[id - SET_KEY_BINDING];
+    if (id >= SET_PAD_BINDING && id < SET_PAD_BINDING + BINDING_ROWS) return &padBinding[id - SET_PAD_BINDING];
     return nullptr;
 }
 constexpr int32_t STATE_LAYOUT = int32_t(sizeof(GameRecord));
