@@ -103,6 +103,9 @@ SDL_Surface* decodeGFX(const uint8_t* data, int32_t size, int32_t use_key, int32
 SDL_Surface* loadGFXFromMemory(const uint8_t* data, int32_t size, int32_t use_key, int32_t r, int32_t g, int32_t b);
 void freeSurface(SDL_Surface* surface);
 void loadSurfaces();
+// What a run that draws nothing (validating a recording) does in its place: it makes no picture,
+// but draws from the game's generator what making them would, so play gets the same numbers.
+void skipSurfaces();
 void freeSurfaces();
 int32_t initBlocks();
 // Cuts the water pair whose strip is rotated left by phase pixels (0..15) from the block image.
