@@ -34,6 +34,7 @@ void openArchives();
 void closeArchives();
 // A fresh heap buffer with the member "name.ext" (caller frees it with free), or null.
 // A member whose data lies outside the file or does not inflate to its full size counts as missing.
+// Each member is inflated once while its archive stays open; later calls copy what it gave.
 uint8_t* loadMXAFile(int32_t archive, const char* name, const char* ext, int32_t* size_out);
 // 1 when the archive's directory names the member "name.ext" (nothing is read but the directory).
 int32_t hasMXAFile(int32_t archive, const char* name, const char* ext);
