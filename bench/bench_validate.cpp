@@ -1,6 +1,6 @@
 // How fast a recording validates: the real program replaying play with no window. A whole
 // process is mostly its start-up, so a frame's cost is read as the difference between a long
-// script (a minute of level 1, walking and jumping) and a one-frame one, both run in the same
+// script (ten minutes from level 1, walking and jumping) and a one-frame one, both run in the same
 // iteration: a slower frame shows there even when start-up stays as it was.
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int FRAMES = 3600;
+constexpr int FRAMES = 36000;
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 // A script of inputs through the game's own writer: seed 1, level 1, right held from the end
@@ -69,11 +69,11 @@ double runOnce(const std::string& script) {
 }
 
 struct Scripts {
-    std::string one, minute;
-    Scripts() : one(writeScript("one", 1)), minute(writeScript("minute", FRAMES)) {}
+    std::string one, play;
+    Scripts() : one(writeScript("one", 1)), play(writeScript("play", FRAMES)) {}
     ~Scripts() {
         std::remove(one.c_str());
-        std::remove(minute.c_str());
+        std::remove(play.c_str());
     }
 };
 
@@ -87,14 +87,14 @@ void BM_ValidateStartUp(benchmark::State& state) {
     }
 }
 
-// A minute of play less a one-frame run, per frame of play.
+// Ten minutes of play less a one-frame run, per frame of play.
 void BM_ValidateFrame(benchmark::State& state) {
     Scripts s;
     double frameSeconds = 0;
     for (auto _ : state) {
-        const double one = runOnce(s.one), minute = runOnce(s.minute);
-        if (one < 0 || minute < 0) state.SkipWithError("a script did not validate");
-        const double t = std::max(minute - one, 0.0) / (FRAMES - 1);
+        const double one = runOnce(s.one), play = runOnce(s.play);
+        if (one < 0 || play < 0) state.SkipWithError("a script did not validate");
+        const double t = std::max(play - one, 0.0) / (FRAMES - 1);
         frameSeconds += t;
         state.SetIterationTime(t);
     }
