@@ -50,7 +50,9 @@ SDL_Surface* gfxSetVideoMode();
 SDL_Surface* gfxCreateOffscreen();
 void gfxInitColors();
 void gfxShutdown();
-void flipScreen();
+// Shows the game surface through the chosen method: 1 when it was presented, 0 when it holds
+// the very picture on show already (and the window lost nothing of it), or there is no window.
+int32_t flipScreen();
 void gfxToggleFullscreen();
 // Saves the game surface as the next free "gluttoNNN.png"; returns its number, or -1.
 int gfxSaveScreenshot();
