@@ -117,6 +117,7 @@ int32_t G_Ticker() {
 }
 
 void G_Drawer() {
+    V_Pass pass;  // a frame's drawing changes no picture: each is looked at once
     switch (game.gamestate) {
     case GS_SCREENS: screenTable[game.currentScreen].render(screen); break;
     case GS_RELEASE:

@@ -225,10 +225,7 @@ int gfxHotkey(int32_t scancode, int32_t modifiers) {
     return 0;
 }
 
-void blitImage(SDL_Surface* src, int32_t x, int32_t y, SDL_Surface* dst) {
-    SDL_Rect r{x, y, 0, 0};
-    SDL_BlitSurface(src, nullptr, dst, &r);
-}
+void blitImage(SDL_Surface* src, int32_t x, int32_t y, SDL_Surface* dst) { V_Blit(src, nullptr, dst, x, y); }
 
 void blitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
     SDL_BlitSurface(src, srcRect, dst, dstRect);
