@@ -27,6 +27,22 @@ SDL_Surface* keyedTile(int n) {
     return s;
 }
 
+// A font of 96 keyed glyphs, as the game cuts them from its font pictures.
+SDL_Surface** makeFont(int cell) {
+    static std::vector<std::vector<SDL_Surface*>> fonts;
+    std::vector<SDL_Surface*>& glyphs = fonts.emplace_back();
+    for (int g = 0; g < 96; ++g) {
+        SDL_Surface* s = SDL_CreateRGBSurface(0, cell, cell, 16, 0xf800, 0x07e0, 0x001f, 0);
+        auto* px = static_cast<uint16_t*>(s->pixels);
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x) px[y * (s->pitch / 2) + x] = (x * 7 + y * 3 + g) % 3 ? 0xf81f : 0xffff;
+        SDL_SetColorKey(s, SDL_TRUE, 0xf81f);
+        glyphs.push_back(s);
+    }
+    glyphs.push_back(nullptr);
+    return glyphs.data();
+}
+
 void makeScene() {
     // the filter benchmarks share `screen`, so this scene keeps its own set-up flag
     static bool made = false;
@@ -55,6 +71,8 @@ void makeScene() {
         }
     game.pcount = 8;
     for (int i = 0; i < game.pcount; ++i) game.platforms[size_t(i)] = Platform{40 * i + 8, 16 * i, 1, i};
+    font = makeFont(8);
+    fontbig = makeFont(16);
 }
 
 Figure hero() {
@@ -85,6 +103,28 @@ void fullScene(benchmark::State& state) {
         drawScene(t++, &f);
         benchmark::ClobberMemory();
     }
+}
+
+// The whole play screen of a level: the scene, the status line (its texts, meters, lives and
+// score) and the pause menu over it, as a paused frame draws before it is kept.
+void playScreen(benchmark::State& state) {
+    makeScene();
+    Figure f = hero();
+    int32_t t = 100;
+    game.level = 1;
+    game.lives = 3;
+    game.score = 12345;
+    game.energyLeft = ENERGY_FULL / 2;
+    game.paused = 1;
+    for (auto _ : state) {
+        game.step = (t * 3) % (game.mapLength * 16 - 320);
+        f.x = game.step + 160;
+        V_Pass pass;
+        drawScreen(t++, &f);
+        benchmark::ClobberMemory();
+    }
+    game.paused = 0;
+    game.level = 0;
 }
 
 // A busy frame: every monster slot taken by a mix of kinds on the view, 64 platforms and the
@@ -133,3 +173,4 @@ void busyFrame(benchmark::State& state) {
 BENCHMARK(baseline)->Name("scene/baseline");
 BENCHMARK(fullScene)->Name("scene/full");
 BENCHMARK(busyFrame)->Name("scene/busy");
+BENCHMARK(playScreen)->Name("scene/play_screen");

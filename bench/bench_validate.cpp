@@ -1,64 +1,108 @@
-// How fast a recording validates: the real program replaying a minute of play (3600 frames of
-// level 1, walking and jumping) with no window, against the same program replaying an empty
-// recording, which is its start-up and shutdown alone.
+// How fast a recording validates: the real program replaying play with no window. A whole
+// process is mostly its start-up, so a frame's cost is read as the difference between a long
+// script (ten minutes from level 1, walking and jumping) and a one-frame one, both run in the same
+// iteration: a slower frame shows there even when start-up stays as it was.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/g_game.h"
+#include "input/i_input.h"
+#include "misc/m_state.h"
+
 namespace {
 
-constexpr int FRAMES = 3600;
+constexpr int FRAMES = 36000;
+constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
-// A script of inputs: the header and one poll a frame.
+// A script of inputs through the game's own writer: seed 1, level 1, right held from the end
+// of the opening and a jump now and then.
 std::string writeScript(const char* name, int frames) {
-    std::vector<unsigned char> b = {'G', 'L', 'U', 'T', 'R', 'E', 'C', 0};
-    auto put32 = [&b](unsigned v) {
-        for (int i = 0; i < 4; ++i) b.push_back((unsigned char)(v >> (8 * i)));
-    };
-    auto key = [&](bool down, unsigned scancode) {
-        b.push_back('P');
-        put32(1);
-        b.push_back(down ? 2 : 3);
-        put32(scancode);
-        put32(0);
-        put32(0);
-    };
-    put32(1);
-    put32(3);
-    for (unsigned v : {1u, 1u, 4u, unsigned(frames), 5u, 1u}) put32(v);  // seed 1, frames, level 1
+    const RunOptions keep = options;
+    options.fixedSeed = 1;
+    options.startLevel = 1;
+    options.quitAfterFrames = frames;
+    resetDefaultControls();
+    InputDevices devices;
+    std::vector<Controls> script;
     for (int f = 0; f < frames; ++f) {
-        if (f == 90) key(true, 79);                       // right held from the end of the opening
-        else if (f > 90 && f % 40 == 0) key(true, 44);    // a jump now and then
-        else if (f > 90 && f % 40 == 20) key(false, 44);
-        else b.push_back('p');
+        InputEvent e{0, 0, 0, 0};
+        if (f == 90) e = {IE_KEYDOWN, RIGHT_KEY, 0, 0};
+        else if (f > 90 && f % 40 == 0) e = {IE_KEYDOWN, JUMP_KEY, 0, 0};
+        else if (f > 90 && f % 40 == 20) e = {IE_KEYUP, JUMP_KEY, 0, 0};
+        script.push_back(I_ControlsOf(devices, &e, e.type ? 1 : 0));
     }
-    const std::string path = std::string("/tmp/glutto-bench-") + name + ".rec";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-    return path;
+    const std::string path = "/tmp/glutto-bench-" + std::to_string(getpid()) + "-" + name + ".rec";
+    const int32_t written = G_WriteScript(path.c_str(), script);
+    options = keep;
+    return written ? path : "";
 }
 
-void validate(benchmark::State& state, int frames) {
-    const std::string script = writeScript(frames ? "minute" : "empty", frames);
+// Seconds of one whole validating process, or a negative number when it failed.
+double runProcess(const std::string& script) {
     const std::string cmd = "cd " GLUTTO_SOURCE_DIR " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " GLUTTO_BINARY
                             " -validate " + script + " >/dev/null 2>&1";
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        if (std::system(cmd.c_str()) != 0) state.SkipWithError("the replay did not validate");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    if (frames) state.counters["frames_per_second"] = benchmark::Counter(double(frames) * double(state.iterations()),
-                                                                           benchmark::Counter::kIsRate);
+    const auto t0 = std::chrono::steady_clock::now();
+    const int status = std::system(cmd.c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return status == 0 ? seconds : -1.0;
 }
 
-void BM_ValidateStartUp(benchmark::State& state) { validate(state, 0); }
-void BM_ValidateAMinuteOfPlay(benchmark::State& state) { validate(state, FRAMES); }
+// The machine is shared: the median of a few runs stands for a script, which a neighbour's
+// burst moves less than a mean.
+constexpr int RUNS = 5;
+double runOnce(const std::string& script) {
+    std::vector<double> t;
+    for (int i = 0; i < RUNS; ++i) {
+        t.push_back(runProcess(script));
+        if (t.back() < 0) return -1.0;
+    }
+    std::nth_element(t.begin(), t.begin() + RUNS / 2, t.end());
+    return t[RUNS / 2];
+}
+
+struct Scripts {
+    std::string one, play;
+    Scripts() : one(writeScript("one", 1)), play(writeScript("play", FRAMES)) {}
+    ~Scripts() {
+        std::remove(one.c_str());
+        std::remove(play.c_str());
+    }
+};
+
+// A one-frame run: start-up and shutdown alone.
+void BM_ValidateStartUp(benchmark::State& state) {
+    Scripts s;
+    for (auto _ : state) {
+        const double t = runOnce(s.one);
+        if (t < 0) state.SkipWithError("the one-frame script did not validate");
+        state.SetIterationTime(t < 0 ? 0 : t);
+    }
+}
+
+// Ten minutes of play less a one-frame run, per frame of play.
+void BM_ValidateFrame(benchmark::State& state) {
+    Scripts s;
+    double frameSeconds = 0;
+    for (auto _ : state) {
+        const double one = runOnce(s.one), play = runOnce(s.play);
+        if (one < 0 || play < 0) state.SkipWithError("a script did not validate");
+        const double t = std::max(play - one, 0.0) / (FRAMES - 1);
+        frameSeconds += t;
+        state.SetIterationTime(t);
+    }
+    const double mean = frameSeconds / double(state.iterations());
+    state.counters["x_real_time"] = mean > 0 ? FRAME_SECONDS / mean : 0;
+}
 
 }  // namespace
 
-BENCHMARK(BM_ValidateStartUp)->Name("validate/baseline")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ValidateAMinuteOfPlay)->Name("validate/minute_of_play")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ValidateStartUp)->Name("validate/start_up")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ValidateFrame)->Name("validate/frame_of_play")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);

@@ -29,6 +29,7 @@ inline void program() {
     set50HZMode = 0;
     _mus_volume_100_ = DEFAULT_MUSIC_VOLUME;
     _sfx_volume_100_ = DEFAULT_SFX_VOLUME;
+    soundSilent = 0;
     mpFlags = 3;
     mpResamplingMode = 1;
     mpReverbDepth = mpReverbDelay = mpBassAmount = mpBassRange = mpSurroundDepth = mpSurroundDelay = 0;

@@ -143,6 +143,29 @@ TEST_F(Effects, VolumeReachesEveryChannelAndWaitsOutAClosedMixer) {
     S_Init();
 }
 
+// A new game asks for the effects again; only the first asks the decoder.
+TEST_F(Effects, EffectsAreDecodedOncePerProcess) {
+    putAllLoose(10);
+    S_LoadEffects();
+    const std::array<Mix_Chunk*, SOUND_COUNT> first = snd_data;
+    for (Mix_Chunk* chunk : first) ASSERT_NE(chunk, nullptr);
+    putAllLoose(100);
+    S_LoadEffects();
+    EXPECT_EQ(snd_data, first);
+    EXPECT_EQ(snd_data[0]->alen, 40u) << "the first decoding stays";
+}
+
+// A silent run has no device to play on: nothing is decoded, whatever lies ready.
+TEST_F(Effects, SilentRunLoadsNoEffectAndNoSong) {
+    putAllLoose(10);
+    std::filesystem::create_directory("music");
+    restest::put(std::string("music/") + musix[0] + ".mod", makeModule({.title = "loose"}));
+    soundSilent = 1;
+    S_LoadEffects();
+    for (Mix_Chunk* chunk : snd_data) EXPECT_EQ(chunk, nullptr);
+    EXPECT_EQ(loadMusic(0), nullptr);
+}
+
 void toStderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
 
 TEST_F(Effects, MissingOrUndecodableEffectIsFatal) {

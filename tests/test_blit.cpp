@@ -1,4 +1,4 @@
-// The renderer's own blit gives exactly SDL's pixels: plain and colour-keyed pictures at 16
+// The game's own blit gives exactly SDL's pixels: plain and colour-keyed pictures at 16
 // and 24 bits, clipped at every edge of the destination and of the source, inside a drawing
 // pass and outside one, and pictures it leaves to SDL.
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "render/r_render.h"
+#include "video/v_video.h"
 
 namespace {
 
@@ -66,9 +66,9 @@ TEST(Blit, SamePixelsAsSDL) {
             const SDL_Rect part{int(rng() % 50) - 10, int(rng() % 50) - 10, int(rng() % 50), int(rng() % 50)};
             const int x = int(rng() % 100) - 40, y = int(rng() % 80) - 30;
             const bool inPass = rng() % 2 == 0;
-            if (inPass) R_PassBegin();
-            R_Blit(src, whole ? nullptr : &part, ours, x, y);
-            if (inPass) R_PassEnd();
+            if (inPass) V_PassBegin();
+            V_Blit(src, whole ? nullptr : &part, ours, x, y);
+            if (inPass) V_PassEnd();
             SDL_Rect from = part, to{x, y, 0, 0};
             SDL_BlitSurface(src, whole ? nullptr : &from, theirs, &to);
             ASSERT_TRUE(samePixels(ours, theirs)) << f.bits << " bits, round " << round << (keyed ? " keyed" : "") << ", "
@@ -111,9 +111,9 @@ TEST(Blit, WhatItLeavesToSDLComesOutAsSDLDrawsIt) {
             EXPECT_TRUE(SDL_MUSTLOCK(src));
             break;
         }
-        R_PassBegin();
-        R_Blit(src, nullptr, ours, 5, 7);
-        R_PassEnd();
+        V_PassBegin();
+        V_Blit(src, nullptr, ours, 5, 7);
+        V_PassEnd();
         SDL_Rect to{5, 7, 0, 0};
         SDL_BlitSurface(src, nullptr, theirs, &to);
         EXPECT_TRUE(samePixels(ours, theirs)) << c.what;
@@ -132,15 +132,15 @@ TEST(Blit, ANewPassSeesAChangedKey) {
     SDL_FillRect(src, nullptr, 0x1111);
     SDL_FillRect(dst, nullptr, 0x2222);
     {
-        R_Pass pass;
-        R_Blit(src, nullptr, dst, 0, 0);
+        V_Pass pass;
+        V_Blit(src, nullptr, dst, 0, 0);
     }
     EXPECT_EQ(static_cast<uint16_t*>(dst->pixels)[0], 0x1111);
     SDL_SetColorKey(src, SDL_TRUE, 0x1111);
     SDL_FillRect(dst, nullptr, 0x2222);
     {
-        R_Pass pass;
-        R_Blit(src, nullptr, dst, 0, 0);
+        V_Pass pass;
+        V_Blit(src, nullptr, dst, 0, 0);
     }
     EXPECT_EQ(static_cast<uint16_t*>(dst->pixels)[0], 0x2222);
     SDL_FreeSurface(src);

@@ -222,6 +222,23 @@ TEST(Pacing, VsyncLosesTrustWhenItStopsBlocking) {
     EXPECT_GT(pacerFrame(p, now + 1000000, true), 0);
 }
 
+// A still picture is not presented, so nothing blocks: those frames keep the rate by the timer,
+// from the first one on, even while vsync still has the pacer's trust.
+TEST(Pacing, FramesThatPresentNothingAreTimed) {
+    FramePacer p;
+    pacerReset(p, P, 0);
+    int64_t now = 0;
+    for (int i = 0; i < 40; i++) now += P + pacerFrame(p, now + P, true);
+    ASSERT_EQ(p.trustVsync, 1);
+    const int64_t from = now;
+    for (int i = 0; i < 60; i++) {
+        const int64_t s = pacerFrame(p, now + 1000000, false);
+        EXPECT_GT(s, 0) << "frame " << i;
+        now += 1000000 + s;
+    }
+    EXPECT_NEAR(60 * 1e9 / double(now - from), 60.0, 1.5);
+}
+
 // The screens driver: order of calls within a frame, and the hand-over between screens.
 namespace {
 std::string calls;

@@ -217,7 +217,7 @@ TEST_F(Recordings, AScriptOfInputsBecomesAWholeRecording) {
 namespace {
 
 // The settings in a recording's header, in the order the recorder writes them.
-enum { AT_SEED, AT_50HZ, AT_UP2JUMP, AT_FRAMES, AT_LEVEL, AT_TEST, AT_LAYOUT };
+enum { AT_SEED, AT_50HZ, AT_UP2JUMP, AT_FRAMES, AT_LEVEL, AT_TEST, AT_LAYOUT, AT_HASH };
 size_t valueAt(int setting) { return 16 + 8 * size_t(setting) + 4; }
 
 TEST_F(Recordings, ASettingNoRunCanHaveIsDamage) {
@@ -253,18 +253,23 @@ TEST_F(Recordings, ASettingNoRunCanHaveIsDamage) {
     EXPECT_EQ(menu.status, 0) << menu.out;
 }
 
-// A recording made before the game state's layout changed has hashes of another state: they
-// cannot be compared, so its state line alone decides, and a changed line is still caught.
+// A recording made before the game state's layout or its hash changed has hashes of another
+// state: they cannot be compared, so its state line alone decides, and a changed line is still
+// caught.
 TEST_F(Recordings, HashesOfAnotherLayoutLeaveTheStateLineToDecide) {
     ASSERT_EQ(glutto("-w -nopace -level 1 -seed 9 -frames 150 -record " + path("a.rec")).status, 0);
-    std::vector<uint8_t> older = bytesOf(path("a.rec"));
-    const std::vector<Record> rs = records(older);
-    putLe32(older, valueAt(AT_LAYOUT), le32(older, valueAt(AT_LAYOUT)) - 4);
-    older[find(rs, 'H', 120).at + 5] ^= 1;  // a hash the state of today would not match
-    writeBytes(path("older.rec"), older);
-    const Outcome val = glutto("-validate " + path("older.rec"));
-    EXPECT_EQ(val.status, 0) << val.out;
-    EXPECT_EQ(val.out.rfind("frames=150 level=1 ", 0), 0u) << val.out;
+    const std::vector<uint8_t> today = bytesOf(path("a.rec"));
+    const std::vector<Record> rs = records(today);
+    std::vector<uint8_t> older;
+    for (const int setting : {AT_LAYOUT, AT_HASH}) {
+        older = today;
+        putLe32(older, valueAt(setting), le32(older, valueAt(setting)) - 1);
+        older[find(rs, 'H', 120).at + 5] ^= 1;  // a hash the state of today would not match
+        writeBytes(path("older.rec"), older);
+        const Outcome val = glutto("-validate " + path("older.rec"));
+        EXPECT_EQ(val.status, 0) << setting << ": " << val.out;
+        EXPECT_EQ(val.out.rfind("frames=150 level=1 ", 0), 0u) << setting << ": " << val.out;
+    }
 
     std::vector<uint8_t> changed = older;
     const Record& line = find(rs, 'L');

@@ -6,6 +6,7 @@
 #include <libmodplug/modplug.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "actors/a_actors.h"
 #include "audio/s_audio.h"
@@ -15,6 +16,7 @@
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
 #include "game_support.h"
+#include "video/v_video.h"
 #include "world/w_world.h"
 
 namespace {
@@ -93,6 +95,32 @@ TEST_F(Flow, StartOverCostsALifeAndNeedsOneToSpare) {
     EXPECT_EQ(game.workflow, PAUSE_EXIT) << "up from GO ON skips START OVER with one life";
     tap(SDL_SCANCODE_DOWN);
     EXPECT_EQ(game.workflow, PAUSE_GO_ON) << "and down wraps past it too";
+}
+
+// Under the pause menu the scene stands still, though its water and monsters go on turning over
+// their pictures in the game state: the picture changes only where the chosen line blinks.
+TEST_F(Flow, APausedLevelShowsAStillPicture) {
+    LevelBytes lv = flat(40);
+    lv.at(12, 12, BLOCK_WALKER).at(14, 8, BLOCK_BAT);
+    for (int c = 5; c <= 10; ++c) lv.at(c, 10, BLOCK_WATER_SURFACE + (c & 1)).at(c, 11, BLOCK_WATER);
+    lay(1, lv);
+    start(1);
+    openingOver();
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(game.paused, 1);
+    auto picture = [] {
+        const auto* p = static_cast<const uint8_t*>(screen->pixels);
+        return std::vector<uint8_t>(p, p + size_t(screen->pitch) * size_t(screen->h));
+    };
+    std::vector<uint8_t> last = picture();
+    int changes = 0;
+    for (int i = 0; i < 31; ++i) {  // the blink turns every 32 frames
+        frames(1);
+        const std::vector<uint8_t> now = picture();
+        changes += now != last;
+        last = now;
+    }
+    EXPECT_LE(changes, 1);
 }
 
 TEST_F(Flow, ExitReturnsToTheMenuWithoutAHiscoreCheck) {

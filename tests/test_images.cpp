@@ -239,6 +239,25 @@ TEST_F(Blocks, WaterPairIsTheStripRotatedLeftByThePhase) {
     freeSurface(src);
 }
 
+// A validating run makes no picture but must leave the generator where the picture set does,
+// or its play would draw other numbers than the recorded run's.
+TEST_F(Images, SkippedSurfaceSetDrawsWhatTheLoadedSetDraws) {
+    for (const std::string& name : tk::requiredPictures()) restest::put(name + ".bmp", tk::encodeBMP(solid(8, 8, 0x204060)));
+    restest::put("font.bmp", tk::encodeBMP(solid(128, 48, 0xffffff)));
+    restest::put("fontbig.bmp", tk::encodeBMP(solid(256, 96, 0xffffff)));
+    restest::put("blocks.bmp", tk::encodeBMP(blockImage()));
+    M_SeedRandom(7);
+    loadSurfaces();
+    const uint64_t loaded = M_RandomState();
+    freeSurfaces();
+    M_SeedRandom(7);
+    skipSurfaces();
+    EXPECT_EQ(M_RandomState(), loaded);
+    EXPECT_EQ(title, nullptr);
+    EXPECT_EQ(blocks[1], nullptr);
+    EXPECT_EQ(fontbig, nullptr);
+}
+
 // Every picture of the set as a loose file, then the whole load and release.
 TEST_F(Images, SurfaceSetLoadsAndFreesCompletely) {
     for (const std::string& name : tk::requiredPictures()) restest::put(name + ".bmp", tk::encodeBMP(solid(8, 8, 0x204060)));

@@ -1,6 +1,8 @@
 // Archives: directory reading, member lookup and damaged archives, through real files in ./data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -51,6 +53,27 @@ TEST_F(Archive, CountByteZeroHoldsOneMember) {
     writeGfx(tk::packMXA({{"title.bmp", bytesOf("just one")}}));
     EXPECT_EQ(mxa_count[ARCH_GFX], 1);
     EXPECT_EQ(member(ARCH_GFX, "title", "bmp"), "just one");
+}
+
+// A member is inflated once while its archive's directory is kept: packed bytes spoilt in the
+// file show only in members not read yet, and in all of them once the archives are opened again.
+TEST_F(Archive, MemberIsInflatedOncePerOpening) {
+    const tk::Bytes file = tk::packMXA({{"a.bin", bytesOf("first a")}, {"b.bin", bytesOf("first b")}});
+    writeGfx(file);
+    EXPECT_EQ(member(ARCH_GFX, "a", "bin"), "first a");
+    std::FILE* f = std::fopen("data/gfx.mxa", "r+b");
+    ASSERT_NE(f, nullptr);
+    const tk::Bytes zeros(std::max(get32(file, entryAt(0) + 40), get32(file, entryAt(1) + 40)), 0);
+    std::fseek(f, long(get32(file, entryAt(0) + 32)), SEEK_SET);
+    std::fwrite(zeros.data(), 1, zeros.size(), f);
+    std::fseek(f, long(get32(file, entryAt(1) + 32)), SEEK_SET);
+    std::fwrite(zeros.data(), 1, zeros.size(), f);
+    std::fclose(f);
+    closeID(ARCH_GFX);  // the reader's own buffer held the whole small file
+    EXPECT_EQ(member(ARCH_GFX, "a", "bin"), "first a");
+    EXPECT_EQ(member(ARCH_GFX, "b", "bin"), "<null>");
+    openArchives();
+    EXPECT_EQ(member(ARCH_GFX, "a", "bin"), "<null>");
 }
 
 TEST_F(Archive, CountByte255HoldsAll256Members) {

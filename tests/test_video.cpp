@@ -208,6 +208,24 @@ SDL_Rect pictureIn(SDL_Surface* win) {
 
 }  // namespace
 
+// A picture the same as the one on show is not presented again, but a window that may have lost
+// it (resized here) is shown it anew.
+TEST(Presentation, OnlyAChangedPictureOrAChangedWindowIsPresented) {
+    ASSERT_TRUE(vtest::openWindow(SCALE_SCALE2X, 16)) << SDL_GetError();
+    fillRect(screen, 0, 0, 320, 240, LGREY);
+    EXPECT_EQ(flipScreen(), 1);
+    EXPECT_EQ(flipScreen(), 0) << "the same picture";
+    fillRect(screen, 319, 239, 1, 1, RED);
+    EXPECT_EQ(flipScreen(), 1) << "one pixel changed";
+    EXPECT_EQ(flipScreen(), 0);
+    SDL_SetWindowSize(sdl2->window, 800, 600);
+    SDL_PumpEvents();
+    EXPECT_EQ(flipScreen(), 1) << "the window was resized";
+    ScalingMethod = SCALE_2X;
+    EXPECT_EQ(flipScreen(), 1) << "another method";
+    vtest::closeWindow();
+}
+
 // Whatever size the player drags the window to (or the screen full screen has), the picture is
 // shown at the largest whole-number scale that fits, centred on black.
 TEST(Presentation, TheWindowShowsTheLargestWholeScaleCentred) {

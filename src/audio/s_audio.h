@@ -13,6 +13,9 @@ struct Mix_Chunk;
 // Opens the sound device, or SDL's silent one when there is no working device, allocates the
 // effect channels and plugs the players into the rules' sound hooks.
 void S_Init();
+// Set for a run that opens no sound device at all (a headless one): it loads no effect and no
+// song, and the rules' sound hooks stay unplugged.
+inline int32_t soundSilent = 0;
 inline constexpr int32_t SFX_CHANNELS = 16;
 
 // Volumes as the player sets them (0..100) and as the mixer takes them (0..128).
@@ -40,6 +43,8 @@ inline std::array<Mix_Chunk*, SOUND_COUNT> snd_data{};
 // Loads every effect, a loose "sound/NAME.wav" before the archive member; a missing or
 // undecodable effect is fatal.
 void loadSFX();
+// The effects for a new game: decoded once per process, the first time; none in a silent run.
+void S_LoadEffects();
 // The one effect format the game ships, checked before SDL_mixer sees it: a RIFF WAVE file of
 // 8- or 16-bit PCM, mono or stereo, whose chunks lie inside its bytes.
 bool S_WavPlausible(const uint8_t* data, int32_t size);
@@ -97,7 +102,8 @@ inline std::atomic<int32_t> mp_tempo{0};             // the tempo the game set o
 // Opens the mixer (rate, SDL sample format, channels, buffer samples); 0 on success, -1 on failure.
 int32_t MP_OpenAudio(int32_t frequency, uint16_t format, int32_t channels, int32_t samples);
 // Song n with the settings applied and mpLoops = -1, not started; null when the song is neither
-// a loose "music/NAME.mod" nor in the archive (every player call takes null as "no song").
+// a loose "music/NAME.mod" nor in the archive, or the run is silent (every player call takes
+// null as "no song").
 ModPlugFile* loadMusic(int32_t n);
 void MP_PlayMusic(ModPlugFile* mod, int32_t loops);
 // Starts mod silent and raises the volume by one step per output buffer; does nothing at volume 0.

@@ -96,7 +96,7 @@ int32_t MP_OpenAudio(int32_t frequency, uint16_t format, int32_t channels, int32
 }
 
 ModPlugFile* loadMusic(int32_t n) {
-    if (n < 0 || n >= MUSIC_COUNT) return nullptr;
+    if (soundSilent || n < 0 || n >= MUSIC_COUNT) return nullptr;
     char path[64];
     std::snprintf(path, sizeof path, "music/%s.mod", musix[n]);
     int32_t size = 0;

@@ -65,6 +65,15 @@ void loadSFX() {
     }
 }
 
+void S_LoadEffects() {
+    if (soundSilent) return;
+    for (Mix_Chunk* chunk : snd_data)
+        if (!chunk) {
+            loadSFX();
+            return;
+        }
+}
+
 Mix_Chunk* S_DecodeSFX(const uint8_t* data, int32_t size) {
     if (!S_WavPlausible(data, size)) {
         SDL_SetError("not a PCM WAV file");

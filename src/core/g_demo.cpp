@@ -43,6 +43,9 @@ enum : uint32_t {
     // The size of the game state the hashes were taken over: a recording made before a field
     // came or went is checked by its state line alone (renew it to check its frames again).
     SET_LAYOUT,
+    // How the hashes were taken: a recording hashed another way is checked by its state line
+    // alone too. None stored means the byte-by-byte hash of the first recordings.
+    SET_HASH,
     // The bindings: the options page's set-up compares offered keys with them, and shows them.
     SET_KEY_BINDING = 100,  // + the binding's row
     SET_PAD_BINDING = 120,
@@ -54,6 +57,8 @@ int32_t* bindingOf(uint32_t id) {
     return nullptr;
 }
 constexpr int32_t STATE_LAYOUT = int32_t(sizeof(GameRecord));
+constexpr int32_t BYTE_HASH = 1, WORD_HASH = 2;
+constexpr int32_t STATE_HASH = WORD_HASH;
 
 struct Setting {
     uint32_t id;
@@ -75,6 +80,7 @@ constexpr SettingRange SETTING_RANGES[] = {
     {SET_LEVEL, "level", 0, PLAY_LEVELS},      // 0: the start-up screens and the menu
     {SET_TEST, "test mode", 0, 1},
     {SET_LAYOUT, "layout", 0, INT32_MAX},
+    {SET_HASH, "hash", BYTE_HASH, INT32_MAX},
 };
 
 // "" when the setting is one a run can have, else what is wrong with it.
@@ -286,15 +292,56 @@ bool settingOf(uint32_t id, int32_t& value) {
     return false;
 }
 
-// --- the state hash: FNV-1a over everything that play changes
-struct Fnv {
+// --- the state hash over everything that play changes, a 64-bit word at a time: each step
+// (xor, multiply by an odd number, fold the high half down) is one-to-one, so a change in any
+// one word always changes the hash
+struct WordHash {
     uint64_t h = 1469598103934665603ULL;
+    void word(uint64_t w) {
+        h = (h ^ w) * 0x9e3779b97f4a7c15ULL;
+        h ^= h >> 32;
+    }
     void add(const void* p, size_t n) {
         const uint8_t* b = static_cast<const uint8_t*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+        for (; n >= 8; n -= 8, b += 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            word(w);
+        }
+        for (; n; --n) word(*b++);
     }
-    void add32(int32_t v) { add(&v, sizeof v); }
 };
+
+// The map changes in a few cells at a time, if at all: it is hashed in chunks, and a chunk is
+// hashed again only when it differs from the copy kept of it at the last hash.
+constexpr size_t MAP_CHUNK = 512;  // int32 values: 256 cells
+std::vector<int32_t> hashedMap;
+std::vector<uint64_t> chunkHashes;
+
+uint64_t mapChunkHash(const int32_t* cells, size_t n) {
+    WordHash f;
+    for (size_t i = 0; i < n; i += 2) f.word(uint32_t(cells[i]));  // the blocks, not the cells' other half
+    return f.h;
+}
+
+void addMap(WordHash& f, const std::vector<int32_t>& map) {
+    const size_t chunks = (map.size() + MAP_CHUNK - 1) / MAP_CHUNK;
+    if (hashedMap.size() != map.size()) {
+        hashedMap.assign(map.size(), 0);
+        chunkHashes.assign(chunks, 0);
+        for (size_t c = 0; c < chunks; ++c) chunkHashes[c] = mapChunkHash(hashedMap.data() + c * MAP_CHUNK,
+                                                                           std::min(MAP_CHUNK, map.size() - c * MAP_CHUNK));
+    }
+    f.word(map.size());
+    for (size_t c = 0; c < chunks; ++c) {
+        const size_t at = c * MAP_CHUNK, n = std::min(MAP_CHUNK, map.size() - at);
+        if (std::memcmp(map.data() + at, hashedMap.data() + at, n * sizeof(int32_t)) != 0) {
+            std::memcpy(hashedMap.data() + at, map.data() + at, n * sizeof(int32_t));
+            chunkHashes[c] = mapChunkHash(map.data() + at, n);
+        }
+        f.word(chunkHashes[c]);
+    }
+}
 
 int32_t resultOf() {
     if (game.runFinished) return RESULT_FINISHED;
@@ -306,7 +353,7 @@ int32_t resultOf() {
 }  // namespace
 
 uint64_t G_StateHash() {
-    Fnv f;
+    WordHash f;
     // Every fixed-size field of the game state, but the three that the machine rather than play
     // decides: which mixer channel a sound got, the song's tempo before a power-up, and the
     // notice of a save that failed.
@@ -315,7 +362,7 @@ uint64_t G_StateHash() {
     r.savedTempo = 0;
     r.notice = {};
     f.add(&r, sizeof r);
-    for (size_t i = 0; i < game.mapData.size(); i += 2) f.add32(game.mapData[i]);
+    addMap(f, game.mapData);
     return f.h;
 }
 
@@ -332,8 +379,9 @@ namespace {
 bool recording() { return !options.recordPath.empty(); }
 
 bool hashesComparable() {
-    int32_t layout = 0;
-    return settingOf(SET_LAYOUT, layout) && layout == STATE_LAYOUT;
+    int32_t layout = 0, hash = BYTE_HASH;
+    settingOf(SET_HASH, hash);
+    return settingOf(SET_LAYOUT, layout) && layout == STATE_LAYOUT && hash == STATE_HASH;
 }
 bool replaying() { return options.demoMode == DEMO_REPLAY || options.demoMode == DEMO_VALIDATE; }
 
@@ -375,7 +423,7 @@ void writeHeader() {
     const Setting header[] = {
         {SET_SEED, int32_t(options.fixedSeed)}, {SET_50HZ, set50HZMode}, {SET_UP2JUMP, cfgUp2Jump},
         {SET_FRAMES, int32_t(std::min<int64_t>(options.quitAfterFrames, INT32_MAX))}, {SET_LEVEL, options.startLevel}, {SET_TEST, options.testMode},
-        {SET_LAYOUT, STATE_LAYOUT},
+        {SET_LAYOUT, STATE_LAYOUT}, {SET_HASH, STATE_HASH},
     };
     put(MAGIC, 8);
     put32(VERSION);
@@ -489,7 +537,7 @@ int32_t G_DemoFinish() {
     if (replaying()) {
         inputTap.replay = nullptr;
         if (!hashes.empty() && !hashesComparable())
-            std::fprintf(stderr, "glutto: %s holds hashes of another layout of the game state: only its state line is compared\n",
+            std::fprintf(stderr, "glutto: %s holds hashes of another layout or hash of the game state: only its state line is compared\n",
                          options.demoPath.c_str());
         // a script of inputs stores no line: there is nothing to compare it with
         if (divergedAt < 0 && !storedLine.empty() && line != storedLine) divergedAt = game.gametic;

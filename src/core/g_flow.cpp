@@ -332,7 +332,7 @@ void initStuff() {
     toTitle();
     game.hsRank = -1;
     loadHiscores();
-    loadSFX();
+    S_LoadEffects();
     game.saved = 0;
 }
 

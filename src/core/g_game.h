@@ -66,7 +66,8 @@ int32_t G_FindData(const char* working, const char* beside, const char* installe
 // *exitStatus ("-h", or a bad option value).
 int parseCommandLine(int argc, char** argv, int* exitStatus);
 void initFPS();
-void controlFPS();
+// Paces the frame; `presented` says whether it went to the display (which vsync may have held).
+void controlFPS(int32_t presented);
 void initStuff();
 int exitGame();
 int gluttoMain(int argc, char** argv);

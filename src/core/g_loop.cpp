@@ -85,9 +85,9 @@ void initFPS() {
     pacerReset(pacer, set50HZMode ? 1000000000LL / 50 : 1000000000LL / 60, nowNs());
 }
 
-void controlFPS() {
+void controlFPS(int32_t presented) {
     if (options.unpaced || options.demoMode == DEMO_VALIDATE) return;
-    int64_t sleep = pacerFrame(pacer, nowNs(), vsyncGranted());
+    int64_t sleep = pacerFrame(pacer, nowNs(), presented && vsyncGranted());
     if (sleep > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
 }
 
@@ -117,6 +117,7 @@ int32_t G_Ticker() {
 }
 
 void G_Drawer() {
+    V_Pass pass;  // a frame's drawing changes no picture: each is looked at once
     switch (game.gamestate) {
     case GS_SCREENS: screenTable[game.currentScreen].render(screen); break;
     case GS_RELEASE:
@@ -131,11 +132,12 @@ int32_t G_Frame() {
     G_DeviceNews();
     const int32_t draw = G_Ticker();
     if (game.gamestate == GS_QUIT) return 0;
+    int32_t presented = 0;
     if (options.demoMode != DEMO_VALIDATE && draw && !options.skipFrame) {
         G_Drawer();
-        if (!options.windowless) flipScreen();
+        if (!options.windowless) presented = flipScreen();
     }
-    controlFPS();
+    controlFPS(presented);
     ++game.gametic;
     G_DemoFrame();
     if (options.monkeyFrames) G_MonkeyFrame();

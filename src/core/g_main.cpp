@@ -211,7 +211,11 @@ static void startVideo() {
     gfxInitColors();
 }
 
+// A run that nobody hears or plays by hand (validating a recording, the monkey player) opens
+// no sound device and no pad: sound never changes play, and its input comes from elsewhere.
 static void startPadAndAudio() {
+    soundSilent = options.demoMode == DEMO_VALIDATE || options.monkeyFrames;
+    if (soundSilent) return;
     // the game-controller layer brings the joystick one with it, and the pads SDL knows
     if (SDL_Init(SDL_INIT_GAMECONTROLLER) == 0) openFirstPad();
     S_Init();
@@ -236,7 +240,8 @@ int G_Init(int argc, char** argv, int* exitStatus) {
     SDL_ShowCursor(SDL_DISABLE);
     M_SeedRandom(options.fixedSeed >= 0 ? uint32_t(options.fixedSeed) : uint32_t(std::time(nullptr)));
     openArchives();
-    loadSurfaces();
+    if (options.demoMode == DEMO_VALIDATE) skipSurfaces();
+    else loadSurfaces();
     setBackground(game.level);
     A_PlugIntoWorld();
     resetDefaultControls();

@@ -21,7 +21,7 @@ int64_t pacerFrame(FramePacer& p, int64_t now, bool vsyncOn) {
     if (p.trustVsync && p.offRate >= PACE_DISTRUST_AFTER) p.trustVsync = 0;
 
     int64_t sleep = 0;
-    if (p.trustVsync) {
+    if (p.trustVsync && vsyncOn) {
         p.deadline = now + p.period;
     } else if (now < p.deadline) {
         sleep = p.deadline - now;

@@ -16,6 +16,7 @@ constexpr int32_t PACE_TRUST_AFTER = 30;
 constexpr int32_t PACE_DISTRUST_AFTER = 3;
 
 void pacerReset(FramePacer& p, int64_t periodNs, int64_t now);
-// Called once per presented frame; returns how long to sleep (0 for none). `vsyncOn` says
-// whether the renderer asked for vsync at all.
+// Called once per frame; returns how long to sleep (0 for none). `vsyncOn` says whether the
+// frame was presented with vsync: a frame that presented nothing (or without vsync) was held
+// back by nothing, so the timer paces it.
 int64_t pacerFrame(FramePacer& p, int64_t now, bool vsyncOn);

@@ -43,7 +43,7 @@ void drawBigDuvodo(int32_t selector, int32_t x, int32_t y, int32_t pose) {
     int32_t cx = cellX(selector, f);
     if (game.bossMonster.extra != 0 && f > 8) cx = BOSS_BLINK_CELL;  // blinks while it cannot be hurt
     const SDL_Rect src{cx, game.bossMonster.dx < 0 ? BOSS_SIZE : 0, BOSS_SIZE, BOSS_SIZE};
-    R_Blit(boss_surface, &src, screen, x, y);
+    V_Blit(boss_surface, &src, screen, x, y);
 }
 
 void drawPlatform(int32_t index) {

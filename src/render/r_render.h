@@ -8,20 +8,6 @@ struct SDL_Rect;
 struct Figure;
 struct MonsterRec;
 
-// Copies src (or srcRect of it, null for all) to dst with its top-left at (x, y), clipped and
-// colour-keyed exactly as SDL_BlitSurface would; pictures in dst's own 16- or 24-bit format
-// take the renderer's quick path.
-void R_Blit(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, int32_t x, int32_t y);
-// A drawing pass: while one is open, R_Blit reads each picture's settings once. Nothing may
-// change a picture's key, blending or pixels while a pass is open.
-void R_PassBegin();
-void R_PassEnd();
-struct R_Pass {
-    R_Pass() { R_PassBegin(); }
-    ~R_Pass() { R_PassEnd(); }
-    R_Pass(const R_Pass&) = delete;
-    R_Pass& operator=(const R_Pass&) = delete;
-};
 // A screen with frames of its own (the level tally, the logo, the credits page, the name entry,
 // the story): init, then per frame update (non-zero ends it) and render, then shutdown. The
 // frame loop runs it; render only draws.

@@ -18,7 +18,7 @@ void drawLoop(SDL_Surface* image, int32_t offset) {
         const int32_t rows = h < H - y ? h : H - y;
         for (int32_t x = 0, sx = first; x < W; sx = 0) {
             const SDL_Rect src{sx, 0, w - sx, rows};
-            R_Blit(image, &src, screen, x, y);
+            V_Blit(image, &src, screen, x, y);
             x += w - sx;
         }
     }
@@ -63,7 +63,7 @@ void drawTiles(int32_t t, int32_t plane) {
             if (b <= 0 || (b & 511) >= NUM_BLOCKS || block_plan[size_t(b & 511)] != plane) continue;
             SDL_Surface* pic = blockPicture(b, cell[1], t);
             if (!pic) continue;
-            R_Blit(pic, nullptr, screen, sx, row * BLOCK_SIZE);
+            V_Blit(pic, nullptr, screen, sx, row * BLOCK_SIZE);
         }
     }
 }
@@ -75,7 +75,7 @@ static bool heroShows(const Figure* hero, int32_t t) {
 }
 
 void drawScene(int32_t t, const Figure* hero) {
-    R_Pass pass;
+    V_Pass pass;
     if (!backgrnd || game.drawBackground == 0) fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
     else drawLoop(backgrnd, game.step >> 1);
     drawTiles(t, 0);
@@ -86,5 +86,5 @@ void drawScene(int32_t t, const Figure* hero) {
     if (t >= OPENING_FRAMES && heroShows(hero, t)) drawFigure(hero);
     drawTiles(t, 1);
     if (t >= OPENING_FRAMES && hero && hero->active && game.t2go > 0 && time2go)
-        R_Blit(time2go, nullptr, screen, hero->x - game.step, hero->y - time2go->h);
+        V_Blit(time2go, nullptr, screen, hero->x - game.step, hero->y - time2go->h);
 }

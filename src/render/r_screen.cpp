@@ -3,6 +3,7 @@
 // or the accident picture, the pause menu).
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <SDL.h>
 
@@ -79,6 +80,27 @@ void pauseOverlay(int32_t t) {
     }
 }
 
+// A paused level shows the scene and the status line as they stood when the pause began, under
+// the menu: the picture then changes only with the menu, and a still picture is not presented
+// again. The copy stands only while every frame since draws the pause.
+struct PausedPicture {
+    std::vector<uint8_t> pixels;
+    const SDL_Surface* of = nullptr;
+    int64_t drawnAt = -1;  // the frame that last drew the pause
+};
+PausedPicture paused;
+
+bool pausedPictureStands() {
+    return paused.of == screen && paused.drawnAt >= 0 && paused.drawnAt + 1 == game.gametic &&
+           paused.pixels.size() == size_t(screen->pitch) * size_t(screen->h);
+}
+
+void keepPausedPicture() {
+    const auto* p = static_cast<const uint8_t*>(screen->pixels);
+    paused.pixels.assign(p, p + size_t(screen->pitch) * size_t(screen->h));
+    paused.of = screen;
+}
+
 }  // namespace
 
 void drawNotice() {
@@ -86,9 +108,16 @@ void drawNotice() {
 }
 
 void drawScreen(int32_t t, const Figure* hero) {
-    drawScene(t, hero);
-    if (game.level < 1) return;
-    statusLine();
+    const bool pause = game.paused && game.level >= 1 && t >= 1;
+    if (pause && pausedPictureStands()) {
+        std::memcpy(screen->pixels, paused.pixels.data(), paused.pixels.size());
+    } else {
+        drawScene(t, hero);
+        if (game.level < 1) return;
+        statusLine();
+        if (pause) keepPausedPicture();
+    }
+    paused.drawnAt = pause ? game.gametic : -1;
     drawNotice();
     if (t < 1) return;
     if (game.paused) pauseOverlay(t);

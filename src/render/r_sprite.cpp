@@ -10,14 +10,14 @@
 void drawSprite(int32_t x, int32_t y, int32_t index) {
     if (x < game.step - 16 || x > game.step + SCREEN_WIDTH || y < -15 || y > SCREEN_HEIGHT) return;
     if (index < 0 || index >= int32_t(blocks.size()) || !blocks[size_t(index)]) return;
-    R_Blit(blocks[size_t(index)], nullptr, screen, x - game.step, y);
+    V_Blit(blocks[size_t(index)], nullptr, screen, x - game.step, y);
 }
 
 namespace {
 
 void drawAt(SDL_Surface* pic, int32_t x, int32_t y) {
     if (!pic || x - game.step < -15 || x - game.step > 319 || y < -15 || y > 239) return;
-    R_Blit(pic, nullptr, screen, x - game.step, y);
+    V_Blit(pic, nullptr, screen, x - game.step, y);
 }
 
 }  // namespace

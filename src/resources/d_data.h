@@ -34,6 +34,7 @@ void openArchives();
 void closeArchives();
 // A fresh heap buffer with the member "name.ext" (caller frees it with free), or null.
 // A member whose data lies outside the file or does not inflate to its full size counts as missing.
+// Each member is inflated once while its archive stays open; later calls copy what it gave.
 uint8_t* loadMXAFile(int32_t archive, const char* name, const char* ext, int32_t* size_out);
 // 1 when the archive's directory names the member "name.ext" (nothing is read but the directory).
 int32_t hasMXAFile(int32_t archive, const char* name, const char* ext);
@@ -103,6 +104,9 @@ SDL_Surface* decodeGFX(const uint8_t* data, int32_t size, int32_t use_key, int32
 SDL_Surface* loadGFXFromMemory(const uint8_t* data, int32_t size, int32_t use_key, int32_t r, int32_t g, int32_t b);
 void freeSurface(SDL_Surface* surface);
 void loadSurfaces();
+// What a run that draws nothing (validating a recording) does in its place: it makes no picture,
+// but draws from the game's generator what making them would, so play gets the same numbers.
+void skipSurfaces();
 void freeSurfaces();
 int32_t initBlocks();
 // Cuts the water pair whose strip is rotated left by phase pixels (0..15) from the block image.

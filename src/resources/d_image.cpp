@@ -148,7 +148,20 @@ void cutWaterPair(SDL_Surface* src, int32_t phase, SDL_Surface* a, SDL_Surface* 
     copyRect(src, 0, band, phase, 16, b, 16 - phase);
 }
 
+namespace {
+
+// Each water pair starts at its own phase, drawn from the game's generator: play draws its
+// numbers after these, so they are drawn whether or not the pictures are made.
+std::array<int32_t, 4> drawWaterPhases() {
+    std::array<int32_t, 4> phase{};
+    for (int32_t& p : phase) p = M_Random() % 15;
+    return phase;
+}
+
+}  // namespace
+
 int32_t initBlocks() {
+    const std::array<int32_t, 4> phases = drawWaterPhases();
     SDL_Surface* src = loadGFX("blocks", 0, 0, 0, 0);
     for (int32_t n = 0; n < int32_t(blocks.size()); n++) {
         SDL_Surface* t = newTile(16, 16);
@@ -160,7 +173,7 @@ int32_t initBlocks() {
         blocks[size_t(n)] = t;
     }
     for (int32_t k = 0; k < 4; k++) {
-        const int32_t phase = M_Random() % 15;
+        const int32_t phase = phases[size_t(k)];
         SDL_Surface* a = newTile(16, 16);
         SDL_Surface* b = newTile(16, 16);
         cutWaterPair(src, phase, a, b);
@@ -182,6 +195,8 @@ void loadSurfaces() {
     checkered = loadGFXFromMemory(checkeredData.data(), int32_t(checkeredData.size()), 1, 255, 0, 255);
     initBlocks();
 }
+
+void skipSurfaces() { drawWaterPhases(); }
 
 void freeSurfaces() {
     backgrnd = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "misc/m_misc.h"
 #include "resources/d_data.h"
@@ -13,6 +14,22 @@ namespace {
 
 // deflate never expands data by more than this factor, so a larger claim is a damaged entry
 constexpr uint64_t MAX_INFLATE_RATIO = 1032;
+
+// Every member inflated so far, by archive and directory entry: a level start asks for its map
+// and its song again, and inflating them costs more than the copy handed out.
+struct Inflated {
+    bool done = false;
+    std::vector<uint8_t> bytes;
+};
+std::array<std::vector<Inflated>, MAX_ARCHIVES> inflated;
+
+uint8_t* copyOf(const std::vector<uint8_t>& bytes, int32_t* size_out) {
+    auto* dest = static_cast<uint8_t*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+    if (!dest) return nullptr;
+    if (!bytes.empty()) std::memcpy(dest, bytes.data(), bytes.size());
+    if (size_out) *size_out = int32_t(bytes.size());
+    return dest;
+}
 
 bool validSlot(int32_t archive) { return archive >= 0 && archive < MAX_ARCHIVES && archives[archive] != nullptr; }
 
@@ -91,6 +108,7 @@ void closeMXA(int32_t archive) {
     std::free(mxa_header[archive]);
     mxa_header[archive] = nullptr;
     mxa_count[archive] = 0;
+    inflated[size_t(archive)].clear();
 }
 
 int uncompressMXA(uint8_t* dest, unsigned long* dest_len, const uint8_t* source, unsigned long source_len) {
@@ -118,10 +136,13 @@ uint8_t* loadMXAFile(int32_t archive, const char* name, const char* ext, int32_t
     if (len < 0 || len > 31) return nullptr;  // no directory name can be that long
 
     if (!mxa_header[archive] && loadMXAHeader(archive) != 0) return nullptr;
-    const MXAEntry* entry = nullptr;
-    for (int32_t i = 0; i < mxa_count[archive] && !entry; i++)
-        if (std::strcmp(mxa_header[archive][i].name, wanted) == 0) entry = &mxa_header[archive][i];
-    if (!entry) return nullptr;
+    int32_t index = 0;
+    while (index < mxa_count[archive] && std::strcmp(mxa_header[archive][index].name, wanted) != 0) index++;
+    if (index == mxa_count[archive]) return nullptr;
+    const MXAEntry* entry = &mxa_header[archive][index];
+    std::vector<Inflated>& known = inflated[size_t(archive)];
+    known.resize(size_t(mxa_count[archive]));
+    if (known[size_t(index)].done) return copyOf(known[size_t(index)].bytes, size_out);
 
     if (!mxa_file[archive]) openID(archive);
     FILE* f = mxa_file[archive];
@@ -143,6 +164,7 @@ uint8_t* loadMXAFile(int32_t archive, const char* name, const char* ext, int32_t
         std::free(dest);
         return nullptr;
     }
+    known[size_t(index)] = Inflated{true, std::vector<uint8_t>(dest, dest + outLen)};
     if (size_out) *size_out = int32_t(outLen);
     return dest;
 }

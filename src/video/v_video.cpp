@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "misc/m_misc.h"
@@ -15,7 +16,27 @@ namespace {
 constexpr int GAME_W = SCREEN_WIDTH;
 constexpr int GAME_H = SCREEN_HEIGHT;
 
+// A picture the same as the one on show is not presented again: a paused game or a still
+// screen costs no filter, no upload and no present. What the window shows may still be lost
+// (uncovered, resized, restored, the renderer reset), and then the next frame is presented
+// whatever it holds.
+std::vector<uint8_t> shown;  // the game surface as last presented
+bool showAgain = true;
+
+int SDLCALL watchWindow(void*, SDL_Event* ev) {
+    if (ev->type == SDL_WINDOWEVENT || ev->type == SDL_RENDER_TARGETS_RESET || ev->type == SDL_RENDER_DEVICE_RESET)
+        showAgain = true;
+    return 0;
+}
+
+bool alreadyShown(const SDL_Surface* s) {
+    const size_t bytes = size_t(s->pitch) * size_t(s->h);
+    return !showAgain && shown.size() == bytes && std::memcmp(shown.data(), s->pixels, bytes) == 0;
+}
+
 void destroyPresentation() {
+    shown.clear();
+    showAgain = true;
     if (!sdl2) return;
     if (sdl2->texture) SDL_DestroyTexture(sdl2->texture);
     if (sdl2->renderer) SDL_DestroyRenderer(sdl2->renderer);
@@ -86,6 +107,9 @@ static void dropSurfaces() {
 SDL_Surface* gfxSetVideoMode() {
     dropSurfaces();
     sdl2 = new PresentRecord{};
+    // once: SDL forgets its watchers when its events stop, so it may or may not have this one
+    SDL_DelEventWatch(watchWindow, nullptr);
+    SDL_AddEventWatch(watchWindow, nullptr);
     // a window the player may resize; either way the picture keeps whole-number scales
     Uint32 flags = fs ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
     sdl2->window = SDL_CreateWindow(GAME_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fs ? 1280 : 640,
@@ -127,18 +151,23 @@ void gfxShutdown() {
     destroyPresentation();
 }
 
-void flipScreen() {
-    if (!sdl2 || !sdl2->renderer || !screen) return;
+int32_t flipScreen() {
+    if (!sdl2 || !sdl2->renderer || !screen) return 0;
     const int32_t method = ScalingMethod;
+    if (sdl2->texture && sdl2->method == method && alreadyShown(screen)) return 0;
     const bool fromFull = usesFullScreenSurface(method);
     if (fromFull) runFilter(method);
     if (!sdl2->texture || sdl2->method != method) makeTexture(fromFull ? fscreen : screen, method == SCALE_BILINEAR);
-    if (!sdl2->texture) return;
+    if (!sdl2->texture) return 0;
     SDL_Surface* src = sdl2->source;
     SDL_UpdateTexture(sdl2->texture, nullptr, src->pixels, src->pitch);
     SDL_RenderClear(sdl2->renderer);
     SDL_RenderCopy(sdl2->renderer, sdl2->texture, nullptr, nullptr);
     SDL_RenderPresent(sdl2->renderer);
+    const auto* pixels = static_cast<const uint8_t*>(screen->pixels);
+    shown.assign(pixels, pixels + size_t(screen->pitch) * size_t(screen->h));
+    showAgain = false;
+    return 1;
 }
 
 void gfxToggleFullscreen() {
@@ -196,10 +225,7 @@ int gfxHotkey(int32_t scancode, int32_t modifiers) {
     return 0;
 }
 
-void blitImage(SDL_Surface* src, int32_t x, int32_t y, SDL_Surface* dst) {
-    SDL_Rect r{x, y, 0, 0};
-    SDL_BlitSurface(src, nullptr, dst, &r);
-}
+void blitImage(SDL_Surface* src, int32_t x, int32_t y, SDL_Surface* dst) { V_Blit(src, nullptr, dst, x, y); }
 
 void blitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
     SDL_BlitSurface(src, srcRect, dst, dstRect);

@@ -50,13 +50,31 @@ SDL_Surface* gfxSetVideoMode();
 SDL_Surface* gfxCreateOffscreen();
 void gfxInitColors();
 void gfxShutdown();
-void flipScreen();
+// Shows the game surface through the chosen method: 1 when it was presented, 0 when it holds
+// the very picture on show already (and the window lost nothing of it), or there is no window.
+int32_t flipScreen();
 void gfxToggleFullscreen();
 // Saves the game surface as the next free "gluttoNNN.png"; returns its number, or -1.
 int gfxSaveScreenshot();
 // F11 and Alt+Return toggle full screen, F12 saves a screenshot; returns 1 when the key was one of them.
 int gfxHotkey(int32_t scancode, int32_t modifiers);
 
+// Copies src (or srcRect of it, null for all) to dst with its top-left at (x, y), clipped and
+// colour-keyed exactly as SDL_BlitSurface would; pictures in dst's own 16- or 24-bit format
+// take the renderer's quick path.
+void V_Blit(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, int32_t x, int32_t y);
+// A drawing pass: while one is open, V_Blit reads each picture's settings once. Nothing may
+// change a picture's key, blending or pixels while a pass is open.
+void V_PassBegin();
+void V_PassEnd();
+struct V_Pass {
+    V_Pass() { V_PassBegin(); }
+    ~V_Pass() { V_PassEnd(); }
+    V_Pass(const V_Pass&) = delete;
+    V_Pass& operator=(const V_Pass&) = delete;
+};
+
+// The whole of src at (x, y) on dst, through V_Blit.
 void blitImage(SDL_Surface* src, int32_t x, int32_t y, SDL_Surface* dst);
 void blitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
 void fillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour);

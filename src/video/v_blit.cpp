@@ -1,4 +1,4 @@
-// The renderer's own blit. A scene is hundreds of 16 x 16 cells a frame, and SDL's general
+// The game's own blit. A scene is hundreds of 16 x 16 cells a frame, and SDL's general
 // blit costs more to set up per call than such a cell costs to copy; pictures in the game
 // surface's own format are copied here, with SDL's clipping and colour-key rule, so the
 // pixels come out exactly as SDL's would. Anything else still goes through SDL.
@@ -12,7 +12,7 @@
 #include <immintrin.h>
 #endif
 
-#include "render/r_render.h"
+#include "video/v_video.h"
 
 namespace {
 
@@ -128,15 +128,15 @@ void copyKeyed24(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int rows, 
 
 }  // namespace
 
-void R_PassBegin() {
+void V_PassBegin() {
     if (passDepth++ == 0) passPictures.fill(Prepared{});
 }
 
-void R_PassEnd() {
+void V_PassEnd() {
     if (passDepth > 0) --passDepth;
 }
 
-void R_Blit(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, int32_t x, int32_t y) {
+void V_Blit(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, int32_t x, int32_t y) {
     if (!src || !dst) return;
     const Prepared how = lookup(src, dst);
     if (how.how == VIA_SDL) {
