@@ -154,6 +154,44 @@ TEST_F(Scene, DrinkGoesUpAndBackDownFourFramesAStep) {
     EXPECT_EQ(pixel(0, 0), tileCode(207));
 }
 
+// A cell holds one block, so an item or decoration in a lake stands on the water its neighbours
+// tell: water above it reaches down into it, water on both sides runs through it. The pictures
+// here are all key, so what shows is what lies under them.
+TEST_F(Scene, ItemsInWaterStandOnTheWaterAroundThem) {
+    constexpr int C = 6, R = 8;  // the cell under test
+    const struct {
+        const char* what;
+        int32_t block, above, left, right;
+        uint16_t want;
+    } cases[] = {
+        {"a drink in deep water", 41, 146, 146, 146, tileCode(146)},
+        {"a drink in shallow water", 41, 162, 162, 176, tileCode(162)},
+        {"a drink under water getting deeper", 41, 145, 0, 0, tileCode(146)},
+        {"an eaten drink's air in deep water", 0, 146, 146, 146, tileCode(146)},
+        {"the hidden exit block in a lake", 84, 146, 0, 0, tileCode(146)},
+        {"weeds by the rock at a deep lake's bottom", 163, 146, 146, 176, tileCode(146)},
+        {"weeds with no water about them", 163, 0, 0, 0, tileCode(162)},
+        {"a drink at the surface, between its ripples", 41, 0, 161, 161, waterCode(0)},
+        {"a drink between water getting deeper", 41, 0, 145, 145, tileCode(145)},
+        {"a drink on the shore", 41, 0, 176, 160, 0},
+        {"a drink in the air over the lake", 41, 0, 0, 0, 0},
+        {"a drink beside a waterfall", 41, 0, 167, 168, 0},
+    };
+    for (const int n : {41, 84, 163, 206, 207, 208, 209, 226, 227, 228, 229})
+        SDL_SetColorKey(blocks[size_t(n)], SDL_TRUE, tileCode(n));
+    for (const auto& c : cases) {
+        load(wtest::LevelBytes(20));
+        setCell(C, R - 1, c.above, 0);
+        setCell(C - 1, R, c.left, 0);
+        setCell(C + 1, R, c.right, 0);
+        setCell(C, R + 1, 146, 0);  // water below alone does not make a cell wet
+        setCell(C, R, c.block, 0);
+        for (int plane : {0, 1}) drawTiles(0, plane);
+        EXPECT_EQ(pixel(C * 16 + 5, R * 16 + 5), c.want) << c.what;
+        clearScreen();
+    }
+}
+
 TEST_F(Scene, BackgroundRepeatsAtHalfTheScroll) {
     load(wtest::LevelBytes(100));
     backgrnd = SDL_CreateRGBSurface(0, 100, 70, 16, 0xf800, 0x07e0, 0x001f, 0);
@@ -173,18 +211,37 @@ TEST_F(Scene, BackgroundRepeatsAtHalfTheScroll) {
 
 TEST_F(Scene, DarkRedWithoutBackground) {
     load(wtest::LevelBytes(20));
-    backgrnd = plain(320, 240, 0x1234);
     Figure hero{};
-    for (int variant = 0; variant < 2; ++variant) {
-        if (variant == 0) game.drawBackground = 0;
-        else {
-            game.drawBackground = 1;
-            SDL_FreeSurface(std::exchange(backgrnd, nullptr));
-        }
-        drawScene(0, &hero);
-        for (int y = 0; y < 240; y += 17)
-            for (int x = 0; x < 320; x += 13) ASSERT_EQ(pixel(x, y), DRED) << "variant " << variant << " at " << x << ", " << y;
-    }
+    drawScene(0, &hero);
+    for (int y = 0; y < 240; y += 17)
+        for (int x = 0; x < 320; x += 13) ASSERT_EQ(pixel(x, y), DRED) << "at " << x << ", " << y;
+}
+
+// The victory flash washes the scene red, the same everywhere: a keyed pixel of a banner in a wall
+// shows the backdrop washed as the wall around it is, never a red square.
+TEST_F(Scene, TheFlashWashesTheWholeSceneAlike) {
+    constexpr uint16_t WALL = 0x7bef;  // mid grey, the backdrop's colour too
+    wtest::LevelBytes lv(20);
+    for (int c = 0; c < 20; ++c)
+        for (int r = 0; r < 15; ++r) lv.at(c, r, 190);
+    lv.at(5, 5, 230);  // a banner in the wall
+    load(lv);
+    SDL_FillRect(blocks[190], nullptr, WALL);
+    SDL_SetColorKey(blocks[230], SDL_TRUE, tileCode(230));  // all key: the backdrop shows through
+    backgrnd = plain(320, 240, WALL);
+    Figure hero{};
+    game.drawBackground = 1;
+    drawScene(0, &hero);
+    ASSERT_EQ(pixel(5 * 16 + 8, 5 * 16 + 8), WALL);
+    game.drawBackground = 0;
+    drawScene(0, &hero);
+    const uint16_t washed = pixel(0, 0);
+    Uint8 r, g, b;
+    SDL_GetRGB(washed, screen->format, &r, &g, &b);
+    EXPECT_GT(r, g + 40) << "red";
+    EXPECT_GT(r, b + 40);
+    for (int y = 0; y < 240; y += 3)
+        for (int x = 0; x < 320; x += 3) ASSERT_EQ(pixel(x, y), washed) << "at " << x << ", " << y;
 }
 
 TEST_F(Scene, HeroAppearsAfterTheOpeningAndBlinksWhenHurt) {

@@ -49,6 +49,40 @@ static SDL_Surface* blockPicture(int32_t b, int32_t phase, int32_t t) {
     return n < NUM_BLOCKS ? blocks[size_t(n)] : nullptr;
 }
 
+namespace {
+
+// The map holds one block a cell, so a cell with a drink, a weed, an eaten drink's air or the
+// hidden exit block in a lake says nothing of the water it stands in: its neighbours do.
+int32_t blockAt(int32_t c, int32_t row) {
+    if (c < 0 || c >= game.mapLength || row < 0 || row >= MAP_ROWS) return 0;
+    return game.mapData[2 * (size_t(c) * MAP_ROWS + size_t(row))] & 511;
+}
+
+// Lake water: the surface, the fills and the bottoms (a waterfall is no lake).
+bool isLakeWater(int32_t b) { return b == 145 || b == 146 || (b >= 160 && b <= 166); }
+
+// The water pictures whose own water is keyed: their weeds, sand or rocks stand in the water
+// of their neighbours, or in plain water when they have none.
+bool isWaterBottom(int32_t b) { return b >= 163 && b <= 165; }
+
+// The water under a cell that stands in water, 0 for a cell that does not: water above it
+// reaches down into it; water on both sides runs through it, surface included.
+int32_t waterUnder(int32_t c, int32_t row) {
+    const int32_t b = blockAt(c, row);
+    if (isLakeWater(b) && !isWaterBottom(b)) return 0;
+    const int32_t above = blockAt(c, row - 1);
+    if (isLakeWater(above)) return above == 145 || above == 146 ? 146 : BLOCK_WATER;
+    const int32_t left = blockAt(c - 1, row), right = blockAt(c + 1, row);
+    if (isLakeWater(left) && isLakeWater(right)) {
+        if (left == 145 || left == 146 || left == 166) return left;
+        if (left == BLOCK_WATER_SURFACE || left == BLOCK_WATER_SURFACE + 1) return BLOCK_WATER_SURFACE + (c & 1);
+        return BLOCK_WATER;
+    }
+    return isWaterBottom(b) ? BLOCK_WATER : 0;
+}
+
+}  // namespace
+
 void drawTiles(int32_t t, int32_t plane) {
     if (game.mapData.empty()) return;
     // Full-width arithmetic: the view may stand anywhere on a map of up to 65536 columns.
@@ -60,6 +94,12 @@ void drawTiles(int32_t t, int32_t plane) {
         const int32_t* cell = game.mapData.data() + 2 * size_t(c) * MAP_ROWS;
         for (int32_t row = 0; row < MAP_ROWS; ++row, cell += 2) {
             const int32_t b = cell[0];
+            // the water goes in with the back plane, behind the actors, whatever plane the cell's own block has
+            if (plane == 0 && (b & 511) < NUM_BLOCKS) {
+                if (const int32_t w = waterUnder(c, row)) {
+                    if (SDL_Surface* water = blockPicture(w, 0, t)) R_Blit(water, nullptr, screen, sx, row * BLOCK_SIZE);
+                }
+            }
             if (b <= 0 || (b & 511) >= NUM_BLOCKS || block_plan[size_t(b & 511)] != plane) continue;
             SDL_Surface* pic = blockPicture(b, cell[1], t);
             if (!pic) continue;
@@ -76,7 +116,7 @@ static bool heroShows(const Figure* hero, int32_t t) {
 
 void drawScene(int32_t t, const Figure* hero) {
     R_Pass pass;
-    if (!backgrnd || game.drawBackground == 0) fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
+    if (!backgrnd) fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
     else drawLoop(backgrnd, game.step >> 1);
     drawTiles(t, 0);
     drawPlatforms();
@@ -87,4 +127,8 @@ void drawScene(int32_t t, const Figure* hero) {
     drawTiles(t, 1);
     if (t >= OPENING_FRAMES && hero && hero->active && game.t2go > 0 && time2go)
         R_Blit(time2go, nullptr, screen, hero->x - game.step, hero->y - time2go->h);
+    // The victory flash washes the whole scene red alike. A plain red backdrop instead would
+    // show through every keyed pixel as a red square around each banner, lamp and shelf that
+    // stands in a wall.
+    if (game.drawBackground == 0) redWash(screen);
 }
