@@ -56,6 +56,7 @@ void drawFigure(const Figure* hero);
 // Background, back plane, platforms, monsters, boss, hero, front plane: one frame's scene.
 void drawScene(int32_t t, const Figure* hero);
 // The notice, while it has frames left, on the bottom line of the play screen or a menu page.
+constexpr int32_t NOTICE_Y = 232;  // the bottom line, under the status line and the menu's title
 void drawNotice();
 // The whole play screen of frame t: the scene, and on play levels the status line and the
 // overlays. Drawing only: the frame loop presents it.
