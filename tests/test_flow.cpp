@@ -36,6 +36,17 @@ LevelBytes flat(int columns) {
 class Flow : public gametest::GameRun {
   protected:
     void start(int n) { GameRun::start(n, 3); }
+    // The program as a player starts it, past the maker's logo: the credits page is up.
+    void startAtTheCredits() {
+        std::vector<std::string> args = {"glutto", "-w", "-nopace", "-seed", "3"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        int status = 0;
+        options.windowless = 1;
+        ASSERT_EQ(G_Init(int(argv.size()), argv.data(), &status), 1);
+        started = true;
+        for (int guard = 0; guard < 2000 && game.gamestate == GS_SCREENS && game.currentScreen == 0; ++guard) tap(SDL_SCANCODE_RETURN);
+    }
     // The song sets its own tempo in its first row, which the audio thread plays in real time,
     // while unpaced frames race ahead: a busy machine can finish the opening before that row.
     static int32_t songTempo() {
@@ -195,14 +206,7 @@ TEST_F(Flow, ACloseRequestEndsTheProgramFromEveryState) {
 TEST_F(Flow, TheKeyThatEndsTheCreditsDoesNotPassThePressStart) {
     for (const SDL_Scancode k : {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE}) {
         const std::string name = SDL_GetScancodeName(k);
-        std::vector<std::string> args = {"glutto", "-w", "-nopace", "-seed", "3"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        int status = 0;
-        options.windowless = 1;
-        ASSERT_EQ(G_Init(int(argv.size()), argv.data(), &status), 1);
-        started = true;
-        for (int guard = 0; guard < 2000 && game.gamestate == GS_SCREENS && game.currentScreen == 0; ++guard) tap(SDL_SCANCODE_RETURN);
+        startAtTheCredits();
         ASSERT_EQ(game.gamestate, GS_SCREENS) << name;
         ASSERT_EQ(game.currentScreen, 1) << name << ": the credits page";
         frames(5);
@@ -222,6 +226,35 @@ TEST_F(Flow, TheKeyThatEndsTheCreditsDoesNotPassThePressStart) {
         started = false;
         fresh::program();
     }
+}
+
+// The title's own level shows beside the menu: its village stands clear of the credits strip
+// (at y 198) and of the menu's items, and its monsters pace and fly there.
+TEST_F(Flow, TheTitleVillageLivesWhereTheMenuLeavesItShowing) {
+    startAtTheCredits();
+    tap(SDL_SCANCODE_RETURN);
+    frames(5);
+    ASSERT_EQ(game.gamestate, GS_LEVEL);
+    ASSERT_EQ(game.level, 0);
+    constexpr int STRIP_TOP = 198, ITEMS_LEFT = 90, ITEMS_RIGHT = 230;
+    int seen = 0, kinds = 0;
+    bool walker = false, flier = false;
+    for (int f = 0; f < 1200; ++f) {
+        frames(1);
+        for (const MonsterRec& m : game.monst) {
+            const int x = m.x - game.step;
+            const bool clear = m.active && m.y >= 0 && m.y + 16 <= STRIP_TOP && x >= 0 && x + 16 <= 320 &&
+                               (x + 16 <= ITEMS_LEFT || x >= ITEMS_RIGHT);
+            if (!clear) continue;
+            ++seen;
+            walker = walker || m.kind == KIND_BLOB || m.kind == KIND_WALKER;
+            flier = flier || m.kind == KIND_BAT;
+        }
+    }
+    kinds = int(walker) + int(flier);
+    EXPECT_GT(seen, 100) << "monster frames in sight beside the menu";
+    EXPECT_EQ(kinds, 2) << "a walker pacing and a bat flying";
+    EXPECT_EQ(game.workflow, MENU_TITLE) << "nothing but time went by";
 }
 
 TEST_F(Flow, TheLastLifeLostGivesGameOverThenYesRestartsTheLevel) {

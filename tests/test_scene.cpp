@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <utility>
 #include <vector>
 
 #include "render/r_render.h"
@@ -190,6 +191,41 @@ TEST_F(Scene, ItemsInWaterStandOnTheWaterAroundThem) {
         EXPECT_EQ(pixel(C * 16 + 5, R * 16 + 5), c.want) << c.what;
         clearScreen();
     }
+}
+
+// Over the title village, smoke rises from each ridge where a roof's slopes meet, and moves on
+// from frame to frame; play levels with the same roofs have none.
+TEST_F(Scene, SmokeRisesOverTheTitleVillagesRidges) {
+    wtest::LevelBytes lv(20);
+    lv.at(3, 9, BLOCK_ROOF_LEFT).at(4, 9, BLOCK_ROOF_RIGHT).at(10, 9, BLOCK_ROOF_RIGHT).at(11, 9, BLOCK_ROOF_LEFT);
+    load(lv);
+    Figure hero{};
+    const auto smokeIn = [](int x0, int x1) {
+        int n = 0;
+        for (int y = 9 * 16 - 40; y < 9 * 16; ++y)
+            for (int x = x0; x < x1; ++x) n += pixel(x, y) == LGREY || pixel(x, y) == GREY;
+        return n;
+    };
+    const auto smokeAt = [&](int level, int t) {
+        game.level = level;
+        clearScreen();
+        drawScene(t, &hero);
+        std::vector<uint16_t> shot;
+        for (int y = 9 * 16 - 40; y < 9 * 16; ++y)
+            for (int x = 48; x < 96; ++x) shot.push_back(pixel(x, y));
+        return std::make_pair(smokeIn(48, 96), shot);
+    };
+    const auto [first, shotA] = smokeAt(0, 100);
+    const auto [later, shotB] = smokeAt(0, 108);
+    EXPECT_GT(first, 20) << "puffs over the ridge between columns 3 and 4";
+    EXPECT_GT(later, 20);
+    EXPECT_NE(shotA, shotB) << "the smoke moves";
+    game.level = 0;
+    clearScreen();
+    drawScene(100, &hero);
+    EXPECT_EQ(smokeIn(150, 200), 0) << "slopes back to back make no ridge";
+    EXPECT_EQ(smokeAt(5, 100).first, 0) << "play levels have no smoke";
+    game.level = 0;
 }
 
 TEST_F(Scene, BackgroundRepeatsAtHalfTheScroll) {

@@ -108,6 +108,41 @@ void drawTiles(int32_t t, int32_t plane) {
     }
 }
 
+namespace {
+
+constexpr int32_t SMOKE_PUFFS = 4;     // puffs a chimney has in the air at once
+constexpr int32_t SMOKE_RISE = 64;     // frames a puff takes to rise and go
+constexpr int32_t SMOKE_HEIGHT = 32;   // how high it rises over the ridge
+
+// One puff: it rises half a pixel a frame, drifts with the wind, swells and thins out.
+void drawPuff(int32_t x, int32_t y, int32_t age) {
+    const int32_t size = 2 + age / 16;
+    const uint32_t colour = age < SMOKE_RISE / 2 ? LGREY : GREY;
+    const int32_t px = x + age / 8 - size / 2, py = y - age * SMOKE_HEIGHT / SMOKE_RISE - size / 2;
+    fillRect(screen, px + 1, py, size, size + 2, colour);
+    fillRect(screen, px, py + 1, size + 2, size, colour);
+}
+
+}  // namespace
+
+// The title's village is lived in: smoke rises from every ridge where a roof's two slopes meet.
+// Drawing only, from the frame count: each chimney's puffs keep their own phase.
+void drawChimneySmoke(int32_t t) {
+    if (game.mapData.empty()) return;
+    const int32_t c0 = game.step >> 4;
+    for (int32_t k = 0; k <= 20; ++k) {
+        const int32_t c = c0 + k;
+        for (int32_t row = 1; row < MAP_ROWS; ++row) {
+            if (blockAt(c, row) != BLOCK_ROOF_LEFT || blockAt(c + 1, row) != BLOCK_ROOF_RIGHT) continue;
+            const int32_t x = c * BLOCK_SIZE - game.step + BLOCK_SIZE - 2, y = row * BLOCK_SIZE;
+            for (int32_t p = 0; p < SMOKE_PUFFS; ++p) {
+                const int32_t age = ((t + c * 11) % SMOKE_RISE + SMOKE_RISE + p * (SMOKE_RISE / SMOKE_PUFFS)) % SMOKE_RISE;
+                drawPuff(x, y, age);
+            }
+        }
+    }
+}
+
 static bool heroShows(const Figure* hero, int32_t t) {
     if (!hero || !hero->active) return false;
     if (hero->powerTime == 0 && hero->hurtTime == 0) return true;
@@ -119,6 +154,7 @@ void drawScene(int32_t t, const Figure* hero) {
     if (!backgrnd) fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
     else drawLoop(backgrnd, game.step >> 1);
     drawTiles(t, 0);
+    if (game.level == 0) drawChimneySmoke(t);
     drawPlatforms();
     drawMonsters();
     drawBoss();

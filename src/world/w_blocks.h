@@ -73,6 +73,8 @@ enum : int32_t {
     BLOCK_WATER = 162,          // what the swimmer's and bobber's markers leave
     BLOCK_TOILET = 169,
     BLOCK_POPPER = 210,
+    BLOCK_ROOF_LEFT = 46,  // a village roof's slopes: where they meet is the chimney's ridge
+    BLOCK_ROOF_RIGHT = 47,
     BLOCK_MENU_STRIP = 266,
     BLOCK_EXIT_FLASHING = BLOCK_EXIT_BLOCK | 512,  // drawn as 84; every query takes it for a wall
 };
