@@ -59,23 +59,28 @@ int32_t blockAt(int32_t c, int32_t row) {
 }
 
 // Lake water: the surface, the fills and the bottoms (a waterfall is no lake).
-bool isLakeWater(int32_t b) { return b == 145 || b == 146 || (b >= 160 && b <= 166); }
+bool isLakeWater(int32_t b) {
+    return b == BLOCK_WATER_DEEPER || b == BLOCK_WATER_DEEP || (b >= BLOCK_WATER_SURFACE && b <= BLOCK_WATER_STILL);
+}
 
 // The water pictures whose own water is keyed: their weeds, sand or rocks stand in the water
 // of their neighbours, or in plain water when they have none.
-bool isWaterBottom(int32_t b) { return b >= 163 && b <= 165; }
+bool isWaterBottom(int32_t b) { return b >= BLOCK_WATER_WEEDS && b <= BLOCK_WATER_ROCKS; }
+
+bool isSurface(int32_t b) { return b == BLOCK_WATER_SURFACE || b == BLOCK_WATER_SURFACE + 1; }
 
 // The water under a cell that stands in water, 0 for a cell that does not: water above it
-// reaches down into it; water on both sides runs through it, surface included.
+// reaches down into it (deep under the deepening); water on both sides runs through it, the
+// surface's ripple in the column's own half of the strip.
 int32_t waterUnder(int32_t c, int32_t row) {
     const int32_t b = blockAt(c, row);
     if (isLakeWater(b) && !isWaterBottom(b)) return 0;
     const int32_t above = blockAt(c, row - 1);
-    if (isLakeWater(above)) return above == 145 || above == 146 ? 146 : BLOCK_WATER;
+    if (isLakeWater(above)) return above == BLOCK_WATER_DEEPER || above == BLOCK_WATER_DEEP ? BLOCK_WATER_DEEP : BLOCK_WATER;
     const int32_t left = blockAt(c - 1, row), right = blockAt(c + 1, row);
     if (isLakeWater(left) && isLakeWater(right)) {
-        if (left == 145 || left == 146 || left == 166) return left;
-        if (left == BLOCK_WATER_SURFACE || left == BLOCK_WATER_SURFACE + 1) return BLOCK_WATER_SURFACE + (c & 1);
+        if (left == BLOCK_WATER_DEEPER || left == BLOCK_WATER_DEEP || left == BLOCK_WATER_STILL) return left;
+        if (isSurface(left)) return BLOCK_WATER_SURFACE + (c & 1);
         return BLOCK_WATER;
     }
     return isWaterBottom(b) ? BLOCK_WATER : 0;
