@@ -72,9 +72,12 @@ TEST_P(CommandLine, SettlesTheStartUpSettings) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLine,
     testing::Values(CmdCase{{}, 1, 1, 16, 0, 0},                        // defaults: full screen, plain 2x
-                    CmdCase{{"-fs", "-x1"}, 1, 1, 16, 0, 0},            // full screen forces a 2x mode
+                    // full screen fills the screen at a whole scale whatever the method; -x1 is
+                    // kept for the window F11 gives
+                    CmdCase{{"-fs", "-x1"}, 1, 0, 16, 0, 0},
+                    CmdCase{{"-x1"}, 1, 0, 16, 0, 0},
                     CmdCase{{"-w", "-x1"}, 0, 0, 16, 0, 0},             // a window may show 1x
-                    CmdCase{{"-t", "-fs"}, 1, 1, 16, 0, 1},             // the later -fs wins over -t
+                    CmdCase{{"-t", "-fs"}, 1, 0, 16, 0, 1},             // the later -fs wins over -t's window
                     CmdCase{{"-fs", "-t"}, 0, 0, 16, 0, 1},             // -t forces window and 1x
                     CmdCase{{"-w", "-aa"}, 0, 5, 16, 0, 0},
                     CmdCase{{"-w", "-s2x"}, 0, 2, 16, 0, 0},

@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <libmodplug/modplug.h>
 
+#include <csignal>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "actors/a_actors.h"
@@ -15,6 +17,7 @@
 #include "input/i_input.h"
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
+#include "fresh_support.h"
 #include "game_support.h"
 #include "video/v_video.h"
 #include "world/w_world.h"
@@ -34,6 +37,17 @@ LevelBytes flat(int columns) {
 class Flow : public gametest::GameRun {
   protected:
     void start(int n) { GameRun::start(n, 3); }
+    // The program as a player starts it, past the maker's logo: the credits page is up.
+    void startAtTheCredits() {
+        std::vector<std::string> args = {"glutto", "-w", "-nopace", "-seed", "3"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        int status = 0;
+        options.windowless = 1;
+        ASSERT_EQ(G_Init(int(argv.size()), argv.data(), &status), 1);
+        started = true;
+        for (int guard = 0; guard < 2000 && game.gamestate == GS_SCREENS && game.currentScreen == 0; ++guard) tap(SDL_SCANCODE_RETURN);
+    }
     // The song sets its own tempo in its first row, which the audio thread plays in real time,
     // while unpaced frames race ahead: a busy machine can finish the opening before that row.
     static int32_t songTempo() {
@@ -139,6 +153,135 @@ TEST_F(Flow, ExitReturnsToTheMenuWithoutAHiscoreCheck) {
     EXPECT_EQ(game.hsRank, -1);
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(game.lives, 3);
+}
+
+// Tab, Escape and the pad's pause (the same control as Tab) close the pause menu they opened,
+// as GO ON: play goes on where it stood.
+TEST_F(Flow, ThePauseKeyClosesThePauseMenuItOpened) {
+    lay(1, flat(40));
+    start(1);
+    openingOver();
+    for (const SDL_Scancode k : {SDL_SCANCODE_TAB, SDL_SCANCODE_ESCAPE}) {
+        const std::string name = SDL_GetScancodeName(k);
+        tap(k);
+        ASSERT_EQ(game.paused, 1) << name << " opens it";
+        tap(k);
+        EXPECT_EQ(game.paused, 0) << name << " closes it";
+        EXPECT_EQ(game.workflow, PAUSE_NONE) << name;
+        EXPECT_EQ(game.level, 1) << name << " is not EXIT";
+        EXPECT_EQ(game.lives, 3) << name << " is not START OVER";
+        EXPECT_EQ(game.gamestate, GS_LEVEL) << name;
+        const int32_t x = game.player.x;
+        key(SDL_SCANCODE_RIGHT, true);
+        frames(20);
+        key(SDL_SCANCODE_RIGHT, false);
+        frames(10);
+        EXPECT_GT(game.player.x, x) << name << ": play runs again";
+    }
+}
+
+// A closed window or SIGTERM (which SDL turns into the same request) ends the program from
+// play, from the pause menu and from the menu's options page, where Escape only steps back.
+TEST_F(Flow, ACloseRequestEndsTheProgramFromEveryState) {
+    struct sigaction term {};
+    const auto closeWindow = [] {
+        SDL_Event ev{};
+        ev.type = SDL_QUIT;
+        SDL_PushEvent(&ev);
+    };
+    const auto sigterm = [] { std::raise(SIGTERM); };
+    const struct {
+        const char* what;
+        void (*request)();
+        int paused;     // the pause menu is open when the request comes
+        bool options;   // on the menu's options page instead of in play
+    } cases[] = {
+        {"window closed in play", closeWindow, 0, false},
+        {"window closed in the pause menu", closeWindow, 1, false},
+        {"SIGTERM in play", sigterm, 0, false},
+        {"window closed on the options page", closeWindow, 0, true},
+    };
+    lay(1, flat(40));
+    for (const auto& c : cases) {
+        start(1);
+        ASSERT_EQ(sigaction(SIGTERM, nullptr, &term), 0);
+        ASSERT_NE(term.sa_handler, SIG_DFL) << "SDL takes SIGTERM as a quit request";
+        openingOver();
+        if (c.paused) tap(SDL_SCANCODE_TAB);
+        if (c.options) {  // EXIT from the pause menu, then the options page
+            tap(SDL_SCANCODE_RETURN);
+            tap(SDL_SCANCODE_DOWN);
+            tap(SDL_SCANCODE_RETURN);
+            frames(5);
+            ASSERT_EQ(game.level, 0);
+            openOptions();
+            frames(3);
+            ASSERT_EQ(game.workflow, MENU_SHOW_OPTIONS);
+        }
+        ASSERT_EQ(game.paused, c.paused) << c.what;
+        c.request();
+        frames(3);
+        EXPECT_EQ(game.gamestate, GS_QUIT) << c.what;
+        exitGame();
+        started = false;
+        fresh::program();
+    }
+}
+
+// The key that leaves the credits page is let go before the title reads keys: its release
+// must not also pass "PRESS START".
+TEST_F(Flow, TheKeyThatEndsTheCreditsDoesNotPassThePressStart) {
+    for (const SDL_Scancode k : {SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE}) {
+        const std::string name = SDL_GetScancodeName(k);
+        startAtTheCredits();
+        ASSERT_EQ(game.gamestate, GS_SCREENS) << name;
+        ASSERT_EQ(game.currentScreen, 1) << name << ": the credits page";
+        frames(5);
+        key(k, true);
+        frames(10);  // held while the credits end
+        EXPECT_NE(game.gamestate, GS_LEVEL) << name << ": the title waits for the key to be let go";
+        key(k, false);
+        frames(10);
+        ASSERT_EQ(game.gamestate, GS_LEVEL) << name;
+        ASSERT_EQ(game.level, 0) << name;
+        EXPECT_EQ(game.workflow, MENU_TITLE) << name << ": still PRESS START";
+        EXPECT_EQ(game.menuTitleHeld, 0) << name;
+        tap(SDL_SCANCODE_RETURN);
+        frames(3);
+        EXPECT_EQ(game.workflow, MENU_NEW_GAME) << name << ": a fresh press opens the menu";
+        exitGame();
+        started = false;
+        fresh::program();
+    }
+}
+
+// The title's own level shows beside the menu: its village stands clear of the credits strip
+// (at y 198) and of the menu's items, and its monsters pace and fly there.
+TEST_F(Flow, TheTitleVillageLivesWhereTheMenuLeavesItShowing) {
+    startAtTheCredits();
+    tap(SDL_SCANCODE_RETURN);
+    frames(5);
+    ASSERT_EQ(game.gamestate, GS_LEVEL);
+    ASSERT_EQ(game.level, 0);
+    constexpr int STRIP_TOP = 198, ITEMS_LEFT = 90, ITEMS_RIGHT = 230;
+    int seen = 0, kinds = 0;
+    bool walker = false, flier = false;
+    for (int f = 0; f < 1200; ++f) {
+        frames(1);
+        for (const MonsterRec& m : game.monst) {
+            const int x = m.x - game.step;
+            const bool clear = m.active && m.y >= 0 && m.y + 16 <= STRIP_TOP && x >= 0 && x + 16 <= 320 &&
+                               (x + 16 <= ITEMS_LEFT || x >= ITEMS_RIGHT);
+            if (!clear) continue;
+            ++seen;
+            walker = walker || m.kind == KIND_BLOB || m.kind == KIND_WALKER;
+            flier = flier || m.kind == KIND_BAT;
+        }
+    }
+    kinds = int(walker) + int(flier);
+    EXPECT_GT(seen, 100) << "monster frames in sight beside the menu";
+    EXPECT_EQ(kinds, 2) << "a walker pacing and a bat flying";
+    EXPECT_EQ(game.workflow, MENU_TITLE) << "nothing but time went by";
 }
 
 TEST_F(Flow, TheLastLifeLostGivesGameOverThenYesRestartsTheLevel) {

@@ -40,15 +40,19 @@ class Hotkeys : public testing::Test {
         vtest::closeWindow();
         fs = 1;
     }
-    static void press(SDL_Scancode sc, Uint16 mod = 0) {
+    static void push(Uint32 type, SDL_Scancode sc, Uint16 mod, Uint8 repeat) {
         SDL_Event ev{};
-        ev.type = SDL_KEYDOWN;
+        ev.type = type;
         ev.key.keysym.scancode = sc;
         ev.key.keysym.sym = SDL_GetKeyFromScancode(sc);
         ev.key.keysym.mod = mod;
+        ev.key.repeat = repeat;
         SDL_PushEvent(&ev);
         checkInput();
     }
+    static void press(SDL_Scancode sc, Uint16 mod = 0) { push(SDL_KEYDOWN, sc, mod, 0); }
+    static void repeat(SDL_Scancode sc, Uint16 mod = 0) { push(SDL_KEYDOWN, sc, mod, 1); }
+    static void release(SDL_Scancode sc, Uint16 mod = 0) { push(SDL_KEYUP, sc, mod, 0); }
     static std::string slurp(const std::string& path) {
         std::ifstream f(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -103,4 +107,37 @@ TEST_F(Hotkeys, F12SavesTheGameSurfaceAsTheNextFreePng) {
     EXPECT_LT(raw[4], 16);  // then blue
     EXPECT_GT(raw[6], 240);
     EXPECT_EQ(gfxSaveScreenshot(), 2);
+}
+
+// The window's keys are the window's from press to release: nothing of them reaches the game
+// (a released Return would be a start confirming the title's item), Alt let go first included.
+TEST_F(Hotkeys, TheWindowsKeysNeverReachTheGame) {
+    const struct {
+        const char* what;
+        SDL_Scancode key;
+        Uint16 mod;
+        Uint16 modAtRelease;
+    } cases[] = {
+        {"F11", SDL_SCANCODE_F11, 0, 0},
+        {"F12", SDL_SCANCODE_F12, 0, 0},
+        {"Alt+Return", SDL_SCANCODE_RETURN, KMOD_LALT, KMOD_LALT},
+        {"Alt+Return, Alt let go first", SDL_SCANCODE_RETURN, KMOD_LALT, 0},
+    };
+    for (const auto& c : cases) {
+        const int32_t wasFull = fs;
+        press(c.key, c.mod);
+        repeat(c.key, c.mod);
+        repeat(c.key, 0);
+        EXPECT_EQ(game.lastKey, 0) << c.what;
+        release(c.key, c.modAtRelease);
+        EXPECT_EQ(game.lastKeyTyped, 0) << c.what << ": no release reaches the game";
+        EXPECT_EQ(game.controls.events & (CE_KEY | CE_HELD), 0) << c.what;
+        EXPECT_EQ(game.lastKeySym, 0) << c.what;
+        if (c.key != SDL_SCANCODE_F12) {
+            EXPECT_NE(fs, wasFull) << c.what << " toggles full screen once";
+        }
+    }
+    press(SDL_SCANCODE_RETURN);
+    release(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(game.lastKeyTyped, CTRL_START) << "Return alone is start, press and release";
 }

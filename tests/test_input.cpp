@@ -172,14 +172,16 @@ TEST_F(Input, EscapeAndWindowClose) {
     EXPECT_EQ(game.lastKey, PAUSE);
 }
 
-TEST_F(Input, QuitPausesPlayOrEscapes) {
+// Escape and the start key in play, as the play frame reads them (a closed window never gets
+// here: the frame loop ends the program first).
+TEST_F(Input, EscapePausesPlayOrEscapes) {
     const struct {
-        int32_t level, canPause, pausedBefore, quit, startReleased;
-        int32_t paused, workflow, done, escape, typed;
+        int32_t level, canPause, pausedBefore, escape, startReleased;
+        int32_t paused, workflow, done, escapeAfter, typed;
         const char* what;
     } cases[] = {
-        {3, 1, 0, 1, 0, 1, 2, 0, 0, 0, "closing the window in play pauses"},
-        {3, 1, 1, 1, 0, 1, 0, 0, 0, 0, "already paused: only done is cleared"},
+        {3, 1, 0, 1, 0, 1, 2, 0, 0, 0, "Escape in play pauses"},
+        {3, 1, 1, 1, 0, 0, 0, 0, 0, 0, "Escape again while paused goes on"},
         {3, 0, 0, 1, 0, 0, 0, 1, 1, 0, "hero dying: escape"},
         {0, 1, 0, 1, 0, 0, 0, 1, 1, 0, "on the menu: escape"},
         {-1, 1, 0, 1, 0, 0, 0, 1, 1, 0, "name entry: escape"},
@@ -190,14 +192,14 @@ TEST_F(Input, QuitPausesPlayOrEscapes) {
     for (const auto& c : cases) {
         SetUp();
         game.paused = c.pausedBefore;
-        if (c.quit) push({QUIT});
+        if (c.escape) push({KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE});
         if (c.startReleased) push({KEYUP, SDL_SCANCODE_RETURN});
         checkInput();
         checkKey(c.level, c.canPause);
         EXPECT_EQ(game.paused, c.paused) << c.what;
         EXPECT_EQ(game.workflow, c.workflow) << c.what;
         EXPECT_EQ(game.done, c.done) << c.what;
-        EXPECT_EQ(game.escape, c.escape) << c.what;
+        EXPECT_EQ(game.escape, c.escapeAfter) << c.what;
         EXPECT_EQ(game.lastKeyTyped, c.typed) << c.what;
     }
     SetUp();

@@ -1,10 +1,13 @@
 // The menu layer read back from the game surface: what blinks, the hiscore rows, the options rows
-// and the set-up's prompt with its countdown. The scene behind is plain dark red; a text counts
-// as shown when its place looks exactly as the text drawn alone.
+// and the set-up's prompt with its countdown. The scene behind is plain black, which the pages'
+// dark grounds leave as it is; a text counts as shown when its place looks exactly as the text
+// drawn alone. On a bright busy backdrop, every text has a dark ground about it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -55,21 +58,21 @@ class MenuDrawing : public testing::Test {
         return static_cast<const uint16_t*>(s->pixels)[y * (s->pitch / 2) + x];
     }
     void draw(int32_t frame) {
-        SDL_FillRect(screen, nullptr, DRED);
+        SDL_FillRect(screen, nullptr, BLACK);
         drawMainMenuItems(frame);
     }
     static int width(const char* text, SDL_Surface** fnt) { return int(std::strlen(text)) * (fnt == fontbig ? 16 : 8); }
     // The text's place on the screen looks as the text drawn alone there, ink and all.
     bool shows(const char* text, int x, int y, SDL_Surface** fnt) const {
         SDL_Surface* alone = surface();
-        SDL_FillRect(alone, nullptr, DRED);
+        SDL_FillRect(alone, nullptr, BLACK);
         drawTextAt(alone, text, x, y, fnt);
         const int h = fnt == fontbig ? 16 : 8;
         bool same = true, inked = false;
         for (int yy = y; yy < y + h; ++yy)
             for (int xx = std::max(x, 0); xx < x + width(text, fnt) && xx < 320; ++xx) {
                 same = same && px(alone, xx, yy) == px(screen, xx, yy);
-                inked = inked || px(alone, xx, yy) != DRED;
+                inked = inked || px(alone, xx, yy) != BLACK;
             }
         SDL_FreeSurface(alone);
         return same && inked;
@@ -81,7 +84,7 @@ class MenuDrawing : public testing::Test {
     bool blank(int y, int h) const {
         for (int yy = y; yy < y + h; ++yy)
             for (int x = 0; x < 320; ++x)
-                if (px(screen, x, yy) != DRED) return false;
+                if (px(screen, x, yy) != BLACK) return false;
         return true;
     }
 };
@@ -190,6 +193,85 @@ TEST_F(MenuDrawing, TheCreditsLineSlidesLeftHalfAPixelAFrame) {
         draw(0);
         EXPECT_TRUE(shows(line.c_str(), -(dx / 2), 200, font)) << dx;
     }
+}
+
+// Over the brightest backdrop (white and yellow stripes, as bright as the title level's sky and
+// roofs get) every pixel about a text that is not its ink is dark: the text reads on any page.
+TEST_F(MenuDrawing, EveryPagesTextStandsOnADarkGround) {
+    const auto busy = [] {
+        for (int y = 0; y < 240; y += 2) {
+            fillRect(screen, 0, y, 320, 1, SDL_MapRGB(screen->format, 255, 255, 255));
+            fillRect(screen, 0, y + 1, 320, 1, SDL_MapRGB(screen->format, 255, 230, 60));
+        }
+    };
+    // Every pixel of the text's place and one pixel around it is ink or dark.
+    const auto readable = [&](const char* text, int x, int y, SDL_Surface** fnt) {
+        SDL_Surface* alone = surface();
+        drawTextAt(alone, text, x, y, fnt);
+        const int h = fnt == fontbig ? 16 : 8;
+        bool ok = true;
+        for (int yy = std::max(y - 1, 0); yy < std::min(y + h + 1, 240); ++yy)
+            for (int xx = std::max(x - 1, 0); xx < std::min(x + width(text, fnt) + 1, 320); ++xx) {
+                if (px(alone, xx, yy) != BLACK) continue;  // ink
+                Uint8 r, g, b;
+                SDL_GetRGB(px(screen, xx, yy), screen->format, &r, &g, &b);
+                ok = ok && r <= 64 && g <= 64 && b <= 64;
+            }
+        SDL_FreeSurface(alone);
+        return ok;
+    };
+    const auto centred = [&](const char* text, int y, SDL_Surface** fnt) { return readable(text, 160 - width(text, fnt) / 2, y, fnt); };
+
+    game.notice = {MSG_SETTINGS_NOT_SAVED, 7};
+    for (int32_t frame : {0, 32}) {
+        game.workflow = MENU_TITLE;
+        busy();
+        drawMainMenuItems(frame);
+        EXPECT_TRUE(centred("PRESS START", 112, fontbig)) << frame;
+        EXPECT_TRUE(centred("GLUTTO V1.10", 216, fontbig));
+        EXPECT_TRUE(centred("SETTINGS NOT SAVED", 232, font));
+        game.workflow = MENU_OPTIONS;
+        busy();
+        drawMainMenuItems(frame);
+        for (int i = 0; i < 5; ++i) {
+            const char* items[] = {"NEW GAME", "CONTINUE", "HISCORES", "OPTIONS", "EXIT"};
+            EXPECT_TRUE(centred(items[i], 104 + 18 * i, fontbig)) << items[i];
+        }
+    }
+    game.workflow = MENU_SHOW_HISCORES;
+    busy();
+    drawMainMenuItems(0);
+    EXPECT_TRUE(centred("HISCORES", 16, fontbig));
+    for (int i = 0; i < HISCORE_ROWS; ++i) {
+        char name[16], points[16];
+        std::snprintf(name, sizeof name, "%.8s", game.hiscores[i].name);
+        std::snprintf(points, sizeof points, "%05d", game.hiscores[i].score);
+        EXPECT_TRUE(readable(name, 48, 48 + 18 * i, fontbig)) << i;
+        EXPECT_TRUE(readable(points, 192, 48 + 18 * i, fontbig)) << i;
+    }
+    game.workflow = MENU_SHOW_OPTIONS;
+    busy();
+    drawMainMenuItems(0);
+    EXPECT_TRUE(centred("OPTIONS", 64, fontbig));
+    EXPECT_TRUE(centred("GLUTTO V1.10", 208, fontbig));
+    EXPECT_TRUE(readable("MUSIC VOLUME", 24, 130, font));
+    char volume[8];
+    std::snprintf(volume, sizeof volume, "%d", _mus_volume_100_);
+    EXPECT_TRUE(readable(volume, 160, 130, font));
+    EXPECT_TRUE(readable("BACK TO MENU", 24, 180, font));
+    for (int32_t song = 0; song < MUSIC_TITLES; ++song) {  // the longest value
+        game.curMusic = song;
+        busy();
+        drawMainMenuItems(0);
+        EXPECT_TRUE(readable(getMusicTitle(song), 160, 160, font)) << getMusicTitle(song);
+    }
+    game.cfgStatus = 1;
+    game.cfgUsed = 1;
+    game.cfgRow = OPT_KEYS;
+    game.key_timeout = 300;
+    busy();
+    drawMainMenuItems(0);
+    EXPECT_TRUE(centred("ALREADY USED, CHOOSE ANOTHER ONE", 140, font));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <utility>
 #include <vector>
 
 #include "render/r_render.h"
@@ -154,6 +155,79 @@ TEST_F(Scene, DrinkGoesUpAndBackDownFourFramesAStep) {
     EXPECT_EQ(pixel(0, 0), tileCode(207));
 }
 
+// A cell holds one block, so an item or decoration in a lake stands on the water its neighbours
+// tell: water above it reaches down into it, water on both sides runs through it. The pictures
+// here are all key, so what shows is what lies under them.
+TEST_F(Scene, ItemsInWaterStandOnTheWaterAroundThem) {
+    constexpr int C = 6, R = 8;  // the cell under test
+    const struct {
+        const char* what;
+        int32_t block, above, left, right;
+        uint16_t want;
+    } cases[] = {
+        {"a drink in deep water", 41, 146, 146, 146, tileCode(146)},
+        {"a drink in shallow water", 41, 162, 162, 176, tileCode(162)},
+        {"a drink under water getting deeper", 41, 145, 0, 0, tileCode(146)},
+        {"an eaten drink's air in deep water", 0, 146, 146, 146, tileCode(146)},
+        {"the hidden exit block in a lake", 84, 146, 0, 0, tileCode(146)},
+        {"weeds by the rock at a deep lake's bottom", 163, 146, 146, 176, tileCode(146)},
+        {"weeds with no water about them", 163, 0, 0, 0, tileCode(162)},
+        {"a drink at the surface, between its ripples", 41, 0, 161, 161, waterCode(0)},
+        {"a drink between water getting deeper", 41, 0, 145, 145, tileCode(145)},
+        {"a drink on the shore", 41, 0, 176, 160, 0},
+        {"a drink in the air over the lake", 41, 0, 0, 0, 0},
+        {"a drink beside a waterfall", 41, 0, 167, 168, 0},
+    };
+    for (const int n : {41, 84, 163, 206, 207, 208, 209, 226, 227, 228, 229})
+        SDL_SetColorKey(blocks[size_t(n)], SDL_TRUE, tileCode(n));
+    for (const auto& c : cases) {
+        load(wtest::LevelBytes(20));
+        setCell(C, R - 1, c.above, 0);
+        setCell(C - 1, R, c.left, 0);
+        setCell(C + 1, R, c.right, 0);
+        setCell(C, R + 1, 146, 0);  // water below alone does not make a cell wet
+        setCell(C, R, c.block, 0);
+        for (int plane : {0, 1}) drawTiles(0, plane);
+        EXPECT_EQ(pixel(C * 16 + 5, R * 16 + 5), c.want) << c.what;
+        clearScreen();
+    }
+}
+
+// Over the title village, smoke rises from each ridge where a roof's slopes meet, and moves on
+// from frame to frame; play levels with the same roofs have none.
+TEST_F(Scene, SmokeRisesOverTheTitleVillagesRidges) {
+    wtest::LevelBytes lv(20);
+    lv.at(3, 9, BLOCK_ROOF_LEFT).at(4, 9, BLOCK_ROOF_RIGHT).at(10, 9, BLOCK_ROOF_RIGHT).at(11, 9, BLOCK_ROOF_LEFT);
+    load(lv);
+    Figure hero{};
+    const auto smokeIn = [](int x0, int x1) {
+        int n = 0;
+        for (int y = 9 * 16 - 40; y < 9 * 16; ++y)
+            for (int x = x0; x < x1; ++x) n += pixel(x, y) == LGREY || pixel(x, y) == GREY;
+        return n;
+    };
+    const auto smokeAt = [&](int level, int t) {
+        game.level = level;
+        clearScreen();
+        drawScene(t, &hero);
+        std::vector<uint16_t> shot;
+        for (int y = 9 * 16 - 40; y < 9 * 16; ++y)
+            for (int x = 48; x < 96; ++x) shot.push_back(pixel(x, y));
+        return std::make_pair(smokeIn(48, 96), shot);
+    };
+    const auto [first, shotA] = smokeAt(0, 100);
+    const auto [later, shotB] = smokeAt(0, 108);
+    EXPECT_GT(first, 20) << "puffs over the ridge between columns 3 and 4";
+    EXPECT_GT(later, 20);
+    EXPECT_NE(shotA, shotB) << "the smoke moves";
+    game.level = 0;
+    clearScreen();
+    drawScene(100, &hero);
+    EXPECT_EQ(smokeIn(150, 200), 0) << "slopes back to back make no ridge";
+    EXPECT_EQ(smokeAt(5, 100).first, 0) << "play levels have no smoke";
+    game.level = 0;
+}
+
 TEST_F(Scene, BackgroundRepeatsAtHalfTheScroll) {
     load(wtest::LevelBytes(100));
     backgrnd = SDL_CreateRGBSurface(0, 100, 70, 16, 0xf800, 0x07e0, 0x001f, 0);
@@ -173,18 +247,37 @@ TEST_F(Scene, BackgroundRepeatsAtHalfTheScroll) {
 
 TEST_F(Scene, DarkRedWithoutBackground) {
     load(wtest::LevelBytes(20));
-    backgrnd = plain(320, 240, 0x1234);
     Figure hero{};
-    for (int variant = 0; variant < 2; ++variant) {
-        if (variant == 0) game.drawBackground = 0;
-        else {
-            game.drawBackground = 1;
-            SDL_FreeSurface(std::exchange(backgrnd, nullptr));
-        }
-        drawScene(0, &hero);
-        for (int y = 0; y < 240; y += 17)
-            for (int x = 0; x < 320; x += 13) ASSERT_EQ(pixel(x, y), DRED) << "variant " << variant << " at " << x << ", " << y;
-    }
+    drawScene(0, &hero);
+    for (int y = 0; y < 240; y += 17)
+        for (int x = 0; x < 320; x += 13) ASSERT_EQ(pixel(x, y), DRED) << "at " << x << ", " << y;
+}
+
+// The victory flash washes the scene red, the same everywhere: a keyed pixel of a banner in a wall
+// shows the backdrop washed as the wall around it is, never a red square.
+TEST_F(Scene, TheFlashWashesTheWholeSceneAlike) {
+    constexpr uint16_t WALL = 0x7bef;  // mid grey, the backdrop's colour too
+    wtest::LevelBytes lv(20);
+    for (int c = 0; c < 20; ++c)
+        for (int r = 0; r < 15; ++r) lv.at(c, r, 190);
+    lv.at(5, 5, 230);  // a banner in the wall
+    load(lv);
+    SDL_FillRect(blocks[190], nullptr, WALL);
+    SDL_SetColorKey(blocks[230], SDL_TRUE, tileCode(230));  // all key: the backdrop shows through
+    backgrnd = plain(320, 240, WALL);
+    Figure hero{};
+    game.drawBackground = 1;
+    drawScene(0, &hero);
+    ASSERT_EQ(pixel(5 * 16 + 8, 5 * 16 + 8), WALL);
+    game.drawBackground = 0;
+    drawScene(0, &hero);
+    const uint16_t washed = pixel(0, 0);
+    Uint8 r, g, b;
+    SDL_GetRGB(washed, screen->format, &r, &g, &b);
+    EXPECT_GT(r, g + 40) << "red";
+    EXPECT_GT(r, b + 40);
+    for (int y = 0; y < 240; y += 3)
+        for (int x = 0; x < 320; x += 3) ASSERT_EQ(pixel(x, y), washed) << "at " << x << ", " << y;
 }
 
 TEST_F(Scene, HeroAppearsAfterTheOpeningAndBlinksWhenHurt) {

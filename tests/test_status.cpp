@@ -184,8 +184,22 @@ TEST(Texts, TheTableHoldsEveryMessageAndTheCreditsLine) {
     EXPECT_EQ(credits.find_first_not_of(' '), 40u);
     EXPECT_EQ(credits.size() - 1 - credits.find_last_not_of(' '), 41u);
     for (char c : credits) EXPECT_FALSE(c >= 'a' && c <= 'z') << "upper case only";
-    EXPECT_NE(credits.find("THE GLUTTO TEAM"), std::string::npos);
     EXPECT_NE(credits.find("2026"), std::string::npos);
+}
+
+// The credits line says who made what, and with which free tools and libraries, each once.
+TEST(Texts, TheCreditsLineNamesTheMakersTheirWorkAndTheirTools) {
+    const std::string credits = message(MSG_CREDITS_LINE);
+    const auto count = [&](const std::string& word) {
+        size_t n = 0;
+        for (size_t at = credits.find(word); at != std::string::npos; at = credits.find(word, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("THE GLUTTO TEAM"), 1u) << "the makers are named once, not as every role's filler";
+    for (const char* role : {"CODE:", "PICTURES:", "LEVELS:", "MUSIC:", "SOUND:"}) EXPECT_EQ(count(role), 1u) << role;
+    for (const char* tool : {"SDL 2", "SDL MIXER", "LIBMODPLUG", "ZLIB", "C++20", "GCC", "CMAKE", "GOOGLETEST"})
+        EXPECT_EQ(count(tool), 1u) << tool;
+    EXPECT_EQ(count("EAT DRINKS"), 0u);
 }
 
 }  // namespace

@@ -151,10 +151,13 @@ TEST_P(Methods, PresentTheGamePictureInTheWindow) {
     SDL_Surface* win = SDL_GetWindowSurface(sdl2->window);
     ASSERT_NE(win, nullptr);
     Uint8 r, g, b;
-    SDL_GetRGB(pixelAt(win, 100, 240), win->format, &r, &g, &b);
+    // no zoom shows the picture in a window of its own size, every other method at 2x
+    ASSERT_EQ(win->w, method == SCALE_NONE ? 320 : 640);
+    ASSERT_EQ(win->h, method == SCALE_NONE ? 240 : 480);
+    SDL_GetRGB(pixelAt(win, win->w * 5 / 32, win->h / 2), win->format, &r, &g, &b);
     EXPECT_GT(r, 200);
     EXPECT_LT(b, 50);
-    SDL_GetRGB(pixelAt(win, 540, 240), win->format, &r, &g, &b);
+    SDL_GetRGB(pixelAt(win, win->w * 27 / 32, win->h / 2), win->format, &r, &g, &b);
     EXPECT_LT(r, 50);
     EXPECT_GT(b, 200);
     EXPECT_EQ(sdl2->width, (method == SCALE_SCALE2X || method == SCALE_SCANLINE || method == SCALE_SMOOTH) ? 640 : 320);
@@ -256,6 +259,35 @@ TEST(Presentation, TheWindowShowsTheLargestWholeScaleCentred) {
         EXPECT_EQ(got.h, s.picture.h) << s.w << "x" << s.h;
     }
     vtest::closeWindow();
+}
+
+// A window that leaves full screen may be resized like any other (the toggle keeps the flags the
+// window was made with), and comes back at the size its method shows the picture at.
+TEST(Presentation, AWindowLeftFromFullScreenIsResizableAtItsMethodsSize) {
+    const struct {
+        int32_t method, w, h;
+    } cases[] = {{SCALE_2X, 640, 480}, {SCALE_NONE, 320, 240}, {SCALE_SCALE2X, 640, 480}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        fs = 1;
+        bpp = 16;
+        ScalingMethod = c.method;
+        screen = gfxSetVideoMode();
+        ASSERT_NE(screen, nullptr) << SDL_GetError();
+        gfxToggleFullscreen();
+        EXPECT_EQ(fs, 0);
+        const Uint32 flags = SDL_GetWindowFlags(sdl2->window);
+        EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE) << c.method;
+        EXPECT_FALSE(flags & SDL_WINDOW_FULLSCREEN) << c.method;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(sdl2->window, &w, &h);
+        EXPECT_EQ(w, c.w) << c.method;
+        EXPECT_EQ(h, c.h) << c.method;
+        int maxW = 0, maxH = 0;
+        SDL_GetWindowMaximumSize(sdl2->window, &maxW, &maxH);
+        EXPECT_EQ(maxW, 0) << "no upper bound: the player may make it as large as the screen";
+        vtest::closeWindow();
+    }
 }
 
 TEST(Presentation, FullScreenFillsTheDisplayAtAWholeScale) {

@@ -49,9 +49,10 @@ void beginScreen() {
     initFPS();
 }
 
-// The start-up screens wait for a press and the release wait clears the quit request, so a
-// window closed there would otherwise be ignored until a key came, and then forgotten.
-bool closedBeforeTheMenu() {
+// A closed window, or the system asking the program to end (SIGTERM comes as the same request),
+// ends the program from whatever state it is in: a desktop logout must not wait on a pause menu.
+// Escape is the key that backs out of things; this is not.
+bool closeRequested() {
     if (!game.windowClosed) return false;
     if (game.gamestate == GS_SCREENS) screenTable[game.currentScreen].shutdown();
     game.gamestate = GS_QUIT;
@@ -59,7 +60,6 @@ bool closedBeforeTheMenu() {
 }
 
 void screensTicker() {
-    if (closedBeforeTheMenu()) return;
     const ScreenDef& s = screenTable[game.currentScreen];
     if (!s.update()) return;
     s.shutdown();
@@ -68,12 +68,15 @@ void screensTicker() {
     beginScreen();
 }
 
+// The key that ended the last screen is let go before the title reads keys, whichever key it
+// was: its release would otherwise confirm "PRESS START". A run straight into a level ended no
+// screen, and waits only for fire and jump.
 void releaseTicker() {
     updateControls();
-    if (closedBeforeTheMenu()) return;
     if (game.done) game.escape = 1;
     game.drawThisFrame = 0;
     if (game.space || game.jump) return;
+    if (!options.startLevel && keysHeld()) return;
     game.done = 0;
     run(options.testMode);
 }
@@ -102,6 +105,7 @@ void G_StartScreens() {
 int32_t G_Ticker() {
     game.drawThisFrame = 1;
     if (game.notice.frames > 0) --game.notice.frames;
+    if (closeRequested()) return 0;
     if (game.newGameRequest) {
         const int32_t lvl = game.newGameRequest;
         game.newGameRequest = 0;

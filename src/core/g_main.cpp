@@ -183,7 +183,6 @@ int parseCommandLine(int argc, char** argv, int* exitStatus) {
             i++;
         } else if (is("-nopace")) options.unpaced = 1;
     }
-    if (fs == 1 && ScalingMethod == SCALE_NONE) ScalingMethod = SCALE_2X;
     return 0;
 }
 

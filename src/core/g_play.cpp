@@ -57,7 +57,17 @@ void confirmPauseLine() {
     }
 }
 
+// The key that opened the pause menu closes it again, as GO ON.
+void goOn() {
+    game.workflow = PAUSE_GO_ON;
+    confirmPauseLine();
+}
+
 void pauseMenu() {
+    if (game.lastKeyTyped == CTRL_PAUSE) {
+        goOn();
+        return;
+    }
     const int32_t n = pauseLines();
     int32_t top = 124, line = -1;
     checkMouseLine(&top, &top, 0, n * 18, 18, &line);
@@ -98,6 +108,8 @@ void checkKey(int32_t lvl, int32_t canPause) {
             if (game.paused == 0) {
                 game.paused = 1;
                 game.workflow = PAUSE_GO_ON;
+            } else {
+                goOn();  // Escape again: back to play
             }
             game.done = 0;
         } else {

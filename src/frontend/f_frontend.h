@@ -110,6 +110,11 @@ int32_t checkMenuKeys();
 // The menu layer of frame `frame` over the finished scene: the title and items, the hiscore
 // page or the options page, whichever `workflow` shows.
 void drawMainMenuItems(int32_t frame);
+// The menu's text stands on a dark translucent ground, so it reads over whatever the title
+// level shows behind it: one for a line of text (centred on the screen), or one for a block.
+constexpr int32_t GROUND_MARGIN = 3;
+void textGround(const char* text, int32_t y, SDL_Surface** fnt);
+void blockGround(int32_t x, int32_t y, int32_t w, int32_t h);
 // The credits line scrolls along the bottom: one character every 16 frames, half a pixel a
 // frame. This puts it back at its start (the flow does it when it returns to the title).
 void resetScroller();

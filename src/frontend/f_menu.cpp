@@ -1,6 +1,7 @@
 // The main menu: drawn over the title level, which keeps running behind it. The title with its
 // blinking "PRESS START", the five items, the hiscore page and the way to the options page, the
 // credits line scrolling along the bottom.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -107,7 +108,11 @@ int32_t mainMenu(int32_t t) {
     return 0;
 }
 
+// Names at x 48, eight big letters; points at x 192, five digits.
+constexpr int32_t TABLE_LEFT = 48, TABLE_RIGHT = 192 + 5 * 16, TABLE_TOP = 16, TABLE_BOTTOM = 48 + 18 * 9 + 16;
+
 void drawHiscorePage(int32_t frame) {
+    blockGround(TABLE_LEFT, TABLE_TOP, TABLE_RIGHT - TABLE_LEFT, TABLE_BOTTOM - TABLE_TOP);
     drawTextCenterAt(screen, message(MSG_HISCORES), 16, fontbig);
     for (int32_t i = 0; i < HISCORE_ROWS; ++i) {
         if (i == game.hsRank && (frame & BLINK)) continue;  // the newest entry blinks
@@ -126,13 +131,19 @@ void drawMainMenu(int32_t frame) {
     if (blocks[BLOCK_MENU_STRIP])
         for (int32_t k = 0; k <= 20; ++k) blitImage(blocks[BLOCK_MENU_STRIP], -16 + 16 * k + game.scrolldx / 2, 198, screen);
     if (game.scrollidx < scrollerLength()) drawTextNAt(screen, message(MSG_CREDITS_LINE) + game.scrollidx, SCROLLER_CHARS, -(game.scrolldx / 2), 200, font);
+    textGround(GAME_TITLE, 216, fontbig);
     drawTextCenterAt(screen, GAME_TITLE, 216, fontbig);
     const bool hidden = (frame & BLINK) != 0;
+    // the grounds stay while their text blinks
     if (game.workflow == MENU_TITLE) {
+        textGround(message(MSG_PRESS_START), 112, fontbig);
         if (!hidden) drawTextCenterAt(screen, message(MSG_PRESS_START), 112, fontbig);
         return;
     }
     constexpr int32_t items[ITEMS] = {MSG_NEW_GAME, MSG_CONTINUE, MSG_HISCORES, MSG_OPTIONS, MSG_EXIT};
+    int32_t widest = 0;
+    for (const int32_t item : items) widest = std::max(widest, textWidth(message(item), fontbig));
+    blockGround(160 - widest / 2, ITEMS_TOP, widest, ITEM_HEIGHT * (ITEMS - 1) + textHeight(fontbig));
     for (int32_t i = 0; i < ITEMS; ++i) {
         if (i + 1 == game.workflow && hidden) continue;  // the highlighted item blinks
         drawTextCenterAt(screen, message(items[i]), ITEMS_TOP + ITEM_HEIGHT * i, fontbig);
@@ -160,6 +171,15 @@ const MenuPage* pageOf(int32_t workflow) {
 }
 
 }  // namespace
+
+void textGround(const char* text, int32_t y, SDL_Surface** fnt) {
+    const int32_t w = textWidth(text, fnt);
+    blockGround(160 - w / 2, y, w, textHeight(fnt));
+}
+
+void blockGround(int32_t x, int32_t y, int32_t w, int32_t h) {
+    shadeRect(screen, x - GROUND_MARGIN, y - GROUND_MARGIN, w + 2 * GROUND_MARGIN, h + 2 * GROUND_MARGIN);
+}
 
 void newGame() {
     game.lives = game.cheatStruct.word[CHEAT_SIX_LIVES] ? 6 : 3;
@@ -198,5 +218,10 @@ int32_t checkMenuKeys() {
 
 void drawMainMenuItems(int32_t frame) {
     if (const MenuPage* page = pageOf(game.workflow)) page->draw(frame);
+    // the notice's ground keeps to its own line, clear of the version line's letters above it
+    if (game.notice.frames > 0) {
+        const int32_t w = textWidth(message(game.notice.msg), font);
+        shadeRect(screen, 160 - w / 2 - GROUND_MARGIN, NOTICE_Y, w + 2 * GROUND_MARGIN, SCREEN_HEIGHT - NOTICE_Y);
+    }
     drawNotice();
 }

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int32_t ROWS_TOP = 110;
 constexpr int32_t ROW_HEIGHT = 10;
+constexpr int32_t PAGE_LEFT = 8, PAGE_RIGHT = 314;  // the longest song title ends at 312
 constexpr int32_t MIDDLE_X = 159;  // a press up to here acts as left
 constexpr int32_t SONGS = 10;      // the sound check plays songs 0..9
 
@@ -269,7 +270,10 @@ void configKeyOrPad() {
     else keyStep();
 }
 
+// One ground for the whole page, from its title to the version line and from the row marker
+// to the longest value (a song's title): the set-up's prompt reads on it too.
 void drawOptionsPage() {
+    blockGround(PAGE_LEFT, 64, PAGE_RIGHT - PAGE_LEFT, 208 + 16 - 64);
     drawTextCenterAt(screen, message(MSG_OPTIONS), 64, fontbig);
     drawTextCenterAt(screen, GAME_TITLE, 208, fontbig);
     if (game.cfgStatus) drawConfigPrompt();

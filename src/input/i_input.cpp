@@ -14,6 +14,9 @@ namespace {
 static_assert(SDL_NUM_SCANCODES == INPUT_SCANCODES);
 
 InputDevices player;    // the player's own devices
+// Keys whose press the window took (full screen, screenshot): their repeats and their release
+// are the window's too, so Alt+Return never ends as a start released.
+std::bitset<INPUT_SCANCODES> windowKeys;
 InputDevices* devices;  // those of the poll being read, and the controls it makes
 Controls made;
 
@@ -254,7 +257,10 @@ Controls I_ControlsOf(InputDevices& d, const InputEvent* events, int32_t count) 
     return made;
 }
 
-void I_ReleaseDevices() { player = InputDevices{}; }
+void I_ReleaseDevices() {
+    player = InputDevices{};
+    windowKeys.reset();
+}
 
 namespace {
 
@@ -295,11 +301,23 @@ int32_t padArrivedOrLeft(const SDL_Event& ev, InputEvent& out) {
 int32_t translate(const SDL_Event& ev, InputEvent& out) {
     switch (ev.type) {
     case SDL_QUIT: out = {IE_QUIT, 0, 0, 0}; return 1;
-    case SDL_KEYDOWN:
-        if (!ev.key.repeat && gfxHotkey(ev.key.keysym.scancode, ev.key.keysym.mod)) return 0;
+    case SDL_KEYDOWN: {
+        const size_t sc = size_t(ev.key.keysym.scancode) % INPUT_SCANCODES;
+        if (ev.key.repeat && windowKeys[sc]) return 0;
+        if (!ev.key.repeat) windowKeys[sc] = gfxHotkey(ev.key.keysym.scancode, ev.key.keysym.mod) != 0;
+        if (windowKeys[sc]) return 0;
         out = {IE_KEYDOWN, ev.key.keysym.scancode, ev.key.keysym.sym, 0};
         return 1;
-    case SDL_KEYUP: out = {IE_KEYUP, ev.key.keysym.scancode, 0, 0}; return 1;
+    }
+    case SDL_KEYUP: {
+        const size_t sc = size_t(ev.key.keysym.scancode) % INPUT_SCANCODES;
+        if (windowKeys[sc]) {
+            windowKeys[sc] = false;
+            return 0;
+        }
+        out = {IE_KEYUP, ev.key.keysym.scancode, 0, 0};
+        return 1;
+    }
     // The renderer's logical size already maps a press to game-surface pixels, whatever the
     // window size or full-screen mode.
     case SDL_MOUSEBUTTONDOWN: out = {IE_MOUSEDOWN, ev.button.button, ev.button.x, ev.button.y}; return 1;

@@ -289,7 +289,7 @@ struct GameRecord {
     int32_t flagInWater = 0;     // 1 from the splash until the first dry frame
     int32_t pooAction = 0;       // 1: the accident picture instead of the message
     int32_t t2go = 0;            // frames left of the warning picture above the hero
-    int32_t drawBackground = 1;  // 0: plain dark red behind the map (the screen flashes)
+    int32_t drawBackground = 1;  // 0: the scene washed dark red (the screen flashes)
     char messageString[MESSAGE_SIZE] = {};  // the message shown for a death, or empty
 
     // the controls: this frame's, and what the game keeps of them from frame to frame

@@ -27,6 +27,8 @@ void drawSprite(int32_t x, int32_t y, int32_t index);
 // The background tiled across the game surface, shifted left by offset.
 void drawLoop(SDL_Surface* image, int32_t offset);
 void drawTiles(int32_t t, int32_t plane);
+// Smoke rising over the ridges of the title village's roofs at frame t.
+void drawChimneySmoke(int32_t t);
 void drawBlock(int32_t x, int32_t y, int32_t n);
 void drawWBlock(int32_t x, int32_t y, int32_t pair, int32_t half);
 void drawPlatforms();
@@ -42,6 +44,7 @@ void drawFigure(const Figure* hero);
 // Background, back plane, platforms, monsters, boss, hero, front plane: one frame's scene.
 void drawScene(int32_t t, const Figure* hero);
 // The notice, while it has frames left, on the bottom line of the play screen or a menu page.
+constexpr int32_t NOTICE_Y = 232;  // the bottom line, under the status line and the menu's title
 void drawNotice();
 // The whole play screen of frame t: the scene, and on play levels the status line and the
 // overlays. Drawing only: the frame loop presents it.

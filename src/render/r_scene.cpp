@@ -49,6 +49,45 @@ static SDL_Surface* blockPicture(int32_t b, int32_t phase, int32_t t) {
     return n < NUM_BLOCKS ? blocks[size_t(n)] : nullptr;
 }
 
+namespace {
+
+// The map holds one block a cell, so a cell with a drink, a weed, an eaten drink's air or the
+// hidden exit block in a lake says nothing of the water it stands in: its neighbours do.
+int32_t blockAt(int32_t c, int32_t row) {
+    if (c < 0 || c >= game.mapLength || row < 0 || row >= MAP_ROWS) return 0;
+    return game.mapData[2 * (size_t(c) * MAP_ROWS + size_t(row))] & 511;
+}
+
+// Lake water: the surface, the fills and the bottoms (a waterfall is no lake).
+bool isLakeWater(int32_t b) {
+    return b == BLOCK_WATER_DEEPER || b == BLOCK_WATER_DEEP || (b >= BLOCK_WATER_SURFACE && b <= BLOCK_WATER_STILL);
+}
+
+// The water pictures whose own water is keyed: their weeds, sand or rocks stand in the water
+// of their neighbours, or in plain water when they have none.
+bool isWaterBottom(int32_t b) { return b >= BLOCK_WATER_WEEDS && b <= BLOCK_WATER_ROCKS; }
+
+bool isSurface(int32_t b) { return b == BLOCK_WATER_SURFACE || b == BLOCK_WATER_SURFACE + 1; }
+
+// The water under a cell that stands in water, 0 for a cell that does not: water above it
+// reaches down into it (deep under the deepening); water on both sides runs through it, the
+// surface's ripple in the column's own half of the strip.
+int32_t waterUnder(int32_t c, int32_t row) {
+    const int32_t b = blockAt(c, row);
+    if (isLakeWater(b) && !isWaterBottom(b)) return 0;
+    const int32_t above = blockAt(c, row - 1);
+    if (isLakeWater(above)) return above == BLOCK_WATER_DEEPER || above == BLOCK_WATER_DEEP ? BLOCK_WATER_DEEP : BLOCK_WATER;
+    const int32_t left = blockAt(c - 1, row), right = blockAt(c + 1, row);
+    if (isLakeWater(left) && isLakeWater(right)) {
+        if (left == BLOCK_WATER_DEEPER || left == BLOCK_WATER_DEEP || left == BLOCK_WATER_STILL) return left;
+        if (isSurface(left)) return BLOCK_WATER_SURFACE + (c & 1);
+        return BLOCK_WATER;
+    }
+    return isWaterBottom(b) ? BLOCK_WATER : 0;
+}
+
+}  // namespace
+
 void drawTiles(int32_t t, int32_t plane) {
     if (game.mapData.empty()) return;
     // Full-width arithmetic: the view may stand anywhere on a map of up to 65536 columns.
@@ -60,10 +99,51 @@ void drawTiles(int32_t t, int32_t plane) {
         const int32_t* cell = game.mapData.data() + 2 * size_t(c) * MAP_ROWS;
         for (int32_t row = 0; row < MAP_ROWS; ++row, cell += 2) {
             const int32_t b = cell[0];
+            // the water goes in with the back plane, behind the actors, whatever plane the cell's own block has
+            if (plane == 0 && (b & 511) < NUM_BLOCKS) {
+                if (const int32_t w = waterUnder(c, row)) {
+                    if (SDL_Surface* water = blockPicture(w, 0, t)) V_Blit(water, nullptr, screen, sx, row * BLOCK_SIZE);
+                }
+            }
             if (b <= 0 || (b & 511) >= NUM_BLOCKS || block_plan[size_t(b & 511)] != plane) continue;
             SDL_Surface* pic = blockPicture(b, cell[1], t);
             if (!pic) continue;
             V_Blit(pic, nullptr, screen, sx, row * BLOCK_SIZE);
+        }
+    }
+}
+
+namespace {
+
+constexpr int32_t SMOKE_PUFFS = 4;     // puffs a chimney has in the air at once
+constexpr int32_t SMOKE_RISE = 64;     // frames a puff takes to rise and go
+constexpr int32_t SMOKE_HEIGHT = 32;   // how high it rises over the ridge
+
+// One puff: it rises half a pixel a frame, drifts with the wind, swells and thins out.
+void drawPuff(int32_t x, int32_t y, int32_t age) {
+    const int32_t size = 2 + age / 16;
+    const uint32_t colour = age < SMOKE_RISE / 2 ? LGREY : GREY;
+    const int32_t px = x + age / 8 - size / 2, py = y - age * SMOKE_HEIGHT / SMOKE_RISE - size / 2;
+    fillRect(screen, px + 1, py, size, size + 2, colour);
+    fillRect(screen, px, py + 1, size + 2, size, colour);
+}
+
+}  // namespace
+
+// The title's village is lived in: smoke rises from every ridge where a roof's two slopes meet.
+// Drawing only, from the frame count: each chimney's puffs keep their own phase.
+void drawChimneySmoke(int32_t t) {
+    if (game.mapData.empty()) return;
+    const int32_t c0 = game.step >> 4;
+    for (int32_t k = 0; k <= 20; ++k) {
+        const int32_t c = c0 + k;
+        for (int32_t row = 1; row < MAP_ROWS; ++row) {
+            if (blockAt(c, row) != BLOCK_ROOF_LEFT || blockAt(c + 1, row) != BLOCK_ROOF_RIGHT) continue;
+            const int32_t x = c * BLOCK_SIZE - game.step + BLOCK_SIZE - 2, y = row * BLOCK_SIZE;
+            for (int32_t p = 0; p < SMOKE_PUFFS; ++p) {
+                const int32_t age = ((t + c * 11) % SMOKE_RISE + SMOKE_RISE + p * (SMOKE_RISE / SMOKE_PUFFS)) % SMOKE_RISE;
+                drawPuff(x, y, age);
+            }
         }
     }
 }
@@ -76,9 +156,10 @@ static bool heroShows(const Figure* hero, int32_t t) {
 
 void drawScene(int32_t t, const Figure* hero) {
     V_Pass pass;
-    if (!backgrnd || game.drawBackground == 0) fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
+    if (!backgrnd) fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
     else drawLoop(backgrnd, game.step >> 1);
     drawTiles(t, 0);
+    if (game.level == 0) drawChimneySmoke(t);
     drawPlatforms();
     drawMonsters();
     drawBoss();
@@ -87,4 +168,8 @@ void drawScene(int32_t t, const Figure* hero) {
     drawTiles(t, 1);
     if (t >= OPENING_FRAMES && hero && hero->active && game.t2go > 0 && time2go)
         V_Blit(time2go, nullptr, screen, hero->x - game.step, hero->y - time2go->h);
+    // The victory flash washes the whole scene red alike. A plain red backdrop instead would
+    // show through every keyed pixel as a red square around each banner, lamp and shelf that
+    // stands in a wall.
+    if (game.drawBackground == 0) redWash(screen);
 }

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int32_t METER_WIDTH = 94;
-constexpr int32_t NOTICE_Y = 232;    // the bottom line, under the status line and the menu's title
 
 void meter(int32_t x, int32_t value, int32_t full, uint32_t filled, uint32_t empty) {
     const int32_t w = int32_t(int64_t(value) * METER_WIDTH / full);

@@ -188,6 +188,9 @@ inline SDL_Surface** fontbig = nullptr;
 void loadSpriteFont();
 void destroyFonts();
 void drawTextAt(SDL_Surface* dst, const char* text, int32_t x, int32_t y, SDL_Surface** fnt);
+// The size of a line of text in a font, in pixels (0 without the font).
+int32_t textWidth(const char* text, SDL_Surface** fnt);
+int32_t textHeight(SDL_Surface** fnt);
 void drawTextNAt(SDL_Surface* dst, const char* text, int32_t n, int32_t x, int32_t y, SDL_Surface** fnt);
 int32_t drawTextCenterAt(SDL_Surface* dst, const char* text, int32_t y, SDL_Surface** fnt);
 void drawTextRightAt(SDL_Surface* dst, const char* text, int32_t xRight, int32_t y, SDL_Surface** fnt);

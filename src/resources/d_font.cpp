@@ -78,6 +78,10 @@ void drawTextAt(SDL_Surface* dst, const char* text, int32_t x, int32_t y, SDL_Su
     drawGlyphs(dst, text, textLength(text), x, y, fnt);
 }
 
+int32_t textWidth(const char* text, SDL_Surface** fnt) { return textLength(text) * glyphWidth(fnt); }
+
+int32_t textHeight(SDL_Surface** fnt) { return fnt && fnt[0] ? fnt[0]->h : 0; }
+
 void drawTextNAt(SDL_Surface* dst, const char* text, int32_t n, int32_t x, int32_t y, SDL_Surface** fnt) {
     int32_t len = textLength(text);
     if (n < len) len = n < 0 ? 0 : n;

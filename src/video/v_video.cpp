@@ -34,6 +34,10 @@ bool alreadyShown(const SDL_Surface* s) {
     return !showAgain && shown.size() == bytes && std::memcmp(shown.data(), s->pixels, bytes) == 0;
 }
 
+// The window's size when it is not full screen: the picture as the method shows it, 1x with no
+// zoom and 2x otherwise.
+int windowScale() { return ScalingMethod == SCALE_NONE ? 1 : 2; }
+
 void destroyPresentation() {
     shown.clear();
     showAgain = true;
@@ -110,10 +114,12 @@ SDL_Surface* gfxSetVideoMode() {
     // once: SDL forgets its watchers when its events stop, so it may or may not have this one
     SDL_DelEventWatch(watchWindow, nullptr);
     SDL_AddEventWatch(watchWindow, nullptr);
-    // a window the player may resize; either way the picture keeps whole-number scales
-    Uint32 flags = fs ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
-    sdl2->window = SDL_CreateWindow(GAME_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fs ? 1280 : 640,
-                                    fs ? 720 : 480, flags);
+    // A window the player may resize, also one that starts full screen: the toggle keeps the
+    // window's flags, and a window without this one would be stuck at its first size. Either way
+    // the picture keeps whole-number scales.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (fs ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    sdl2->window = SDL_CreateWindow(GAME_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    fs ? 1280 : GAME_W * windowScale(), fs ? 720 : GAME_H * windowScale(), flags);
     if (!sdl2->window) return nullptr;
     sdl2->renderer = createRenderer(sdl2->window);
     if (!sdl2->renderer) return nullptr;
@@ -175,7 +181,8 @@ void gfxToggleFullscreen() {
     fs = !fs;
     SDL_SetWindowFullscreen(sdl2->window, fs ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!fs) {
-        SDL_SetWindowSize(sdl2->window, 640, 480);
+        SDL_SetWindowResizable(sdl2->window, SDL_TRUE);
+        SDL_SetWindowSize(sdl2->window, GAME_W * windowScale(), GAME_H * windowScale());
         SDL_SetWindowPosition(sdl2->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
 }
@@ -234,6 +241,54 @@ void blitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect
 void fillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
     SDL_Rect r{x, y, w, h};
     SDL_FillRect(dst, &r, colour);
+}
+
+namespace {
+
+// Each pixel of the rectangle (clipped) through f, in the surface's own packed format.
+template <typename F>
+void eachPixel(SDL_Surface* dst, int32_t x, int32_t y, int32_t w, int32_t h, F f) {
+    if (!dst) return;
+    const int32_t x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+    const int32_t x1 = x + w > dst->w ? dst->w : x + w, y1 = y + h > dst->h ? dst->h : y + h;
+    const int32_t bytes = dst->format->BytesPerPixel;
+    if (x0 >= x1 || y0 >= y1 || bytes < 2) return;
+    SDL_LockSurface(dst);
+    for (int32_t yy = y0; yy < y1; ++yy) {
+        uint8_t* p = static_cast<uint8_t*>(dst->pixels) + yy * dst->pitch + x0 * bytes;
+        for (int32_t xx = x0; xx < x1; ++xx, p += bytes) {
+            Uint32 v = 0;
+            SDL_memcpy(&v, p, size_t(bytes));
+            v = f(v);
+            SDL_memcpy(p, &v, size_t(bytes));
+        }
+    }
+    SDL_UnlockSurface(dst);
+}
+
+// One channel of a packed pixel, at its own precision.
+Uint32 channel(Uint32 v, Uint32 mask, Uint8 shift) { return (v & mask) >> shift; }
+
+}  // namespace
+
+void shadeRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (!dst) return;
+    const SDL_PixelFormat* f = dst->format;
+    eachPixel(dst, x, y, w, h, [f](Uint32 v) {
+        return ((channel(v, f->Rmask, f->Rshift) >> 2) << f->Rshift) | ((channel(v, f->Gmask, f->Gshift) >> 2) << f->Gshift) |
+               ((channel(v, f->Bmask, f->Bshift) >> 2) << f->Bshift) | (v & ~(f->Rmask | f->Gmask | f->Bmask));
+    });
+}
+
+void redWash(SDL_Surface* dst) {
+    if (!dst) return;
+    const SDL_PixelFormat* f = dst->format;
+    const Uint32 red = f->Rmask >> f->Rshift;  // the channel's full value
+    eachPixel(dst, 0, 0, dst->w, dst->h, [f, red](Uint32 v) {
+        const Uint32 r = (channel(v, f->Rmask, f->Rshift) + red / 2 + 1) >> 1;
+        return (r << f->Rshift) | ((channel(v, f->Gmask, f->Gshift) >> 1) << f->Gshift) |
+               ((channel(v, f->Bmask, f->Bshift) >> 1) << f->Bshift) | (v & ~(f->Rmask | f->Gmask | f->Bmask));
+    });
 }
 
 void setColorKey(SDL_Surface* surface, int32_t r, int32_t g, int32_t b) {

@@ -78,6 +78,11 @@ struct V_Pass {
 void blitImage(SDL_Surface* src, int32_t x, int32_t y, SDL_Surface* dst);
 void blitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
 void fillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour);
+// Darkens a rectangle (clipped to dst) to a quarter of its light: a translucent dark ground
+// that light text reads on over any picture.
+void shadeRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t w, int32_t h);
+// Washes the whole surface with dark red, half and half: the screen flashing red.
+void redWash(SDL_Surface* dst);
 void setColorKey(SDL_Surface* surface, int32_t r, int32_t g, int32_t b);
 void setColorKeyMagenta(SDL_Surface* surface);
 

@@ -69,10 +69,17 @@ enum : int32_t {
     BLOCK_LADDER = 108,
     BLOCK_ARMOURED_RIGHT = 121,
     BLOCK_BOBBER = 140,
+    BLOCK_WATER_DEEPER = 145,   // between plain water above and deep water below
+    BLOCK_WATER_DEEP = 146,
     BLOCK_WATER_SURFACE = 160,  // 160 and 161: the rippling surface
     BLOCK_WATER = 162,          // what the swimmer's and bobber's markers leave
+    BLOCK_WATER_WEEDS = 163,    // 163 to 165: the bottoms (weeds, sand, rocks), keyed where water shows
+    BLOCK_WATER_ROCKS = 165,
+    BLOCK_WATER_STILL = 166,    // the still surface
     BLOCK_TOILET = 169,
     BLOCK_POPPER = 210,
+    BLOCK_ROOF_LEFT = 46,  // a village roof's slopes: where they meet is the chimney's ridge
+    BLOCK_ROOF_RIGHT = 47,
     BLOCK_MENU_STRIP = 266,
     BLOCK_EXIT_FLASHING = BLOCK_EXIT_BLOCK | 512,  // drawn as 84; every query takes it for a wall
 };
