@@ -15,33 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "core/g_game.h"
-#include "input/i_input.h"
-#include "misc/m_state.h"
+#include "bench_script.h"
 
 namespace {
 
 constexpr int OPENING = 100;      // frames before the pause key
 constexpr int PAUSED = 10 * 60;   // frames in the pause menu
 
+// Level 1, with the pause key pressed and let go after the opening when pause is set.
 std::string writeScript(const char* name, bool pause, int frames) {
-    const RunOptions keep = options;
-    options.fixedSeed = 1;
-    options.startLevel = 1;
-    options.quitAfterFrames = frames;
-    resetDefaultControls();
-    InputDevices devices;
-    std::vector<Controls> script;
-    for (int f = 0; f < frames; ++f) {
-        InputEvent e{0, 0, 0, 0};
-        if (pause && f == OPENING) e = {IE_KEYDOWN, PAUSE_KEY, 0, 0};
-        else if (pause && f == OPENING + 1) e = {IE_KEYUP, PAUSE_KEY, 0, 0};
-        script.push_back(I_ControlsOf(devices, &e, e.type ? 1 : 0));
-    }
-    const std::string path = "/tmp/glutto-bench-" + std::to_string(getpid()) + "-" + name + ".rec";
-    const int32_t written = G_WriteScript(path.c_str(), script);
-    options = keep;
-    return written ? path : "";
+    return writeBenchScript(name, frames, [pause](int f) {
+        if (pause && f == OPENING) return InputEvent{IE_KEYDOWN, PAUSE_KEY, 0, 0};
+        if (pause && f == OPENING + 1) return InputEvent{IE_KEYUP, PAUSE_KEY, 0, 0};
+        return InputEvent{0, 0, 0, 0};
+    });
 }
 
 double childCpuSeconds() {

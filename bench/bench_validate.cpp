@@ -13,36 +13,21 @@
 #include <string>
 #include <vector>
 
-#include "core/g_game.h"
-#include "input/i_input.h"
-#include "misc/m_state.h"
+#include "bench_script.h"
 
 namespace {
 
 constexpr int FRAMES = 36000;
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
-// A script of inputs through the game's own writer: seed 1, level 1, right held from the end
-// of the opening and a jump now and then.
+// Level 1, right held from the end of the opening and a jump now and then.
 std::string writeScript(const char* name, int frames) {
-    const RunOptions keep = options;
-    options.fixedSeed = 1;
-    options.startLevel = 1;
-    options.quitAfterFrames = frames;
-    resetDefaultControls();
-    InputDevices devices;
-    std::vector<Controls> script;
-    for (int f = 0; f < frames; ++f) {
-        InputEvent e{0, 0, 0, 0};
-        if (f == 90) e = {IE_KEYDOWN, RIGHT_KEY, 0, 0};
-        else if (f > 90 && f % 40 == 0) e = {IE_KEYDOWN, JUMP_KEY, 0, 0};
-        else if (f > 90 && f % 40 == 20) e = {IE_KEYUP, JUMP_KEY, 0, 0};
-        script.push_back(I_ControlsOf(devices, &e, e.type ? 1 : 0));
-    }
-    const std::string path = "/tmp/glutto-bench-" + std::to_string(getpid()) + "-" + name + ".rec";
-    const int32_t written = G_WriteScript(path.c_str(), script);
-    options = keep;
-    return written ? path : "";
+    return writeBenchScript(name, frames, [](int f) {
+        if (f == 90) return InputEvent{IE_KEYDOWN, RIGHT_KEY, 0, 0};
+        if (f > 90 && f % 40 == 0) return InputEvent{IE_KEYDOWN, JUMP_KEY, 0, 0};
+        if (f > 90 && f % 40 == 20) return InputEvent{IE_KEYUP, JUMP_KEY, 0, 0};
+        return InputEvent{0, 0, 0, 0};
+    });
 }
 
 // Seconds of one whole validating process, or a negative number when it failed.

@@ -44,14 +44,17 @@ class GameRun : public testing::Test {
     // Starts the program with the seed given, straight into level n: after the release wait the
     // level has begun its opening.
     void start(int n, int seed) {
-        std::vector<std::string> args = {"glutto", "-w", "-nopace", "-seed", std::to_string(seed), "-level", std::to_string(n)};
+        launch({"glutto", "-w", "-nopace", "-seed", std::to_string(seed), "-level", std::to_string(n)});
+        if (started) frames(2);
+    }
+    // Starts the program windowless with this command line.
+    void launch(std::vector<std::string> args) {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         int status = 0;
         options.windowless = 1;
         ASSERT_EQ(G_Init(int(argv.size()), argv.data(), &status), 1);
         started = true;
-        frames(2);
     }
     void frames(int n) {
         for (int i = 0; i < n && game.gamestate != GS_QUIT; ++i) G_Frame();

@@ -39,13 +39,8 @@ class Flow : public gametest::GameRun {
     void start(int n) { GameRun::start(n, 3); }
     // The program as a player starts it, past the maker's logo: the credits page is up.
     void startAtTheCredits() {
-        std::vector<std::string> args = {"glutto", "-w", "-nopace", "-seed", "3"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        int status = 0;
-        options.windowless = 1;
-        ASSERT_EQ(G_Init(int(argv.size()), argv.data(), &status), 1);
-        started = true;
+        launch({"glutto", "-w", "-nopace", "-seed", "3"});
+        if (!started) return;
         for (int guard = 0; guard < 2000 && game.gamestate == GS_SCREENS && game.currentScreen == 0; ++guard) tap(SDL_SCANCODE_RETURN);
     }
     // The song sets its own tempo in its first row, which the audio thread plays in real time,
