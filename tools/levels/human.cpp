@@ -416,21 +416,14 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
     struct Best {
         int32_t energy, air, food;
     };
-    struct Open {
-        double f;
-        int32_t node;
-        bool operator<(const Open& o) const { return f > o.f || (f == o.f && node < o.node); }
-    };
     const auto t0 = std::chrono::steady_clock::now();
     const std::clock_t c0 = std::clock();
     auto cpu = [&] { return double(std::clock() - c0) / CLOCKS_PER_SEC; };
     Result res;
     std::vector<Node> nodes;
-    std::vector<State> pool;
-    std::vector<int32_t> freeSlots;
-    std::vector<Root> roots;
-    std::vector<int32_t> freeRoots;
-    std::priority_queue<Open> open;
+    SlotPool<State> pool;
+    SlotPool<Root> roots;
+    std::priority_queue<OpenEntry> open;
     std::unordered_map<uint64_t, Best> seen;
     const std::vector<HMove> table = humanMoves(std::max(1, rules.shift));
     // the route played again as late as the rules say, and half as late: a route that survives
@@ -440,29 +433,13 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
     if (rules.late / 2 > 0) delays.push_back(rules.late / 2);
     const bool lateRun = !delays.empty();
 
-    auto slot = [&]() {
-        if (!freeSlots.empty()) {
-            const int32_t s = freeSlots.back();
-            freeSlots.pop_back();
-            return s;
-        }
-        pool.emplace_back();
-        return int32_t(pool.size() - 1);
-    };
     auto newRoot = [&]() {
-        int32_t r;
-        if (!freeRoots.empty()) {
-            r = freeRoots.back();
-            freeRoots.pop_back();
-        } else {
-            roots.emplace_back();
-            r = int32_t(roots.size() - 1);
-        }
+        const int32_t r = roots.take();
         roots[size_t(r)].refs = 0;
         return r;
     };
     auto release = [&](int32_t r) {
-        if (r >= 0 && --roots[size_t(r)].refs <= 0) freeRoots.push_back(r);
+        if (r >= 0 && --roots[size_t(r)].refs <= 0) roots.give(r);
     };
     auto worse = [&](uint64_t key, const Look& l, bool insert) {
         const int32_t energy = l.energy / set.energyGrain, air = l.air / set.airGrain;
@@ -507,19 +484,19 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
 
     // the root: the route's start, and the late run's after its wait
     nodes.push_back(Node{-1, 0, 0, 0, 0.0});
-    nodes[0].a = slot();
+    nodes[0].a = pool.take();
     sim.save(pool[size_t(nodes[0].a)]);
     const Look start = sim.look();
     uint64_t lateKey = 0;
     for (size_t k = 0; k < delays.size(); ++k) {
         for (int32_t i = 0; i < delays[k]; ++i) sim.frame(0);
-        nodes[0].b[k] = slot();
+        nodes[0].b[k] = pool.take();
         sim.save(pool[size_t(nodes[0].b[k])]);
         lateKey = lateKey * 31 + sim.bodyKey();
         sim.restore(pool[size_t(nodes[0].a)]);
     }
     worse(sim.key() ^ lateKey * 0x9e3779b97f4a7c15ULL, start, true);
-    open.push(Open{set.weight * sim.remaining(), 0});
+    open.push(OpenEntry{set.weight * sim.remaining(), 0});
     int32_t goal = -1;
     double nextReport = 10;
     int32_t nearest = sim.remaining();
@@ -614,7 +591,7 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
                 fromX0 = fromX;
             }
             auto drop = [&] {
-                if (candidate >= 0 && roots[size_t(candidate)].refs == 0) freeRoots.push_back(candidate);
+                if (candidate >= 0 && roots[size_t(candidate)].refs == 0) roots.give(candidate);
             };
             if (reject) {
                 drop();
@@ -652,7 +629,7 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
             c.view = view;
             c.fromX = fromX;
             if (out != Outcome::WON) {
-                c.a = slot();
+                c.a = pool.take();
                 sim.save(pool[size_t(c.a)]);
             }
             // --- the late runs make the same move
@@ -679,7 +656,7 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
                     reject = true;
                 } else {
                     late = late * 31 + sim.bodyKey();
-                    c.b[k] = slot();
+                    c.b[k] = pool.take();
                     sim.save(pool[size_t(c.b[k])]);
                 }
             }
@@ -700,9 +677,9 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
                 if (reject) noteReject(res.shifted, landing);
             }
             if (reject) {
-                if (c.a >= 0) freeSlots.push_back(c.a);
+                if (c.a >= 0) pool.give(c.a);
                 for (int32_t b : c.b)
-                    if (b >= 0) freeSlots.push_back(b);
+                    if (b >= 0) pool.give(b);
                 nodes.pop_back();
                 drop();
                 continue;
@@ -716,12 +693,12 @@ Result searchHuman(GameSim& sim, const Settings& set, const HumanRules& rules) {
             drop();
             ++res.moments;
             nearest = std::min(nearest, h);
-            open.push(Open{g + set.weight * h, child});
+            open.push(OpenEntry{g + set.weight * h, child});
         }
         // the moment is spent: its states go back to the pool, its flight's root loses a holder
-        freeSlots.push_back(nodes[size_t(at)].a);
+        pool.give(nodes[size_t(at)].a);
         for (int32_t& b : nodes[size_t(at)].b) {
-            if (b >= 0) freeSlots.push_back(b);
+            if (b >= 0) pool.give(b);
             b = NO_STATE;
         }
         nodes[size_t(at)].a = NO_STATE;

@@ -109,6 +109,34 @@ struct Result {
 const std::vector<Move>& moves();
 constexpr size_t AIR_MOVES = 6;
 
+// Saved moments (or any record) in slots a search reuses: a slot goes back when its moment is
+// spent, so the pool grows only with the moments held at once.
+template <class T>
+struct SlotPool {
+    std::vector<T> items;
+    std::vector<int32_t> freed;
+    int32_t take() {
+        if (freed.empty()) {
+            items.emplace_back();
+            return int32_t(items.size() - 1);
+        }
+        const int32_t s = freed.back();
+        freed.pop_back();
+        return s;
+    }
+    void give(int32_t s) { freed.push_back(s); }
+    T& operator[](size_t s) { return items[s]; }
+    size_t size() const { return items.size(); }
+};
+
+// A node waiting in the open list: the lowest estimate first, and of equal ones the oldest, so
+// the order never depends on the queue's own.
+struct OpenEntry {
+    double f;
+    int32_t node;
+    bool operator<(const OpenEntry& o) const { return f > o.f || (f == o.f && node < o.node); }
+};
+
 template <class Sim>
 Result search(Sim& sim, const Settings& set) {
     using State = typename Sim::State;
@@ -124,30 +152,17 @@ Result search(Sim& sim, const Settings& set) {
         double g;
         int32_t energy, air, food;
     };
-    struct Open {
-        double f;
-        int32_t node;
-        bool operator<(const Open& o) const { return f > o.f || (f == o.f && node < o.node); }
-    };
     const auto t0 = std::chrono::steady_clock::now();
     const std::clock_t c0 = std::clock();
     auto cpu = [&] { return double(std::clock() - c0) / CLOCKS_PER_SEC; };
     Result res;
     std::vector<Node> nodes;
-    std::vector<State> pool;
-    std::vector<int32_t> freeSlots;
-    std::priority_queue<Open> open;
+    SlotPool<State> pool;
+    std::priority_queue<OpenEntry> open;
     std::unordered_map<uint64_t, Best> seen;
     const std::vector<Move>& table = moves();
     auto store = [&](int32_t nodeIndex) {
-        int32_t slot;
-        if (!freeSlots.empty()) {
-            slot = freeSlots.back();
-            freeSlots.pop_back();
-        } else {
-            slot = int32_t(pool.size());
-            pool.emplace_back();
-        }
+        const int32_t slot = pool.take();
         sim.save(pool[size_t(slot)]);
         nodes[size_t(nodeIndex)].state = slot;
     };
@@ -180,7 +195,7 @@ Result search(Sim& sim, const Settings& set) {
         note(l);
         dominated(sim.key(), 0.0, l);
     }
-    open.push(Open{set.weight * sim.remaining(), 0});
+    open.push(OpenEntry{set.weight * sim.remaining(), 0});
     int32_t goal = -1;
     double nextReport = 10;
     int32_t nearest = sim.remaining();
@@ -252,9 +267,9 @@ Result search(Sim& sim, const Settings& set) {
             ++res.moments;
             const int32_t h = sim.remaining();
             nearest = std::min(nearest, h);
-            open.push(Open{g + set.weight * h, child});
+            open.push(OpenEntry{g + set.weight * h, child});
         }
-        freeSlots.push_back(slot);
+        pool.give(slot);
     }
     res.seconds = cpu();
     res.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
