@@ -11,6 +11,9 @@
 //                                      recording of that run and checks it as `human` does
 //   leveltool report [-out FILE]       the human check of every level with a recording, as the
 //                                      table of docs/levels.md
+//   leveltool curve [-quiet]           every level's difficulty against the curve's rule, and the
+//                                      levels' ideas against the rule of variety (see curve.h);
+//                                      status 1 when either is broken
 //
 // LEVEL is a level number (assets/maps/levelNN.txt under the working folder, the top of the
 // checkout) or the path of a level source. Options:
@@ -48,6 +51,7 @@
 #include <vector>
 
 #include "codecs.h"
+#include "curve.h"
 #include "human.h"
 #include "levelsrc.h"
 #include "scratch.h"
@@ -76,7 +80,7 @@ struct Args {
 
 int usage() {
     std::puts("usage: leveltool check|human|solve LEVEL [-as N] [-out FILE] [-rec FILE] [-seed N] [-seconds S] "
-              "[-expansions N] [-states N] [-weight W] [-any] [-figures] [-flights] [-nopower] [-norec] [-quiet]\n       leveltool report [-out FILE]");
+              "[-expansions N] [-states N] [-weight W] [-any] [-figures] [-flights] [-nopower] [-norec] [-quiet]\n       leveltool report [-out FILE]\n       leveltool curve [-quiet]");
     return 2;
 }
 
@@ -519,50 +523,103 @@ void describe(const fs::path& src, std::string* title, std::string* secret) {
     }
 }
 
+// Every level with a source and a recording, measured as `human -figures` does.
+struct Measured {
+    int32_t number;
+    std::string title, secret;
+    Figures f;
+    bool passes;
+    double difficulty;
+};
+
+std::vector<Measured> measureAll(bool quiet) {
+    std::vector<Measured> all;
+    for (int32_t n = 1; n <= BOSS_LEVEL; ++n) {
+        const std::string name = "level" + twoDigits(n);
+        const fs::path src = fs::path("assets/maps") / (name + ".txt");
+        if (!fs::exists(src) || !fs::exists(fs::path("assets/replays") / (name + ".rec"))) continue;
+        if (!quiet) {
+            std::printf("%s...\n", name.c_str());
+            std::fflush(stdout);
+        }
+        Measured m{n, {}, {}, figuresOf(n), false, 0};
+        describe(src, &m.title, &m.secret);
+        m.passes = m.f.get("finished") == "1" && m.f.faults.empty();
+        // a level whose recording could not be measured has no figure for the curve
+        m.difficulty = m.f.v.count("difficulty") ? std::atof(m.f.get("difficulty").c_str()) : -1;
+        all.push_back(m);
+    }
+    return all;
+}
+
+// What the curve and the table of ideas break, one line each.
+std::vector<std::string> curveAndVarietyFaults(const std::vector<Measured>& all) {
+    std::vector<double> d(size_t(ls::CURVE_LAST) + 1, -1.0);
+    for (const Measured& m : all)
+        if (m.number <= ls::CURVE_LAST) d[size_t(m.number)] = m.difficulty;
+    std::vector<std::string> f = ls::curveFaults(d);
+    for (const std::string& v : ls::varietyFaults(ls::levelIdea)) f.push_back(v);
+    return f;
+}
+
+std::string ideaOf(int32_t n) {
+    const int32_t i = ls::levelIdea[size_t(n)];
+    return i >= 0 && i < ls::IDEAS ? ls::ideaInfo[size_t(i)].name : "?";
+}
+
+// The curve check alone: every level measured, its figure against the rule, and the ideas.
+int curve(const Args& a) {
+    if (!fs::exists("assets/maps")) {
+        std::printf("leveltool: run me from the top of the checkout (no assets/maps here)\n");
+        return 2;
+    }
+    const std::vector<Measured> all = measureAll(true);
+    if (!a.quiet)
+        for (const Measured& m : all)
+            std::printf("level %2d %5.1f  %s\n", int(m.number), m.difficulty, ideaOf(m.number).c_str());
+    const std::vector<std::string> faults = curveAndVarietyFaults(all);
+    for (const std::string& f : faults) std::printf("curve: %s\n", f.c_str());
+    if (faults.empty()) std::printf("curve: levels %d to %d keep the curve and the variety\n", ls::CURVE_FIRST, ls::CURVE_LAST);
+    return faults.empty() ? 0 : 1;
+}
+
 int report(const Args& a) {
     const fs::path out = a.out.empty() ? fs::path("docs/levels.md") : fs::path(a.out);
     if (!fs::exists("assets/maps")) {
         std::printf("leveltool: run me from the top of the checkout (no assets/maps here)\n");
         return 2;
     }
-    std::string table, curve, faults;
+    std::string table, curveText, faults;
     int32_t failing = 0;
     double maxDifficulty = 1;
-    std::vector<std::pair<int32_t, double>> points;
-    for (int32_t n = 1; n <= BOSS_LEVEL; ++n) {
-        const std::string name = "level" + twoDigits(n);
-        const fs::path src = fs::path("assets/maps") / (name + ".txt");
-        if (!fs::exists(src) || !fs::exists(fs::path("assets/replays") / (name + ".rec"))) continue;
-        if (!a.quiet) {
-            std::printf("%s...\n", name.c_str());
-            std::fflush(stdout);
-        }
-        const Figures f = figuresOf(n);
-        std::string title, secret;
-        describe(src, &title, &secret);
-        const bool passes = f.get("finished") == "1" && f.faults.empty();
-        failing += passes ? 0 : 1;
-        const double d = std::atof(f.get("difficulty").c_str());
-        points.emplace_back(n, d);
+    const std::vector<Measured> all = measureAll(a.quiet);
+    for (const Measured& m : all) {
+        const Figures& f = m.f;
+        const int32_t n = m.number;
+        const double d = m.difficulty;
+        failing += m.passes ? 0 : 1;
         maxDifficulty = std::max(maxDifficulty, d);
-        char row[1024];
+        char row[1400];
         const int frames = f.num("frames");
         const std::string delay = f.get("delay") == "-1" ? "by sight" : f.get("delay");
         const std::string blows = f.get("blowcol") == "-1" ? "no monster in reach" : f.get("blows") + " (worst at " + f.get("blowcol") + ")";
-        std::snprintf(row, sizeof row, "| %d | %s | %d (%.0f s) | %s | %s (col. %s) | %s | %s | %s%% (col. %s) | %s | %s | %s (from col. %s) | %s | %.1f | %s | %s |\n",
-                      int(n), title.c_str(), frames, frames / 60.0, f.get("jumps").c_str(), f.get("tightest").c_str(),
-                      f.get("tightestcol").c_str(), f.get("tight").c_str(), delay.c_str(), f.get("hunger").c_str(),
-                      f.get("hungercol").c_str(), blows.c_str(), f.get("met").c_str(), f.get("flagless").c_str(),
-                      f.get("flaglesscol").c_str(), f.get("blind").c_str(), d, secret.empty() ? "-" : secret.c_str(),
-                      passes ? "yes" : "**no**");
+        std::snprintf(row, sizeof row, "| %d | %s | %s | %d (%.0f s) | %s | %s (col. %s) | %s | %s | %s%% (col. %s) | %s | %s | %s (from col. %s) | %s | %.1f | %s | %s |\n",
+                      int(n), m.title.c_str(), ideaOf(n).c_str(), frames, frames / 60.0, f.get("jumps").c_str(),
+                      f.get("tightest").c_str(), f.get("tightestcol").c_str(), f.get("tight").c_str(), delay.c_str(),
+                      f.get("hunger").c_str(), f.get("hungercol").c_str(), blows.c_str(), f.get("met").c_str(),
+                      f.get("flagless").c_str(), f.get("flaglesscol").c_str(), f.get("blind").c_str(), d,
+                      m.secret.empty() ? "-" : m.secret.c_str(), m.passes ? "yes" : "**no**");
         table += row;
         for (const std::string& x : f.faults) faults += "- level " + std::to_string(n) + ": " + x + "\n";
     }
-    for (const auto& [n, d] : points) {
+    for (const Measured& m : all) {
         char line[160];
-        std::snprintf(line, sizeof line, "%2d %5.1f %s\n", int(n), d, std::string(size_t(std::lround(d * 50 / maxDifficulty)), '#').c_str());
-        curve += line;
+        std::snprintf(line, sizeof line, "%2d %5.1f %s\n", int(m.number), m.difficulty,
+                      std::string(size_t(std::lround(std::max(0.0, m.difficulty) * 50 / maxDifficulty)), '#').c_str());
+        curveText += line;
     }
+    const std::vector<std::string> curveFaults = curveAndVarietyFaults(all);
+    for (const std::string& x : curveFaults) faults += "- the curve: " + x + "\n";
     std::string md =
         "# The levels as a person plays them\n\n"
         "Made by `build/leveltool report` from the stored recordings (`assets/replays/levelNN.rec`);\n"
@@ -572,6 +629,8 @@ int report(const Args& a) {
         "sight and is not asked this); two monster blows taken where they hurt most must not end the run;\n"
         "hunger never below 35% on levels 1-10 and 20% after, counting the food the route eats; every landing\n"
         "in the view at take-off unless a signpost points the way; no more than 80 columns between flags.\n\n"
+        "- *Idea*: what the level is about (`tools/levels/curve.h`); no two neighbours share one, the floating\n"
+        "  islands come at most twice, and each fits the backdrop and terrain kit its number gives.\n"
         "- *Tightest window*: the fewest frames of press timing (early, on time, late) that still land a jump\n"
         "  where the route's did, measured up to 16 each way (33 at most); *tight jumps* have a window under 9.\n"
         "- *Latest delay*: every delay of the whole route up to this many frames still finishes (up to 30).\n"
@@ -580,14 +639,16 @@ int report(const Args& a) {
         "- *Difficulty*: a point for every ten seconds of play, half a point for every frame a jump's window is\n"
         "  narrower than 13, 0.4 a monster met, a point for every ten percent hunger runs below 60%, a point for\n"
         "  every blind landing.\n\n"
-        "| Level | Name | Frames | Jumps | Tightest window | Tight jumps | Latest delay | Lowest hunger | Blows survived | Monsters met | Longest flagless stretch (columns) | Blind landings | Difficulty | Secret | Passes |\n"
-        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n" +
-        table + "\n## The curve\n\nDifficulty by level:\n\n```\n" + curve + "```\n";
+        "| Level | Name | Idea | Frames | Jumps | Tightest window | Tight jumps | Latest delay | Lowest hunger | Blows survived | Monsters met | Longest flagless stretch (columns) | Blind landings | Difficulty | Secret | Passes |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n" +
+        table + "\n## The curve\n\n" + ls::curveRule() +
+        "\n`build/leveltool curve` checks it (CTest `levels_curve`), with the ideas.\n\nDifficulty by level:\n\n```\n" +
+        curveText + "```\n";
     if (!faults.empty()) md += "\n## Faults left\n\n" + faults;
     std::error_code ec;
     if (out.has_parent_path()) fs::create_directories(out.parent_path(), ec);
     tk::writeFile(out.string(), tk::Bytes(md.begin(), md.end()));
-    std::printf("leveltool: wrote %s: %d of %zu levels pass\n", out.string().c_str(), int(points.size()) - failing, points.size());
+    std::printf("leveltool: wrote %s: %d of %zu levels pass\n", out.string().c_str(), int(all.size()) - failing, all.size());
     return failing ? 1 : 0;
 }
 
@@ -598,12 +659,14 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     a.mode = argv[1];
     int i = 2;
-    if (a.mode != "report") {
+    if (a.mode != "report" && a.mode != "curve") {
         if (argc < 3) return usage();
         a.level = argv[2];
         i = 3;
     }
-    if (a.mode != "check" && a.mode != "solve" && a.mode != "human" && a.mode != "report") return usage();
+    if (a.mode != "check" && a.mode != "solve" && a.mode != "human" && a.mode != "report" &&
+        a.mode != "curve")
+        return usage();
     for (; i < argc; ++i) {
         const std::string o = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -624,7 +687,7 @@ int main(int argc, char** argv) {
         else if (o == "-weight") a.weight = std::atof(argv[++i]);
         else return usage();
     }
-    const int status = a.mode == "report" ? report(a) : run(a);
+    const int status = a.mode == "report" ? report(a) : a.mode == "curve" ? curve(a) : run(a);
     std::fflush(stdout);
     std::_Exit(status);  // the game's SDL and audio need no orderly shutdown here
 }
