@@ -69,6 +69,42 @@ void copyPlain(const uint8_t* s, int sp, uint8_t* d, int dp, int bytes, int rows
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
+// A keyed copy is the same whether a pixel is copied once or twice, so a row of any width is
+// covered by whole vectors, the last one moved back to end at the row's end and overlapping
+// the one before: no pixel goes one at a time but in rows under four pixels wide.
+inline void keyed8(const uint16_t* s, uint16_t* d, __m128i k) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i m = _mm_cmpeq_epi16(a, k);
+    __m128i* out = reinterpret_cast<__m128i*>(d);
+    _mm_storeu_si128(out, _mm_or_si128(_mm_andnot_si128(m, a), _mm_and_si128(m, _mm_loadu_si128(out))));
+}
+
+inline void keyed4(const uint16_t* s, uint16_t* d, __m128i k) {
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+    const __m128i m = _mm_cmpeq_epi16(a, k);
+    __m128i* out = reinterpret_cast<__m128i*>(d);
+    _mm_storel_epi64(out, _mm_or_si128(_mm_andnot_si128(m, a), _mm_and_si128(m, _mm_loadl_epi64(out))));
+}
+
+// Rows narrower than 16 pixels (glyphs, cells cut by the screen's edge), with SSE2 alone.
+void keyedRowsNarrow(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int rows, uint16_t key) {
+    const __m128i k = _mm_set1_epi16(int16_t(key));
+    for (int y = 0; y < rows; ++y, s += sp, d += dp) {
+        const uint16_t* from = reinterpret_cast<const uint16_t*>(s);
+        uint16_t* to = reinterpret_cast<uint16_t*>(d);
+        if (w >= 8) {
+            for (int x = 0; x + 8 <= w; x += 8) keyed8(from + x, to + x, k);
+            if (w & 7) keyed8(from + w - 8, to + w - 8, k);
+        } else if (w >= 4) {
+            keyed4(from, to, k);
+            keyed4(from + w - 4, to + w - 4, k);
+        } else {
+            for (int x = 0; x < w; ++x)
+                if (from[x] != key) to[x] = from[x];
+        }
+    }
+}
+
 // A whole cell's row, 16 pixels, is one compare and one blend with AVX2.
 __attribute__((target("avx2"))) void keyedCellRows(const uint8_t* s, int sp, uint8_t* d, int dp, int rows,
                                                    uint16_t key) {
@@ -80,21 +116,21 @@ __attribute__((target("avx2"))) void keyedCellRows(const uint8_t* s, int sp, uin
     }
 }
 
-// Any width: 16 pixels at a time, the rest one by one.
+__attribute__((target("avx2"))) inline void blend16(const uint16_t* from, uint16_t* to, __m256i k) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    __m256i* out = reinterpret_cast<__m256i*>(to);
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(a, _mm256_loadu_si256(out), _mm256_cmpeq_epi16(a, k)));
+}
+
+// At least 16 pixels wide: 16 at a time, the last 16 ending at the row's end.
 __attribute__((target("avx2"))) void keyedRowsWide(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int rows,
                                                    uint16_t key) {
     const __m256i k = _mm256_set1_epi16(int16_t(key));
     for (int y = 0; y < rows; ++y, s += sp, d += dp) {
         const uint16_t* from = reinterpret_cast<const uint16_t*>(s);
         uint16_t* to = reinterpret_cast<uint16_t*>(d);
-        int x = 0;
-        for (; x + 16 <= w; x += 16) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
-            __m256i* out = reinterpret_cast<__m256i*>(to + x);
-            _mm256_storeu_si256(out, _mm256_blendv_epi8(a, _mm256_loadu_si256(out), _mm256_cmpeq_epi16(a, k)));
-        }
-        for (; x < w; ++x)
-            if (from[x] != key) to[x] = from[x];
+        for (int x = 0; x + 16 <= w; x += 16) blend16(from + x, to + x, k);
+        if (w & 15) blend16(from + w - 16, to + w - 16, k);
     }
 }
 const bool haveAVX2 = __builtin_cpu_supports("avx2");
@@ -103,6 +139,7 @@ const bool haveAVX2 = __builtin_cpu_supports("avx2");
 // Written as a select, so the compiler turns each row into a few wide compares and blends.
 void copyKeyed16(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int rows, uint16_t key) {
 #if defined(__GNUC__) && defined(__x86_64__)
+    if (w < 16) return keyedRowsNarrow(s, sp, d, dp, w, rows, key);
     if (haveAVX2) return w == 16 ? keyedCellRows(s, sp, d, dp, rows, key) : keyedRowsWide(s, sp, d, dp, w, rows, key);
 #endif
     for (int y = 0; y < rows; ++y, s += sp, d += dp) {

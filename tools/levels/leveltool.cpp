@@ -30,7 +30,7 @@
 //   -seed N        the run's seed (default 1)
 //   -seconds S     give up after S seconds of processor time (default 120 for check, 600 for solve)
 //   -expansions N  give up after N moments expanded (default 3000000)
-//   -states N      solve: give up when N moments are held at once (default 500000, some 3.6 kB each)
+//   -states N      solve: give up when N moments are held at once (default 500000, a few hundred bytes each)
 //   -weight W      how greedily the search heads for the goal (default 3, on the boss level 8)
 //   -any           solve: any route, as the plain search finds it, not only one a person can play
 //   -figures       human: one line of figures, as the report reads them
@@ -49,6 +49,8 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "codecs.h"
 #include "curve.h"
@@ -212,10 +214,21 @@ std::string place(int32_t x, int32_t y) {
            std::to_string(x) + " y=" + std::to_string(y) + ")";
 }
 
+// The process's peak memory against the moments expanded: what a bigger search will need.
+std::string memoryFigure(int64_t expansions) {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    const double bytes = double(use.ru_maxrss) * 1024;
+    char b[96];
+    std::snprintf(b, sizeof b, "; peak memory %.1f MB, %.0f bytes a moment expanded", bytes / 1e6,
+                  expansions > 0 ? bytes / double(expansions) : 0.0);
+    return b;
+}
+
 void reportFailure(const std::string& name, const ls::Result& r) {
-    std::printf("%s: NOT PROVEN: %s after %lld moments expanded in %.1f s (%.1f s of processor time)\n",
+    std::printf("%s: NOT PROVEN: %s after %lld moments expanded in %.1f s (%.1f s of processor time)%s\n",
                 name.c_str(), r.gaveUp ? "the search ran out of budget" : "no way to the finish exists under these moves",
-                (long long)r.expansions, r.wallSeconds, r.seconds);
+                (long long)r.expansions, r.wallSeconds, r.seconds, memoryFigure(r.expansions).c_str());
     std::printf("  farthest reached alive: %s\n", place(r.farX, r.farY).c_str());
     if (r.bossLeft >= 0)
         std::printf("  the boss was brought down to %d of its %d energy (%d stomps of %d)\n", r.bossLeft,
@@ -433,9 +446,10 @@ int run(const Args& a) {
     }
     const double secondsOfPlay = double(r.frames.size()) / 60.0;
     std::printf("%s: %s in %zu frames (%.1f s of play); hunger never below %d%% of a full meter; found with %lld "
-                "moments expanded in %.1f s (%.1f s of processor time)\n",
+                "moments expanded in %.1f s (%.1f s of processor time)%s\n",
                 name.c_str(), solving ? "finished" : "a way to the finish", r.frames.size(), secondsOfPlay,
-                int(int64_t(lowest) * 100 / ENERGY_FULL), (long long)r.expansions, r.wallSeconds, r.seconds);
+                int(int64_t(lowest) * 100 / ENERGY_FULL), (long long)r.expansions, r.wallSeconds, r.seconds,
+                memoryFigure(r.expansions).c_str());
     if (!solving) {
         if (!measure) return 0;
         const std::vector<uint8_t> route = sim.readRoute(recBytes, &why);

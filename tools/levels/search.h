@@ -81,7 +81,7 @@ struct Settings {
     // seen but for a few frames of hunger is not worth a search of its own.
     int32_t energyGrain = 4096;
     int32_t airGrain = 64;
-    int64_t maxStates = 500000;  // saved moments held at once (some 3.6 kB each): the memory budget
+    int64_t maxStates = 500000;  // saved moments held at once (a few hundred bytes each): the memory budget
     bool progress = false;  // a line on standard output every ten seconds
 };
 

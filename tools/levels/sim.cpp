@@ -220,9 +220,82 @@ int32_t GameSim::storeBlocks() {
     return mapVersion;
 }
 
+namespace {
+
+// A moment whose record differs from its base in more bytes than this becomes a base itself: a
+// base costs a whole record, shared by the moments near it, and a moment far from its base
+// costs its own difference.
+constexpr size_t REBASE_BYTES = 192;
+
+void putCount(std::vector<uint8_t>& out, size_t n) {
+    for (; n >= 0x80; n >>= 7) out.push_back(uint8_t(n | 0x80));
+    out.push_back(uint8_t(n));
+}
+
+size_t takeCount(const uint8_t*& p) {
+    size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const uint8_t b = *p++;
+        n |= size_t(b & 0x7f) << shift;
+        if (!(b & 0x80)) return n;
+    }
+}
+
+// The bytes of `now` that differ from `was`, as runs: two alike bytes within a run cost less
+// than starting another.
+void difference(const uint8_t* was, const uint8_t* now, size_t size, std::vector<uint8_t>& out) {
+    out.clear();
+    size_t i = 0, last = 0;
+    while (i < size) {
+        uint64_t a = 0, b = 0;
+        while (i + 8 <= size && (std::memcpy(&a, was + i, 8), std::memcpy(&b, now + i, 8), a == b)) i += 8;
+        while (i < size && was[i] == now[i]) ++i;
+        if (i >= size) break;
+        size_t end = i + 1;
+        for (size_t alike = 0; end < size && alike < 3; ++end) alike = was[end] == now[end] ? alike + 1 : 0;
+        while (was[end - 1] == now[end - 1]) --end;
+        putCount(out, i - last);
+        putCount(out, end - i);
+        out.insert(out.end(), now + i, now + end);
+        i = last = end;
+    }
+}
+
+void applyDifference(uint8_t* to, const std::vector<uint8_t>& runs) {
+    const uint8_t* p = runs.data();
+    const uint8_t* const end = p + runs.size();
+    size_t at = 0;
+    while (p < end) {
+        at += takeCount(p);
+        const size_t n = takeCount(p);
+        std::memcpy(to + at, p, n);
+        p += n;
+        at += n;
+    }
+}
+
+}  // namespace
+
+int16_t GameSim::keyboardIndex() {
+    for (size_t i = 0; i < keyboards.size(); ++i)
+        if (keyboards[i].held == keyboard.held && keyboards[i].keys == keyboard.keys && keyboards[i].buttons == keyboard.buttons)
+            return int16_t(i);
+    keyboards.push_back(keyboard);
+    return int16_t(keyboards.size() - 1);
+}
+
 void GameSim::save(State& s) {
-    s.record = game;
-    s.keyboard = keyboard;
+    const GameRecord& now = game;
+    if (!base) base = std::make_shared<const GameRecord>(now);
+    difference(reinterpret_cast<const uint8_t*>(base.get()), reinterpret_cast<const uint8_t*>(&now), sizeof(GameRecord), scratch);
+    if (scratch.size() > REBASE_BYTES) {
+        base = std::make_shared<const GameRecord>(now);
+        scratch.clear();
+    }
+    s.base = base;
+    s.changes.assign(scratch.begin(), scratch.end());
+    s.changes.shrink_to_fit();
+    s.keyboard = keyboardIndex();
     s.blocks = storeBlocks();
     s.touched = touched;
 }
@@ -236,8 +309,11 @@ void GameSim::restore(const State& s) {
     mapVersion = refId = s.blocks;
     mapHash = blockHashes[size_t(s.blocks)];
     scanned = true;
-    static_cast<GameRecord&>(game) = s.record;
-    keyboard = s.keyboard;
+    GameRecord& record = game;
+    record = *s.base;
+    applyDifference(reinterpret_cast<uint8_t*>(&record), s.changes);
+    base = s.base;
+    keyboard = keyboards[size_t(s.keyboard)];
     touched = s.touched;
     stepLo = stepHi = game.step;
     hits = 0;

@@ -1,5 +1,5 @@
 // The game itself as the search plays it: the real frame loop, windowless and silent, fed with
-// the controls of key presses on a keyboard of its own, made from what each frame holds. A moment of play is saved whole and put
+// the controls of key presses on a keyboard of its own, made from what each frame holds. A moment of play is saved and put
 // back; the map's blocks, which change seldom, are kept once for every moment that shares them.
 #pragma once
 #include <cstdint>
@@ -23,15 +23,16 @@ struct SimOptions {
 
 class GameSim {
 public:
-    // A moment: the game's fixed-size record is copied whole; the map's blocks live in the
-    // store of versions.
+    // A moment, kept small because the search holds hundreds of thousands: the game's record as
+    // the few bytes in which it differs from a whole record that nearby moments share, the keys
+    // down as an index into the few sets ever held, and the map's blocks as their version.
     struct State {
-        GameRecord record;
-        InputDevices keyboard;  // the keys down
-        int32_t blocks = 0;     // the version of the map's blocks
-        bool touched = false;   // the place aimed at has been reached
+        std::shared_ptr<const GameRecord> base;
+        std::vector<uint8_t> changes;  // runs of (bytes alike, bytes new, the new bytes)
+        int32_t blocks = 0;            // the version of the map's blocks
+        int16_t keyboard = 0;          // into the sets of keys down
+        bool touched = false;          // the place aimed at has been reached
     };
-
     // Starts the game straight at the level and plays its opening; false (with why) when the
     // level does not start.
     bool start(const SimOptions& opt, std::string* why);
@@ -89,6 +90,7 @@ public:
 
 private:
     std::vector<InputEvent> eventsFor(uint8_t held) const;
+    int16_t keyboardIndex();
     void poll(const std::vector<InputEvent>& events);
     int32_t storeBlocks();
     void aimAtFinish();
@@ -115,6 +117,11 @@ private:
     mutable uint64_t mapHash = 0;
     mutable bool scanned = false;     // mapHash and mapVersion are up to date
     int32_t stepLo = 0, stepHi = 0;   // the views played through since the map was last known
+    // the whole record new moments are told against: the last one put back's, until a moment
+    // differs from it by too much and becomes the next
+    std::shared_ptr<const GameRecord> base;
+    std::vector<InputDevices> keyboards;  // every set of keys down a moment had
+    std::vector<uint8_t> scratch;
 };
 
 }  // namespace ls
