@@ -23,6 +23,11 @@ constexpr int GAME_H = SCREEN_HEIGHT;
 // whatever it holds.
 std::vector<uint8_t> shown;  // the game surface as last presented
 bool showAgain = true;
+// SDL's software renderer draws straight into the window's own surface, which keeps what it was
+// given from one present to the next: the black around the picture needs painting only when the
+// window was new or lost its contents. A full-screen clear is a 3 MB fill at 1024 x 768, most of
+// what each blink of a pause menu costs. Other renderers start each frame on an undefined buffer.
+bool keepsPicture = false;
 
 int SDLCALL watchWindow(void*, SDL_Event* ev) {
     if (ev->type == SDL_WINDOWEVENT || ev->type == SDL_RENDER_TARGETS_RESET || ev->type == SDL_RENDER_DEVICE_RESET)
@@ -55,6 +60,8 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
     // Without an accelerated driver the software renderer still shows every frame.
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_RendererInfo info;
+    keepsPicture = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     return r;
 }
 
@@ -192,7 +199,7 @@ int32_t flipScreen() {
     if (!sdl2->texture || sdl2->method != method) makeTexture(fromFull ? fscreen : screen, method == SCALE_BILINEAR);
     if (!sdl2->texture) return 0;
     if (!uploadTexture(sdl2->source)) return 0;
-    SDL_RenderClear(sdl2->renderer);
+    if (showAgain || !keepsPicture) SDL_RenderClear(sdl2->renderer);
     SDL_RenderCopy(sdl2->renderer, sdl2->texture, nullptr, nullptr);
     SDL_RenderPresent(sdl2->renderer);
     const auto* pixels = static_cast<const uint8_t*>(screen->pixels);
