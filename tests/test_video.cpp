@@ -313,3 +313,39 @@ TEST(Presentation, FullScreenFillsTheDisplayAtAWholeScale) {
     fs = 0;
     vtest::closeWindow();
 }
+
+// The window shows each game pixel in exactly the colour SDL reads from the game surface (the
+// colour a screenshot saves), at both depths, unzoomed and zoomed: whatever format the picture
+// travels in, no channel is rounded on the way.
+TEST(Presentation, TheWindowShowsEveryPixelInItsOwnColour) {
+    const struct {
+        int32_t method, depth, zoom;
+    } cases[] = {{SCALE_NONE, 16, 1}, {SCALE_2X, 16, 2}, {SCALE_NONE, 24, 1}, {SCALE_2X, 24, 2}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(vtest::openWindow(c.method, c.depth)) << SDL_GetError();
+        // every 16-bit value once over the first 65,536 pixels, and spread across 24 bits
+        for (int y = 0; y < 240; y++)
+            for (int x = 0; x < 320; x++) {
+                const uint32_t i = uint32_t(y * 320 + x);
+                putPixel(screen, x, y, c.depth == 16 ? (i & 0xFFFFu) : (i * 2654435761u) & 0xFFFFFFu);
+            }
+        flipScreen();
+        SDL_Surface* win = SDL_GetWindowSurface(sdl2->window);
+        ASSERT_NE(win, nullptr);
+        ASSERT_EQ(win->w, 320 * c.zoom);
+        int wrong = 0;
+        for (int y = 0; y < 240; y++)
+            for (int x = 0; x < 320; x++) {
+                Uint8 r, g, b, wr, wg, wb;
+                SDL_GetRGB(pixelAt(screen, x, y), screen->format, &r, &g, &b);
+                SDL_GetRGB(pixelAt(win, x * c.zoom + c.zoom - 1, y * c.zoom), win->format, &wr, &wg, &wb);
+                if (r != wr || g != wg || b != wb) {
+                    if (wrong++ < 3)
+                        ADD_FAILURE() << c.depth << "-bit method " << c.method << " at " << x << "," << y << ": " << int(wr)
+                                      << " " << int(wg) << " " << int(wb) << " for " << int(r) << " " << int(g) << " " << int(b);
+                }
+            }
+        EXPECT_EQ(wrong, 0) << c.depth << "-bit method " << c.method;
+        vtest::closeWindow();
+    }
+}

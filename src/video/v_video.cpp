@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "misc/m_misc.h"
+#include "video/v_filter.h"
 #include "video/v_png.h"
 
 namespace {
@@ -22,6 +23,11 @@ constexpr int GAME_H = SCREEN_HEIGHT;
 // whatever it holds.
 std::vector<uint8_t> shown;  // the game surface as last presented
 bool showAgain = true;
+// SDL's software renderer draws straight into the window's own surface, which keeps what it was
+// given from one present to the next: the black around the picture needs painting only when the
+// window was new or lost its contents. A full-screen clear is a 3 MB fill at 1024 x 768, most of
+// what each blink of a pause menu costs. Other renderers start each frame on an undefined buffer.
+bool keepsPicture = false;
 
 int SDLCALL watchWindow(void*, SDL_Event* ev) {
     if (ev->type == SDL_WINDOWEVENT || ev->type == SDL_RENDER_TARGETS_RESET || ev->type == SDL_RENDER_DEVICE_RESET)
@@ -54,6 +60,8 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
     // Without an accelerated driver the software renderer still shows every frame.
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_RendererInfo info;
+    keepsPicture = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     return r;
 }
 
@@ -62,16 +70,41 @@ bool usesFullScreenSurface(int32_t method) {
     return method == SCALE_SCALE2X || method == SCALE_SCANLINE || method == SCALE_SMOOTH;
 }
 
+// The window's own 32 bits: SDL's software renderer copies such a texture to the window as it
+// is, where a 5-6-5 one went through SDL's slow converting blit on every frame. The game widens
+// its pixels itself, in one vector pass, while writing the texture.
+constexpr Uint32 TEXTURE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+
 void makeTexture(SDL_Surface* source, bool linear) {
     if (sdl2->texture) SDL_DestroyTexture(sdl2->texture);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, linear ? "linear" : "nearest");
-    // The texture takes the surface's own format, so a 24-bit game surface shows true colours too.
-    sdl2->texture = SDL_CreateTexture(sdl2->renderer, source->format->format, SDL_TEXTUREACCESS_STREAMING,
-                                      source->w, source->h);
-    if (sdl2->texture) SDL_SetTextureScaleMode(sdl2->texture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    sdl2->texture = SDL_CreateTexture(sdl2->renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STREAMING, source->w, source->h);
+    if (sdl2->texture) {
+        SDL_SetTextureScaleMode(sdl2->texture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        // every pixel is opaque: blending them would only cost time
+        SDL_SetTextureBlendMode(sdl2->texture, SDL_BLENDMODE_NONE);
+    }
     sdl2->source = source;
     sdl2->width = source->w;
     sdl2->method = ScalingMethod;
+}
+
+// Writes the source surface into the texture in the texture's format: 5-6-5 through the game's
+// own widening loop, a 24-bit surface through SDL's conversion.
+bool uploadTexture(SDL_Surface* src) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(sdl2->texture, nullptr, &pixels, &pitch) != 0) return false;
+    if (src->format->format == SDL_PIXELFORMAT_RGB565) {
+        const auto to8888 = V_Kernels().to8888;
+        for (int y = 0; y < src->h; y++)
+            to8888(reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch),
+                   reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch), src->w);
+    } else {
+        SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, TEXTURE_FORMAT, pixels, pitch);
+    }
+    SDL_UnlockTexture(sdl2->texture);
+    return true;
 }
 
 void runFilter(int32_t method) {
@@ -165,9 +198,8 @@ int32_t flipScreen() {
     if (fromFull) runFilter(method);
     if (!sdl2->texture || sdl2->method != method) makeTexture(fromFull ? fscreen : screen, method == SCALE_BILINEAR);
     if (!sdl2->texture) return 0;
-    SDL_Surface* src = sdl2->source;
-    SDL_UpdateTexture(sdl2->texture, nullptr, src->pixels, src->pitch);
-    SDL_RenderClear(sdl2->renderer);
+    if (!uploadTexture(sdl2->source)) return 0;
+    if (showAgain || !keepsPicture) SDL_RenderClear(sdl2->renderer);
     SDL_RenderCopy(sdl2->renderer, sdl2->texture, nullptr, nullptr);
     SDL_RenderPresent(sdl2->renderer);
     const auto* pixels = static_cast<const uint8_t*>(screen->pixels);
