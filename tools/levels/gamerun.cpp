@@ -12,7 +12,7 @@
 // assets/maps (compiled into a scratch folder, so the data archive does not matter), and must be
 // made again when one of them, or play, changes. Run it from the top of the checkout.
 // -any LEVEL plays that level of the run on any route the plain search finds, not only one a
-// person can play: the boss fight, whose human search does not yet end within its budget.
+// person can play: to tell a level no person can finish from a search that ran out of budget.
 // Exit status: 0 written, 1 a level not finished or the run not ending in the name entry,
 // 2 bad usage.
 #include <cstdio>
