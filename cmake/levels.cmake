@@ -50,27 +50,22 @@ add_dependencies(leveltool glutto)
 # to the acknowledged tally; both are found by name, so a new level or recording joins by itself.
 # The check's budget is counted in moments expanded, not seconds, so its verdict is the same on a
 # busy machine as on an idle one. The check also measures the level's recording against what a
-# person needs (shifted jumps, a late run, blows, hunger, sight, flags: see tools/levels/human.h);
-# the levels named here are those reworked to pass it so far, the others are checked on their map
-# alone until they are. The sanitized build leaves the whole-level checks out: they run the same
-# search code as the fixture checks below, many times slower, and the recordings still play every
-# level there.
-set(LEVELS_FOR_A_PERSON 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33)
+# person needs (shifted jumps, a late run, blows, hunger, sight, flags: see tools/levels/human.h),
+# the boss fight as every other level. The sanitized build leaves the whole-level checks out: they
+# run the same search code as the fixture checks below, many times slower, and the recordings
+# still play every level there.
 file(GLOB LEVEL_NUMBERED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/maps/level[0-9][0-9].txt)
 foreach(src ${LEVEL_NUMBERED})
   get_filename_component(name ${src} NAME_WE)
   string(SUBSTRING ${name} 5 2 number)
   if(NOT number STREQUAL "00" AND NOT GLUTTO_SANITIZE)  # the menu's backdrop has no hero
-    # The boss fight is won by pressing on: the search must be greedier there to finish in budget.
-    set(greed)
+    # The boss fight is a long chain of short chances: even as greedy as the tool is there, its
+    # way takes some 600000 moments to find.
+    set(budget 200000)
     if(number STREQUAL "34")
-      set(greed -weight 6)
+      set(budget 800000)
     endif()
-    set(norec -norec)
-    if(number IN_LIST LEVELS_FOR_A_PERSON)
-      set(norec)
-    endif()
-    add_test(NAME ${name}_checked COMMAND leveltool check ${number} -quiet -expansions 200000 -seconds 100000 ${greed} ${norec}
+    add_test(NAME ${name}_checked COMMAND leveltool check ${number} -quiet -expansions ${budget} -seconds 100000
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(${name}_checked PROPERTIES TIMEOUT 1800 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   endif()

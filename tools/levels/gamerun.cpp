@@ -12,7 +12,7 @@
 // assets/maps (compiled into a scratch folder, so the data archive does not matter), and must be
 // made again when one of them, or play, changes. Run it from the top of the checkout.
 // -any LEVEL plays that level of the run on any route the plain search finds, not only one a
-// person can play: the boss fight, whose human search does not yet end within its budget.
+// person can play: to tell a level no person can finish from a search that ran out of budget.
 // Exit status: 0 written, 1 a level not finished or the run not ending in the name entry,
 // 2 bad usage.
 #include <cstdio>
@@ -35,7 +35,7 @@ struct Args {
     int32_t first = -1;
     std::string out;
     uint32_t seed = 1;
-    double weight = 8;  // as greedy as the solver is on the boss level: the fight is found far sooner
+    double weight = -1;  // given: every level's search this greedy
     double seconds = 1200;
     int64_t expansions = 3000000;
     int32_t any = -1;  // the level played on any route
@@ -80,7 +80,9 @@ bool playLevel(ls::GameSim& sim, const Args& a) {
     sim.save(here);
     sim.tape(false);
     ls::Settings set;
-    set.weight = a.weight;
+    // as greedy as the solver is on each level alone
+    if (game.level == BOSS_LEVEL) set.weight = ls::BOSS_WEIGHT;
+    if (a.weight > 0) set.weight = a.weight;
     set.maxSeconds = a.seconds;
     set.maxExpansions = a.expansions;
     set.progress = !a.quiet;

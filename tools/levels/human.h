@@ -29,6 +29,9 @@ struct HumanRules {
 // The rules for a level: hunger may run lower after the first ten; the boss fight is played by
 // sight, so no lateness of the whole route is asked of it.
 HumanRules humanRules(int32_t level);
+// The boss fight is a long chain of short chances: the search must head for them greedily to
+// end within its budget, where an ordinary level is solved best less greedily.
+constexpr double BOSS_WEIGHT = 16;
 
 // One flight on a route: from the frame the hero leaves the ground to the frame he stands again.
 struct Flight {

@@ -31,7 +31,7 @@
 //   -seconds S     give up after S seconds of processor time (default 120 for check, 600 for solve)
 //   -expansions N  give up after N moments expanded (default 3000000)
 //   -states N      solve: give up when N moments are held at once (default 500000, a few hundred bytes each)
-//   -weight W      how greedily the search heads for the goal (default 3, on the boss level 8)
+//   -weight W      how greedily the search heads for the goal (default 3, on the boss level 16)
 //   -any           solve: any route, as the plain search finds it, not only one a person can play
 //   -figures       human: one line of figures, as the report reads them
 //   -quiet         no progress lines
@@ -335,8 +335,7 @@ int run(const Args& a) {
     set.maxExpansions = a.expansions;
     set.maxStates = a.states;
     set.progress = !a.quiet;
-    // the boss fight is a long chain of short chances: a greedier search takes them sooner
-    if (number == BOSS_LEVEL) set.weight = 8;
+    if (number == BOSS_LEVEL) set.weight = ls::BOSS_WEIGHT;
     if (a.weight > 0) set.weight = a.weight;
 
     // the secrets the source names: a person's route takes each, to show it can be had
