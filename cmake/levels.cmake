@@ -96,6 +96,14 @@ foreach(rec ${LEVEL_NOPOWER_RECORDINGS})
   endif()
 endforeach()
 
+# The curve: every level's difficulty, measured on its recording as the per-level checks do,
+# rises from level 1 to 33 as the rule in tools/levels/curve.h asks, and the levels' ideas keep
+# their variety. It measures the recordings only (no search), a second or two a level.
+if(NOT GLUTTO_SANITIZE)
+  add_test(NAME levels_curve COMMAND leveltool curve WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(levels_curve PROPERTIES TIMEOUT 900 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endif()
+
 # The search itself on small fixture levels: a hole too wide for any jump has no way across, a
 # ledge too high for a jump is reached by its ladder, and a level of the wrong shape is refused
 # for every fault it has.
