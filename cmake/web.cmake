@@ -23,12 +23,15 @@ function(glutto_web_page)
   set(shell ${CMAKE_SOURCE_DIR}/dist/web/shell.html)
   add_executable(glutto src/core/g_web.cpp)
   target_link_libraries(glutto PRIVATE glutto_engine)
-  set_target_properties(glutto PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-                        LINK_DEPENDS "${shell};${CMAKE_SOURCE_DIR}/dist/web/library.js")
   set(preload "")
+  set(archives "")
   foreach(archive gfx maps music sound)
     list(APPEND preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/${archive}.mxa@/data/${archive}.mxa")
+    list(APPEND archives ${CMAKE_SOURCE_DIR}/data/${archive}.mxa)
   endforeach()
+  # the page is linked again when its shell or the data it packs changes
+  set_target_properties(glutto PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+                        LINK_DEPENDS "${shell};${CMAKE_SOURCE_DIR}/dist/web/library.js;${archives}")
   set(exported _main _webShowing _webLevel _webGametic _webMenu _webOptionRow _webMusicVolume _webFrameCost)
   list(JOIN exported "','" exported)
   # MINIFY_HTML=0: this emscripten calls its HTML minifier wrongly
