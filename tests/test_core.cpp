@@ -1,6 +1,7 @@
 // The program frame: command line, help text, fatal errors and frame pacing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -240,6 +241,51 @@ TEST(Pacing, FramesThatPresentNothingAreTimed) {
         now += 1000000 + s;
     }
     EXPECT_NEAR(60 * 1e9 / double(now - from), 60.0, 1.5);
+}
+
+// A browser calls once per display refresh and cannot sleep: the frames run per call must add up
+// to the game's rate whatever the display's, and never arrive in a burst after a stall.
+TEST(Pacing, RefreshDrivenFramesKeepTheRate) {
+    struct Case {
+        const char* what;
+        int64_t period;
+        double refreshHz;
+        double fps;
+        int32_t mostPerCall;
+    };
+    const Case cases[] = {
+        {"60 Hz display", P, 60.0, 60.0, 2},
+        {"120 Hz display", P, 120.0, 60.0, 1},
+        {"144 Hz display", P, 144.0, 60.0, 1},
+        {"50 Hz mode on 144 Hz", 1000000000LL / 50, 144.0, 50.0, 1},
+        {"30 Hz display", P, 30.0, 60.0, 3},
+    };
+    for (const Case& c : cases) {
+        FramePacer p;
+        pacerReset(p, c.period, 0);
+        const int64_t refresh = int64_t(1e9 / c.refreshHz);
+        int64_t frames = 0, now = 0;
+        int32_t most = 0;
+        for (int i = 0; i < int(c.refreshHz * 10); i++) {
+            now += refresh;
+            const int32_t due = pacerFramesDue(p, now);
+            frames += due;
+            most = std::max(most, due);
+        }
+        EXPECT_NEAR(frames * 1e9 / double(now), c.fps, 0.2) << c.what;
+        EXPECT_LE(most, c.mostPerCall) << c.what;
+    }
+}
+
+TEST(Pacing, RefreshDrivenFramesStartAfreshAfterAStall) {
+    FramePacer p;
+    pacerReset(p, P, 0);
+    int64_t now = 0;
+    for (int i = 0; i < 10; i++) pacerFramesDue(p, now += P);
+    EXPECT_EQ(pacerFramesDue(p, now += 2 * P), 2);  // a dropped refresh is made up
+    EXPECT_EQ(pacerFramesDue(p, now += 2000000000LL), 1);  // a hidden tab is not
+    EXPECT_EQ(pacerFramesDue(p, now += P / 2), 0);
+    EXPECT_EQ(pacerFramesDue(p, now += P / 2), 1);
 }
 
 // The screens driver: order of calls within a frame, and the hand-over between screens.

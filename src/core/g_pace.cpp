@@ -35,3 +35,17 @@ int64_t pacerFrame(FramePacer& p, int64_t now, bool vsyncOn) {
     p.lastWake = now + sleep;
     return sleep;
 }
+
+int32_t pacerFramesDue(FramePacer& p, int64_t now) {
+    int32_t due = 0;
+    while (now >= p.deadline && due <= PACE_MAX_BURST) {
+        p.deadline += p.period;
+        due++;
+    }
+    if (due > PACE_MAX_BURST) {
+        p.deadline = now + p.period;
+        due = 1;
+    }
+    p.lastWake = now;
+    return due;
+}

@@ -20,3 +20,10 @@ void pacerReset(FramePacer& p, int64_t periodNs, int64_t now);
 // frame was presented with vsync: a frame that presented nothing (or without vsync) was held
 // back by nothing, so the timer paces it.
 int64_t pacerFrame(FramePacer& p, int64_t now, bool vsyncOn);
+
+// Where the display calls us on every refresh and nothing may sleep (a browser page), the pace
+// is kept by running as many frames as fell due since the last call: none on the in-between
+// refreshes of a 120 or 144 Hz display, two on a 30 Hz one. Beyond PACE_MAX_BURST behind (a
+// hidden tab, a stall) the count starts afresh rather than racing to catch up.
+constexpr int32_t PACE_MAX_BURST = 4;
+int32_t pacerFramesDue(FramePacer& p, int64_t now);

@@ -240,6 +240,7 @@ int32_t M_CommitFile(PendingFile& f, std::string* why) {
         return fail(why, std::strerror(error));
     }
     syncFolder(f.target);
+    if (fileCommitted) fileCommitted(f.target.c_str());
     f = PendingFile{};
     return 1;
 }

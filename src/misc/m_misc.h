@@ -74,6 +74,9 @@ const char* filename(const char* folder, const char* name, const char* ext);
 // While a recording is replayed (or the monkey plays) the player's own files must stay as they
 // are: the front end writes none of them as long as this is set.
 inline int32_t filesFrozen = 0;
+// Told the path of each player's file once it is safely in place: where the files live in a
+// store of the host's that must be written back (a browser's), that store hears of it.
+inline void (*fileCommitted)(const char* path) = nullptr;
 
 // A file written in pieces that takes the place of its target only when committed. Until then
 // it is a temporary file of a unique name in the target's folder, made afresh (a link or a file

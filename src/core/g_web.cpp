@@ -1,0 +1,170 @@
+// The browser's entry point. A page may not block: instead of the desktop's loop, the browser
+// calls us once per display refresh and we run the frames that fell due since the last call,
+// each the very G_Frame the desktop runs. The player's files live in the browser's own store,
+// which is read in before start-up and written back after every save.
+#include <emscripten.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "audio/s_audio.h"
+#include "core/g_game.h"
+#include "core/g_pace.h"
+#include "misc/m_misc.h"
+#include "misc/m_state.h"
+#include "video/v_video.h"
+
+namespace {
+
+constexpr const char* PLAYER_FOLDER = "/player";
+// A validating run owes the display nothing: it plays as many frames as fit in this much of
+// each refresh, so the page stays responsive while a long recording runs.
+constexpr double VALIDATE_SLICE_MS = 12.0;
+
+enum : int32_t { WEB_LOADING = 0, WEB_RUNNING, WEB_ENDED };
+
+int32_t webPhase = WEB_LOADING;
+int webArgc = 0;
+char** webArgv = nullptr;
+FramePacer pace;
+int32_t exitStatus = 0;
+// the work of the frames run since the page last asked, for its figures
+double frameWorkMs = 0;
+int32_t framesWorked = 0;
+
+// The store is read once, asynchronously; the loop waits for it before the game starts, so
+// the settings and hiscores are those the player left last time.
+EM_JS(void, readPlayerStore, (const char* folder), {
+    var path = UTF8ToString(folder);
+    FS.mkdir(path);
+    FS.mount(IDBFS, {}, path);
+    Module.playerStoreReady = false;
+    FS.syncfs(true, function(err) {
+        if (err) console.error('glutto: the saved settings could not be read: ' + err);
+        Module.playerStoreReady = true;
+    });
+});
+
+EM_JS(int, playerStoreReady, (), { return Module.playerStoreReady ? 1 : 0; });
+
+// Writes can come faster than the store takes them; one write-back runs at a time and a later
+// request folds into one more run after it.
+EM_JS(void, writePlayerStore, (), {
+    if (Module.playerStoreBusy) {
+        Module.playerStoreAgain = true;
+        return;
+    }
+    Module.playerStoreBusy = true;
+    function done(err) {
+        if (err) console.error('glutto: the settings could not be stored: ' + err);
+        if (Module.playerStoreAgain) {
+            Module.playerStoreAgain = false;
+            FS.syncfs(false, done);
+            return;
+        }
+        Module.playerStoreBusy = false;
+        Module.playerStoreWrites = (Module.playerStoreWrites || 0) + 1;
+    }
+    FS.syncfs(false, done);
+});
+
+EM_JS(void, tellPage, (const char* what, int status), {
+    if (Module.onGameEvent) Module.onGameEvent(UTF8ToString(what), status);
+});
+
+void storeCommitted(const char*) { writePlayerStore(); }
+
+}  // namespace
+
+extern "C" void webSdlHelpers();  // dist/web/library.js: what SDL's scripts need from emscripten's
+
+namespace {
+
+void endRun() {
+    const int monkeyResult = options.monkeyFrames ? G_MonkeyFinish() : 0;
+    exitStatus = options.demoMode != DEMO_NONE ? G_DemoFinish() : monkeyResult;
+    std::fflush(stdout);
+    exitGame();
+    webPhase = WEB_ENDED;
+    emscripten_cancel_main_loop();
+    tellPage("ended", exitStatus);
+}
+
+void startRun() {
+    G_UsePlayerFolder(PLAYER_FOLDER, "");
+    fileCommitted = storeCommitted;
+    // the browser's refresh paces the frames; nothing in the loop may wait
+    options.unpaced = 1;
+    if (!G_Init(webArgc, webArgv, &exitStatus)) {
+        webPhase = WEB_ENDED;
+        emscripten_cancel_main_loop();
+        tellPage("ended", exitStatus);
+        return;
+    }
+    pacerReset(pace, set50HZMode ? 1000000000LL / 50 : 1000000000LL / 60, int64_t(emscripten_get_now() * 1e6));
+    webPhase = WEB_RUNNING;
+    tellPage("started", 0);
+}
+
+bool timedFrame() {
+    const double start = emscripten_get_now();
+    const int32_t more = G_Frame();
+    frameWorkMs += emscripten_get_now() - start;
+    framesWorked++;
+    return more;
+}
+
+void webFrame() {
+    if (webPhase == WEB_LOADING) {
+        if (playerStoreReady()) startRun();
+        return;
+    }
+    if (webPhase != WEB_RUNNING) return;
+    if (options.demoMode == DEMO_VALIDATE) {
+        const double until = emscripten_get_now() + VALIDATE_SLICE_MS;
+        while (emscripten_get_now() < until)
+            if (!timedFrame()) return endRun();
+        return;
+    }
+    const int32_t due = pacerFramesDue(pace, int64_t(emscripten_get_now() * 1e6));
+    for (int32_t i = 0; i < due; i++)
+        if (!timedFrame()) return endRun();
+}
+
+}  // namespace
+
+// What the page's own scripts (its test among them) may ask of the running game: they read, never write.
+enum : int32_t { SHOWING_STARTING = 0, SHOWING_MENU, SHOWING_PLAYING, SHOWING_OTHER, SHOWING_NOTHING = -1 };
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int32_t webShowing() {
+    if (webPhase != WEB_RUNNING) return SHOWING_NOTHING;
+    if (game.gamestate == GS_SCREENS || game.gamestate == GS_RELEASE) return SHOWING_STARTING;
+    if (game.gamestate != GS_LEVEL) return SHOWING_OTHER;
+    return game.level == 0 ? SHOWING_MENU : SHOWING_PLAYING;
+}
+EMSCRIPTEN_KEEPALIVE int32_t webLevel() { return game.level; }
+EMSCRIPTEN_KEEPALIVE int32_t webGametic() { return game.gametic; }
+EMSCRIPTEN_KEEPALIVE int32_t webMenu() { return game.workflow; }
+EMSCRIPTEN_KEEPALIVE int32_t webOptionRow() { return game.cfgIndex; }
+EMSCRIPTEN_KEEPALIVE int32_t webMusicVolume() { return _mus_volume_100_; }
+// microseconds of work per frame, averaged over the frames since the last call
+EMSCRIPTEN_KEEPALIVE int32_t webFrameCost() {
+    const int32_t us = framesWorked ? int32_t(frameWorkMs * 1000 / framesWorked) : 0;
+    frameWorkMs = 0;
+    framesWorked = 0;
+    return us;
+}
+}
+
+int main(int argc, char** argv) {
+    webArgc = argc;
+    webArgv = argv;
+    webSdlHelpers();
+    // the page's files start with a mask that takes every permission from a new file, so a saved
+    // file could not be read back after a reload: give them a desktop's
+    umask(022);
+    readPlayerStore(PLAYER_FOLDER);
+    emscripten_set_main_loop(webFrame, 0, 0);
+    return 0;
+}

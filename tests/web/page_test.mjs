@@ -1,0 +1,344 @@
+// The browser build in a real browser: serves build-web/ on the loopback, drives headless
+// chromium over its DevTools pipe (no packages beyond node itself) and checks the page as a
+// player meets it, and that recordings replay in it to the desktop's state lines.
+//   node page_test.mjs page <source> <web build> <desktop game> [screenshot folder]
+//   node page_test.mjs recordings <source> <web build> <desktop game>
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const [mode, source, webBuild, desktopGame, shotFolder] = process.argv.slice(2);
+if (!['page', 'recordings'].includes(mode) || !source || !webBuild || !desktopGame) {
+  console.error('usage: node page_test.mjs page|recordings <source> <web build> <desktop game> [screenshot folder]');
+  process.exit(2);
+}
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const replays = path.join(source, 'assets', 'replays');
+
+// What the page's game reports through webShowing(): where the player is.
+const SHOWING = { STARTING: 0, MENU: 1, PLAYING: 2 };
+// The menu's item and the options page's rows the test walks to (MENU_OPTIONS, OPT_MUSIC_VOLUME, OPT_BACK).
+const MENU_OPTIONS = 4, OPT_MUSIC_VOLUME = 2, OPT_BACK = 7;
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// --- the page's server: build-web/ at the top, the stored recordings under /replays/
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+function serve() {
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    const [root, rel] = url.startsWith('/replays/') ? [replays, url.slice(9)] : [webBuild, url === '/' ? 'index.html' : url.slice(1)];
+    const file = path.resolve(root, rel);
+    if (!file.startsWith(path.resolve(root) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// --- chromium, spoken to over --remote-debugging-pipe (fd 3 in, fd 4 out, NUL-separated JSON)
+class Browser {
+  constructor() {
+    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'glutto-chromium-'));
+    this.proc = spawn(CHROMIUM, [
+      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--autoplay-policy=no-user-gesture-required', '--window-size=1000,800',
+      `--user-data-dir=${this.profile}`, '--remote-debugging-pipe', 'about:blank',
+    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    this.nextId = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    this.stderr = '';
+    this.proc.stderr.on('data', (d) => { this.stderr = (this.stderr + d).slice(-4000); });
+    let buffer = '';
+    this.proc.stdio[4].on('data', (chunk) => {
+      buffer += chunk.toString();
+      let end;
+      while ((end = buffer.indexOf('\0')) >= 0) {
+        const msg = JSON.parse(buffer.slice(0, end));
+        buffer = buffer.slice(end + 1);
+        if (msg.id && this.pending.has(msg.id)) {
+          const { resolve, reject } = this.pending.get(msg.id);
+          this.pending.delete(msg.id);
+          if (msg.error) reject(new Error(`${msg.error.message}`));
+          else resolve(msg.result);
+        } else if (msg.method) {
+          for (const l of this.listeners) l(msg);
+        }
+      }
+    });
+    this.exited = new Promise((r) => this.proc.on('exit', r));
+  }
+  send(method, params = {}, sessionId) {
+    const id = this.nextId++;
+    this.proc.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject });
+      this.exited.then(() => reject(new Error(`chromium ended: ${this.stderr}`)));
+    });
+  }
+  async close() {
+    try { await Promise.race([this.send('Browser.close'), sleep(3000)]); } catch { /* already gone */ }
+    if (this.proc.exitCode === null) this.proc.kill('SIGKILL');
+    await this.exited;
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
+}
+
+class Page {
+  static async open(browser) {
+    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+    const page = new Page(browser, sessionId);
+    browser.listeners.push((m) => { if (m.sessionId === sessionId) page.event(m); });
+    await page.send('Runtime.enable');
+    await page.send('Page.enable');
+    return page;
+  }
+  constructor(browser, sessionId) {
+    this.browser = browser;
+    this.sessionId = sessionId;
+    this.console = [];
+    this.errors = [];
+  }
+  send(method, params) { return this.browser.send(method, params, this.sessionId); }
+  event(m) {
+    if (m.method === 'Runtime.consoleAPICalled') {
+      const text = m.params.args.map((a) => a.value ?? a.description ?? '').join(' ');
+      this.console.push(text);
+      if (m.params.type === 'error') this.errors.push(text);
+    } else if (m.method === 'Runtime.exceptionThrown') {
+      this.errors.push(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text);
+    }
+  }
+  async goto(url) {
+    this.console = [];
+    this.errors = [];
+    await this.send('Page.navigate', { url });
+  }
+  async eval(expression) {
+    const r = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+    return r.result.value;
+  }
+  // polls a page expression until it is true; false when time runs out
+  async until(expression, ms) {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      if (await this.eval(`(() => { try { return !!(${expression}); } catch (e) { return false; } })()`)) return true;
+      if (this.errors.length) return false;
+      await sleep(50);
+    }
+    return false;
+  }
+  async key(code, key, keyCode) {
+    for (const type of ['keyDown', 'keyUp']) {
+      await this.send('Input.dispatchKeyEvent', { type, code, key, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
+      await sleep(120);  // several frames apart, as fingers are
+    }
+  }
+  async canvasPixels() {
+    const r = await this.eval(`(() => { const b = document.getElementById('canvas').getBoundingClientRect();
+      return { x: b.x, y: b.y, width: b.width, height: b.height }; })()`);
+    const shot = await this.send('Page.captureScreenshot', { format: 'png', clip: { ...r, scale: 1 } });
+    return decodePng(Buffer.from(shot.data, 'base64'));
+  }
+}
+
+const KEYS = { enter: ['Enter', 'Enter', 13], down: ['ArrowDown', 'ArrowDown', 40], left: ['ArrowLeft', 'ArrowLeft', 37] };
+const press = (page, name) => page.key(...KEYS[name]);
+
+// --- a PNG decoder for chromium's own screenshots (8-bit RGB or RGBA, not interlaced)
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), type = buf.toString('latin1', pos + 4, pos + 8);
+    const body = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('unexpected PNG depth or interlace');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (!channels) throw new Error(`unexpected PNG colour type ${body[9]}`);
+    } else if (type === 'IDAT') idat.push(body);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels, out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? out[y * stride + x - channels] : 0, b = y ? out[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y ? out[(y - 1) * stride + x - channels] : 0;
+      let v = line[x];
+      if (f === 1) v += a;
+      else if (f === 2) v += b;
+      else if (f === 3) v += (a + b) >> 1;
+      else if (f === 4) { const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c); v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
+      out[y * stride + x] = v & 255;
+    }
+  }
+  return { width, height, channels, data: out, png: buf };
+}
+
+function colourCount(img) {
+  const seen = new Set();
+  for (let i = 0; i < img.data.length; i += img.channels) seen.add((img.data[i] << 16) | (img.data[i + 1] << 8) | img.data[i + 2]);
+  return seen.size;
+}
+function differingShare(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return 1;
+  let differ = 0;
+  for (let i = 0; i < a.data.length; i += a.channels)
+    if (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] || a.data[i + 2] !== b.data[i + 2]) differ++;
+  return differ / (a.width * a.height);
+}
+function keepShot(name, img) {
+  if (!shotFolder) return;
+  fs.mkdirSync(shotFolder, { recursive: true });
+  fs.writeFileSync(path.join(shotFolder, name), img.png);
+}
+
+// --- the desktop's word on a recording: the last line it prints
+function desktopStateLine(file) {
+  const r = spawnSync(desktopGame, ['-validate', file], { cwd: source, encoding: 'utf8',
+    env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
+  return { status: r.status, line: r.stdout.trim().split('\n').pop() };
+}
+
+const ENDED = /^glutto: ended with status (-?\d+)$/;
+// Validates one recording in the page; its state line is the last line the game printed.
+async function validateInPage(page, base, name, ms) {
+  await page.goto(`${base}/?validate=replays/${encodeURIComponent(name)}`);
+  const ended = await page.until(`document.title.startsWith('Glutto (ended')`, ms);
+  const lines = page.console.filter((l) => !l.startsWith('glutto:'));
+  const end = page.console.map((l) => ENDED.exec(l)).find(Boolean);
+  return { ended, status: end ? Number(end[1]) : null, line: lines.length ? lines[lines.length - 1] : '', errors: page.errors };
+}
+
+async function recordingsMatch(page, base, names) {
+  for (const name of names) {
+    const desktop = desktopStateLine(path.join('assets', 'replays', name));
+    const web = await validateInPage(page, base, name, 600000);
+    check(web.ended && web.status === desktop.status && web.line === desktop.line,
+      `${name}: the page ends on "${web.line}" (status ${web.status}), the desktop on "${desktop.line}" (status ${desktop.status})` +
+      (web.errors.length ? `; page errors: ${web.errors.join(' | ')}` : ''));
+  }
+}
+
+// Loads the page and goes on to the title: the start-up screens wait for a key, as for a player.
+async function toTitle(page, base) {
+  const t0 = Date.now();
+  await page.goto(`${base}/`);
+  const started = await page.until(`Module._webShowing && Module._webShowing() >= ${SHOWING.STARTING}`, 60000);
+  const startMs = Date.now() - t0;
+  for (let i = 0; started && i < 10 && await page.eval('Module._webShowing()') === SHOWING.STARTING; i++) {
+    await press(page, 'enter');
+    await page.until(`Module._webShowing() !== ${SHOWING.STARTING}`, 1000);
+  }
+  await page.until(`Module._webShowing() === ${SHOWING.MENU}`, 10000);
+  return { started, startMs };
+}
+
+async function pageAsAPlayerMeetsIt(page, base) {
+  // the title, and how long the page takes to show it
+  const t0 = Date.now();
+  const { started, startMs } = await toTitle(page, base);
+  if (!check(started && await page.eval('Module._webShowing()') === SHOWING.MENU, 'the page loads and shows the title')) {
+    const where = await page.eval(`typeof Module === 'object' && Module._webShowing ? 'showing ' + Module._webShowing() + ' at frame ' + Module._webGametic() : 'not started'`);
+    keepShot('stuck.png', await page.canvasPixels());
+    console.log(`the page is ${where}; it said:\n  ${page.console.concat(page.errors).join('\n  ')}`);
+    return;
+  }
+  const titleMs = Date.now() - t0;
+  console.log(`figure: the game runs ${startMs} ms after the page is asked for; the title shows ${titleMs} ms after, past the start-up screens' keys`);
+  await sleep(1500);
+  const title = await page.canvasPixels();
+  keepShot('title.png', title);
+  check(colourCount(title) >= 8, `the title is drawn on the canvas (${colourCount(title)} colours)`);
+  check(await page.eval(`getComputedStyle(document.getElementById('canvas')).imageRendering`) === 'pixelated', 'the canvas keeps its pixels crisp');
+  const scale = await page.eval(`document.getElementById('canvas').getBoundingClientRect().width * devicePixelRatio / 320`);
+  check(Number.isInteger(scale) && scale >= 1, `the canvas is at a whole-number scale (${scale})`);
+
+  // the pace: logic frames per second of the page's own clock, and the work each takes
+  await page.eval('Module._webFrameCost()');
+  const tic0 = await page.eval('Module._webGametic()');
+  const pace0 = Date.now();
+  await sleep(3000);
+  const fps = (await page.eval('Module._webGametic()') - tic0) * 1000 / (Date.now() - pace0);
+  const costUs = await page.eval('Module._webFrameCost()');
+  const refreshHz = await page.eval(`new Promise((done) => { let n = 0; const t = performance.now();
+    const count = () => { if (performance.now() - t < 2000) { n++; requestAnimationFrame(count); } else done(n * 1000 / (performance.now() - t)); };
+    requestAnimationFrame(count); })`);
+  console.log(`figure: the browser calls the page ${refreshHz.toFixed(1)} times a second`);
+  console.log(`figure: ${fps.toFixed(1)} logic frames a second; a frame's work takes ${(costUs / 1000).toFixed(2)} ms in the page`);
+  check(Math.abs(fps - 60) < 5, `the game runs at 60 frames a second (${fps.toFixed(1)})`);
+
+  // a new game: start, then confirm the menu's first item until the level runs
+  for (let i = 0; i < 20 && await page.eval('Module._webShowing()') !== SHOWING.PLAYING; i++) {
+    await press(page, 'enter');
+    await sleep(400);
+  }
+  if (check(await page.until(`Module._webShowing() === ${SHOWING.PLAYING} && Module._webLevel() === 1`, 10000), 'keys start a new game at level 1')) {
+    await sleep(1500);
+    const level = await page.canvasPixels();
+    keepShot('level1.png', level);
+    check(colourCount(level) >= 16 && differingShare(title, level) > 0.3,
+      `the canvas shows the level (${colourCount(level)} colours, ${Math.round(differingShare(title, level) * 100)}% unlike the title)`);
+  }
+
+  // a setting changed on the options page outlives a reload
+  await toTitle(page, base);
+  if (!check(await page.eval('Module._webShowing()') === SHOWING.MENU, 'the page comes back to the title')) return;
+  await press(page, 'enter');
+  for (let i = 0; i < 8 && await page.eval('Module._webMenu()') !== MENU_OPTIONS; i++) await press(page, 'down');
+  await press(page, 'enter');
+  for (let i = 0; i < 10 && await page.eval('Module._webOptionRow()') !== OPT_MUSIC_VOLUME; i++) await press(page, 'down');
+  const initial = await page.eval('Module._webMusicVolume()');
+  for (let i = 0; i < 3; i++) await press(page, 'left');
+  const lowered = await page.eval('Module._webMusicVolume()');
+  for (let i = 0; i < 10 && await page.eval('Module._webOptionRow()') !== OPT_BACK; i++) await press(page, 'down');
+  await press(page, 'enter');
+  const stored = await page.until(`Module.playerStoreWrites > 0 && !Module.playerStoreBusy`, 10000);
+  check(stored && lowered < initial, `the options page lowers the music volume from ${initial} to ${lowered} and the page stores it`);
+  // read once the game has started: by then it has read its settings from the store
+  await page.goto(`${base}/`);
+  const back = await page.until(`Module._webShowing && Module._webShowing() >= ${SHOWING.STARTING}`, 60000);
+  const after = back ? await page.eval('Module._webMusicVolume()') : null;
+  check(after === lowered, `after a reload the music volume is still ${lowered} (${after})`);
+
+  // one stored level recording, validated in the page as on the desktop
+  await recordingsMatch(page, base, ['level01.rec']);
+  check(page.errors.length === 0, `no errors in the page${page.errors.length ? ': ' + page.errors.join(' | ') : ''}`);
+}
+
+const server = await serve();
+const base = `http://127.0.0.1:${server.address().port}`;
+const browser = new Browser();
+try {
+  const page = await Page.open(browser);
+  if (mode === 'page') await pageAsAPlayerMeetsIt(page, base);
+  else await recordingsMatch(page, base, fs.readdirSync(replays).filter((n) => n.endsWith('.rec')).sort());
+} catch (e) {
+  check(false, `the browser test ran to its end: ${e.stack || e}`);
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(failures ? `${failures} checks failed` : 'all checks passed');
+process.exit(failures ? 1 : 0);
