@@ -103,6 +103,10 @@ void startRun() {
         return;
     }
     pacerReset(pace, set50HZMode ? 1000000000LL / 50 : 1000000000LL / 60, int64_t(emscripten_get_now() * 1e6));
+    // SDL's renderer, made without vsync since nothing here may wait, hands the loop to a timer
+    // (a swap interval of 0 does that in the browser): called off the display's beat, the page
+    // came late and unevenly under load. The display's refresh drives it, as it was set up.
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
     webPhase = WEB_RUNNING;
     tellPage("started", 0);
 }
@@ -114,6 +118,19 @@ bool timedFrame() {
     framesWorked++;
     return more;
 }
+
+// The page's test checks the pace against the pacing rule itself: while it watches, every
+// refresh tells it when it came and the game's frame count after it, and the watch starts with
+// the pacer's own state and that count so the rule can be played forward from there.
+int32_t watchingPace = 0;
+
+EM_JS(void, paceWatchStarts, (double deadlineNs, double periodNs, int maxBurst, int gametic), {
+    Module.paceLog = { deadline: deadlineNs, period: periodNs, maxBurst: maxBurst, gametic: gametic, refreshes: [] };
+});
+
+EM_JS(void, paceRefreshed, (double nowNs, int gametic), {
+    if (Module.paceLog) Module.paceLog.refreshes.push([nowNs, gametic]);
+});
 
 void webFrame() {
     if (webPhase == WEB_LOADING) {
@@ -127,14 +144,24 @@ void webFrame() {
             if (!timedFrame()) return endRun();
         return;
     }
-    const int32_t due = pacerFramesDue(pace, int64_t(emscripten_get_now() * 1e6));
-    for (int32_t i = 0; i < due; i++)
-        if (!timedFrame()) return endRun();
+    const int64_t now = int64_t(emscripten_get_now() * 1e6);
+    const int32_t due = pacerFramesDue(pace, now);
+    for (int32_t ran = 0; ran < due; ran++) {
+        // Only the refresh's last frame is ever seen. Drawing the ones before it too made a
+        // refresh that catches up cost as many draws as frames, so the next refresh came later
+        // still, until the count passed its cap and started afresh at one frame a refresh.
+        // Drawing changes no game state, so skipping it is safe.
+        options.skipFrame = ran + 1 < due;
+        const bool more = timedFrame();
+        options.skipFrame = 0;
+        if (!more) return endRun();
+    }
+    if (watchingPace) paceRefreshed(double(now), game.gametic);
 }
 
 }  // namespace
 
-// What the page's own scripts (its test among them) may ask of the running game: they read, never write.
+// What the page's own scripts (its test among them) may ask of the running game: they read it, never change it.
 enum : int32_t { SHOWING_STARTING = 0, SHOWING_MENU, SHOWING_PLAYING, SHOWING_OTHER, SHOWING_NOTHING = -1 };
 extern "C" {
 EMSCRIPTEN_KEEPALIVE int32_t webShowing() {
@@ -148,6 +175,10 @@ EMSCRIPTEN_KEEPALIVE int32_t webGametic() { return game.gametic; }
 EMSCRIPTEN_KEEPALIVE int32_t webMenu() { return game.workflow; }
 EMSCRIPTEN_KEEPALIVE int32_t webOptionRow() { return game.cfgIndex; }
 EMSCRIPTEN_KEEPALIVE int32_t webMusicVolume() { return _mus_volume_100_; }
+EMSCRIPTEN_KEEPALIVE void webWatchPace(int32_t on) {
+    watchingPace = on;
+    if (on) paceWatchStarts(double(pace.deadline), double(pace.period), PACE_MAX_BURST, game.gametic);
+}
 // microseconds of work per frame, averaged over the frames since the last call
 EMSCRIPTEN_KEEPALIVE int32_t webFrameCost() {
     const int32_t us = framesWorked ? int32_t(frameWorkMs * 1000 / framesWorked) : 0;

@@ -241,6 +241,51 @@ async function recordingsMatch(page, base, names) {
   }
 }
 
+// The pacing rule (pacerFramesDue), played forward from the pacer's state where the watch began
+// over the times the refreshes came: the frames due at each. The page reports the cap it runs with.
+function framesDueByTheRule(log) {
+  let deadline = log.deadline;
+  return log.refreshes.map(([now]) => {
+    let due = 0;
+    while (now >= deadline && due <= log.maxBurst) {
+      deadline += log.period;
+      due++;
+    }
+    if (due > log.maxBurst) {
+      deadline = now + log.period;
+      due = 1;
+    }
+    return due;
+  });
+}
+
+// Watches the page's refreshes for a while and requires each to have run (counted by the game's
+// own frame counter) exactly the frames the rule makes due at its time: no clock of the test's own is judged, only the page's record. The
+// rates are figures, printed: a loaded machine may refresh at any rate.
+async function paceKeepsTheRule(page, how, slowdown) {
+  await page.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+  await sleep(500);
+  await page.eval('Module._webFrameCost()');
+  await page.eval('Module._webWatchPace(1)');
+  await sleep(3000);
+  await page.eval('Module._webWatchPace(0)');
+  const costUs = await page.eval('Module._webFrameCost()');
+  const log = await page.eval('Module.paceLog');
+  const ran = log.refreshes.map(([, tic], i) => tic - (i ? log.refreshes[i - 1][1] : log.gametic));
+  const due = framesDueByTheRule(log);
+  const first = due.findIndex((d, i) => d !== ran[i]);
+  check(ran.length >= 10 && first < 0,
+    `${how}, every one of ${ran.length} refreshes runs the frames that fell due` +
+    (first >= 0 ? `: refresh ${first} ran ${ran[first]}, ${due[first]} were due` : ''));
+  if (ran.length < 2) return;
+  const seconds = (log.refreshes[ran.length - 1][0] - log.refreshes[0][0]) / 1e9;
+  const frames = ran.slice(1).reduce((a, b) => a + b, 0);
+  const shares = [0, 1, 2, 3].map((n) => ran.filter((f) => (n < 3 ? f === n : f >= n)).length);
+  console.log(`figure: ${how}, ${((ran.length - 1) / seconds).toFixed(1)} refreshes and ${(frames / seconds).toFixed(1)} frames a second, ` +
+    `${(frames / (ran.length - 1)).toFixed(2)} frames a refresh (refreshes running 0, 1, 2, 3+ frames: ${shares.join(', ')}); ` +
+    `a frame's work takes ${(costUs / 1000).toFixed(2)} ms in the page`);
+}
+
 // Loads the page and goes on to the title: the start-up screens wait for a key, as for a player.
 async function toTitle(page, base) {
   const t0 = Date.now();
@@ -275,19 +320,11 @@ async function pageAsAPlayerMeetsIt(page, base) {
   const scale = await page.eval(`document.getElementById('canvas').getBoundingClientRect().width * devicePixelRatio / 320`);
   check(Number.isInteger(scale) && scale >= 1, `the canvas is at a whole-number scale (${scale})`);
 
-  // the pace: logic frames per second of the page's own clock, and the work each takes
-  await page.eval('Module._webFrameCost()');
-  const tic0 = await page.eval('Module._webGametic()');
-  const pace0 = Date.now();
-  await sleep(3000);
-  const fps = (await page.eval('Module._webGametic()') - tic0) * 1000 / (Date.now() - pace0);
-  const costUs = await page.eval('Module._webFrameCost()');
-  const refreshHz = await page.eval(`new Promise((done) => { let n = 0; const t = performance.now();
-    const count = () => { if (performance.now() - t < 2000) { n++; requestAnimationFrame(count); } else done(n * 1000 / (performance.now() - t)); };
-    requestAnimationFrame(count); })`);
-  console.log(`figure: the browser calls the page ${refreshHz.toFixed(1)} times a second`);
-  console.log(`figure: ${fps.toFixed(1)} logic frames a second; a frame's work takes ${(costUs / 1000).toFixed(2)} ms in the page`);
-  check(Math.abs(fps - 60) < 5, `the game runs at 60 frames a second (${fps.toFixed(1)})`);
+  // the pace, on an ordinary refresh and on one that a busy machine slows down
+  check(await page.eval('Browser.mainLoop.method') === 'rAF', 'the display\'s refresh calls the game, not a timer');
+  await paceKeepsTheRule(page, 'as it comes', 1);
+  await paceKeepsTheRule(page, 'on a processor slowed sixfold', 6);
+  await page.send('Emulation.setCPUThrottlingRate', { rate: 1 });
 
   // a new game: start, then confirm the menu's first item until the level runs
   for (let i = 0; i < 20 && await page.eval('Module._webShowing()') !== SHOWING.PLAYING; i++) {
