@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite headless: once in the normal build, then
-# once built with AddressSanitizer and UndefinedBehaviorSanitizer (halting on the first report),
+# Builds everything and runs the whole test suite headless: once in the normal build (with the
+# browser build made by scripts/web.sh and tested in headless chromium), then once built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (halting on the first report),
 # each case on its own and the whole test program in one process (in order and shuffled), then
 # every fuzz target for 30 seconds in the clang fuzz build (same sanitizers).
 set -euo pipefail
@@ -20,6 +21,9 @@ together() {
 }
 
 scripts/setup.sh build
+# the page packs the desktop build's data archives, and its tests compare it with the desktop game
+scripts/web.sh
+cmake -S . -B build -DGLUTTO_WEB_TESTS=ON >/dev/null
 (cd build && ctest --output-on-failure -j2)
 together build
 

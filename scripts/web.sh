@@ -16,7 +16,7 @@ prefix=$deps/prefix
 jobs=$(($(nproc) < 2 ? 1 : 2))
 
 . scripts/packages.sh
-need_packages emscripten chromium cmake xz-utils bzip2
+need_packages emscripten chromium nodejs cmake xz-utils bzip2
 
 [ -f data/gfx.mxa ] || scripts/setup.sh build
 

@@ -16,6 +16,13 @@ if (!['page', 'recordings'].includes(mode) || !source || !webBuild || !desktopGa
   process.exit(2);
 }
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+for (const [file, what] of [[path.join(webBuild, 'index.html'), 'browser build (scripts/web.sh makes it)'],
+  [CHROMIUM, 'chromium (scripts/web.sh installs it)'], [desktopGame, 'desktop game']]) {
+  if (!fs.existsSync(file)) {
+    console.error(`page_test: no ${what} at ${file}`);
+    process.exit(1);
+  }
+}
 const replays = path.join(source, 'assets', 'replays');
 
 // What the page's game reports through webShowing(): where the player is.
