@@ -158,6 +158,10 @@ class Page {
       await sleep(120);  // several frames apart, as fingers are
     }
   }
+  async wholePage() {
+    const shot = await this.send('Page.captureScreenshot', { format: 'png' });
+    return { png: Buffer.from(shot.data, 'base64') };
+  }
   async canvasPixels() {
     const r = await this.eval(`(() => { const b = document.getElementById('canvas').getBoundingClientRect();
       return { x: b.x, y: b.y, width: b.width, height: b.height }; })()`);
@@ -322,6 +326,7 @@ async function pageAsAPlayerMeetsIt(page, base) {
   await sleep(1500);
   const title = await page.canvasPixels();
   keepShot('title.png', title);
+  if (shotFolder) keepShot('page.png', await page.wholePage());
   check(colourCount(title) >= 8, `the title is drawn on the canvas (${colourCount(title)} colours)`);
   check(await page.eval(`getComputedStyle(document.getElementById('canvas')).imageRendering`) === 'pixelated', 'the canvas keeps its pixels crisp');
   const scale = await page.eval(`document.getElementById('canvas').getBoundingClientRect().width * devicePixelRatio / 320`);
