@@ -124,11 +124,11 @@ bool timedFrame() {
 // the pacer's own state and that count so the rule can be played forward from there.
 int32_t watchingPace = 0;
 
-EM_JS(void, paceWatchStarts, (double deadlineNs, double periodNs, int maxBurst, int gametic), {
+EM_JS(void, paceWatchStarts, (double deadlineNs, double periodNs, int maxBurst, double gametic), {
     Module.paceLog = { deadline: deadlineNs, period: periodNs, maxBurst: maxBurst, gametic: gametic, refreshes: [] };
 });
 
-EM_JS(void, paceRefreshed, (double nowNs, int gametic), {
+EM_JS(void, paceRefreshed, (double nowNs, double gametic), {
     if (Module.paceLog) Module.paceLog.refreshes.push([nowNs, gametic]);
 });
 
@@ -156,7 +156,7 @@ void webFrame() {
         options.skipFrame = 0;
         if (!more) return endRun();
     }
-    if (watchingPace) paceRefreshed(double(now), game.gametic);
+    if (watchingPace) paceRefreshed(double(now), double(game.gametic));
 }
 
 }  // namespace
@@ -177,7 +177,7 @@ EMSCRIPTEN_KEEPALIVE int32_t webOptionRow() { return game.cfgIndex; }
 EMSCRIPTEN_KEEPALIVE int32_t webMusicVolume() { return _mus_volume_100_; }
 EMSCRIPTEN_KEEPALIVE void webWatchPace(int32_t on) {
     watchingPace = on;
-    if (on) paceWatchStarts(double(pace.deadline), double(pace.period), PACE_MAX_BURST, game.gametic);
+    if (on) paceWatchStarts(double(pace.deadline), double(pace.period), PACE_MAX_BURST, double(game.gametic));
 }
 // microseconds of work per frame, averaged over the frames since the last call
 EMSCRIPTEN_KEEPALIVE int32_t webFrameCost() {
