@@ -82,7 +82,8 @@ std::vector<Record> records(const std::vector<uint8_t>& b) {
         case 'C': r.end += 4 + sizeof(Controls), frames += le32(b, at + 1); break;
         case 'H': r.frame = le32(b, at + 1), r.end += 12; break;
         case 'F': r.end += 20 + size_t(le32(b, at + 17)); break;
-        case 'L': r.end += 4 + size_t(le32(b, at + 1)); break;
+        case 'L':
+        case 'B': r.end += 4 + size_t(le32(b, at + 1)); break;
         default: ADD_FAILURE() << "record " << int(r.tag); return out;
         }
         out.push_back(r);

@@ -28,7 +28,7 @@ constexpr char MAGIC[8] = {'G', 'L', 'U', 'T', 'R', 'E', 'C', 0};
 constexpr uint32_t VERSION = 2;
 
 // A run of frames with the same controls: its length, then the record's fields.
-enum : uint8_t { TAG_CONTROLS = 'C', TAG_HASH = 'H', TAG_LINE = 'L', TAG_FILES = 'F' };
+enum : uint8_t { TAG_CONTROLS = 'C', TAG_HASH = 'H', TAG_LINE = 'L', TAG_FILES = 'F', TAG_BEST = 'B' };
 constexpr size_t CONTROLS_FIELDS = sizeof(Controls) / sizeof(int32_t);
 static_assert(sizeof(Controls) == CONTROLS_FIELDS * sizeof(int32_t));
 
@@ -119,6 +119,9 @@ struct FilesRecord {
     int32_t saved = 0, skipOption = 0;
     uint64_t rng = 0;
     std::array<uint8_t, sizeof(GameRecord::hiscores)> table{};
+    // The best times it began with (the tally says whether a finish beat them): none in a
+    // recording made before they were kept.
+    std::array<uint8_t, sizeof(GameRecord::best)> best{};
 } files;
 // The game recorded it (a script of inputs has only the header and the controls): it must end on
 // its state line.
@@ -262,6 +265,9 @@ std::string G_DemoParse(const uint8_t* data, size_t size) {
             files.saved = int32_t(sv);
             files.skipOption = int32_t(skip);
             files.present = true;
+        } else if (tag == TAG_BEST) {
+            uint32_t n;
+            if (!r.get32(n) || n != files.best.size() || !r.get(files.best.data(), n)) return "damaged recording (best times)";
         } else if (tag == TAG_LINE) {
             uint32_t n = 0;
             if (!r.get32(n) || n == 0 || n > 1000 || n > r.left) return "damaged recording (state line)";
@@ -487,6 +493,7 @@ void G_DemoFiles() {
         game.cheatStruct.word[CHEAT_SKIP_OPTION] = files.skipOption;
         M_SetRandomState(files.rng);
         std::memcpy(&game.hiscores, files.table.data(), sizeof game.hiscores);
+        std::memcpy(&game.best, files.best.data(), sizeof game.best);
     }
     if (!recording()) return;
     put8(TAG_FILES);
@@ -495,6 +502,9 @@ void G_DemoFiles() {
     put64(M_RandomState());
     put32(uint32_t(sizeof game.hiscores));
     put(&game.hiscores, sizeof game.hiscores);
+    put8(TAG_BEST);
+    put32(uint32_t(sizeof game.best));
+    put(&game.best, sizeof game.best);
 }
 
 int32_t G_WriteScript(const char* path, const std::vector<Controls>& script) {

@@ -49,10 +49,17 @@ void afterConfirmRelease(int32_t then) {
     game.drawThisFrame = 0;
 }
 
+// The next start is of a new level: no checkpoint, and its clock from nothing. A life lost
+// goes on with both.
+void newLevelAhead() {
+    resetStart();
+    game.levelClock = 0;
+}
+
 // The next start is of a new level or a new game: its own song, no checkpoint.
 void freshStartAhead() {
     game.restartMusic = 1;
-    resetStart();
+    newLevelAhead();
 }
 
 // The end of every pass: a new song is wanted for the next start, the confirmation let go.
@@ -102,7 +109,7 @@ void beginLevel() {
 void afterEndingEntry() {
     toTitle();
     if (game.hsRank >= 0) game.workflow = MENU_SHOW_HISCORES;
-    resetStart();
+    newLevelAhead();
     endOfPass();
 }
 
@@ -146,7 +153,7 @@ void nextLevel() {
         beginEnding();
         return;
     }
-    resetStart();  // a new level clears the checkpoint
+    newLevelAhead();
     if (game.level == 1) {
         runScreen(FLOW_STORY, STEP_AFTER_STORY);
         return;
@@ -332,6 +339,7 @@ void initStuff() {
     toTitle();
     game.hsRank = -1;
     loadHiscores();
+    loadBestTimes();
     S_LoadEffects();
     game.saved = 0;
 }
@@ -347,7 +355,7 @@ void run(int32_t test) {
         game.level = options.startLevel;
         newGame();
     }
-    resetStart();
+    newLevelAhead();
     if (game.escape) {
         game.gamestate = GS_QUIT;
         return;

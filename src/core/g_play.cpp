@@ -157,6 +157,7 @@ void G_PlayTicker() {
         pauseMenu();
     } else if (!opening()) {
         updatePlay();
+        if (game.level != 0 && game.levelClock < LEVEL_CLOCK_MAX) game.levelClock += 1;
         if (!game.player.active && game.level == 0 && checkMenuKeys()) {
             game.frameTime = game.levelTime;
             game.gameaction = GA_MENU_CHOICE;

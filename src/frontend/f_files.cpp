@@ -11,7 +11,8 @@
 namespace {
 
 // Name and extension of each, in the order of the FILE_ numbers.
-constexpr const char* NAMES[PLAYER_FILES][2] = {{"glutto", "cfg"}, {"hiscores", "dat"}, {"savegame", "dat"}};
+constexpr const char* NAMES[PLAYER_FILES][2] = {
+    {"glutto", "cfg"}, {"hiscores", "dat"}, {"savegame", "dat"}, {"besttimes", "dat"}};
 
 int32_t twoSeconds() { return set50HZMode ? 100 : 120; }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "misc/m_state.h"
 #include "render/r_render.h"  // ScreenDef: the screens here run as the frame loop's states
@@ -16,7 +17,7 @@
 struct Figure;
 
 // --- the player's files: glutto.cfg, hiscores.dat and savegame.dat in configFolder
-enum : int32_t { FILE_CONFIG = 0, FILE_HISCORES, FILE_SAVE, PLAYER_FILES };
+enum : int32_t { FILE_CONFIG = 0, FILE_HISCORES, FILE_SAVE, FILE_BEST, PLAYER_FILES };
 // The path of one (valid until the next call), or null when the player has no folder for them.
 const char* playerFile(int32_t which);
 // Writes one whole (nothing while filesFrozen). A write that fails, or that has no folder to go
@@ -58,6 +59,27 @@ int32_t saveHiscores(int32_t score, const char* name);
 // over the frozen play scene; hsRank then names the new row, else it is -1 and the screen ends
 // at once.
 extern const ScreenDef nameEntryScreen;
+
+// --- best times: the fastest finish and the best score of each level, kept in besttimes.dat
+// A small file: "GLBT", its version, the number of levels, two little-endian words a level
+// (frames, score), and a checksum (FNV-1a of all the bytes before it).
+constexpr uint32_t BEST_VERSION = 1;
+constexpr int32_t BEST_HEADER = 12;
+constexpr int32_t BEST_FILE_MAX = BEST_HEADER + 8 * BEST_SLOTS + 4;
+// Reads the file into game.best; a missing file means no best yet. A damaged, short, foreign or
+// out-of-range file is ignored with a line on standard error (the next best replaces it); one
+// that is there but cannot be read is left alone for the whole run.
+void loadBestTimes();
+inline int32_t bestLeftAlone = 0;
+// The file's bytes of game.best, and back: "" when they were taken, else why they were not
+// (game.best is then left as it was).
+std::vector<uint8_t> packBestTimes();
+std::string unpackBestTimes(const uint8_t* data, size_t size);
+int32_t bestTimeOf(int32_t level);   // frames, 0: never finished
+int32_t bestScoreOf(int32_t level);  // 0: never finished
+// A level was finished in `frames` with `score`: the file keeps a faster time and, on its own, a
+// higher score. 1 when this is the level's new best time (or its first).
+int32_t noteLevelFinished(int32_t level, int32_t frames, int32_t score);
 
 // --- the level tally, shown after a level is won (before `level` moves on): the bonuses are
 // counted into the score while the victory tune plays

@@ -39,6 +39,9 @@ int32_t tallyInit() {
     game.player.active = 0;  // not drawn, and nothing touches him
     tally.frame = FIRST_FRAME - 1;
     tally.acknowledging = game.player.madeIt == MADE_IT_SKIPPED ? -1 : 0;  // a skipped level shows no tally
+    // a skipped level was not finished, so it has no time to keep; the bonuses belong to the finish
+    const int32_t bonuses = tally.bonus[0] + tally.bonus[1] + tally.bonus[2];
+    tally.newBest = tally.acknowledging < 0 ? 0 : noteLevelFinished(game.level, game.levelClock, game.score + bonuses);
     return 0;
 }
 

@@ -38,6 +38,17 @@ void RandomStream::seed(uint32_t seed) {
 
 int32_t M_Random() { return game.rng.next(); }
 
+void M_FormatTime(int32_t frames, int32_t hz, char* out, size_t size, int32_t style) {
+    if (!out || size == 0) return;
+    if (hz < 1) hz = 60;
+    const int64_t f = frames < 0 ? 0 : frames;
+    const int64_t seconds = f / hz;
+    const int64_t hundredths = (f % hz) * 100 / hz;
+    const char* form = style == TIME_FILE ? "%lldm%02llds%02lld" : "%lld:%02lld.%02lld";
+    std::snprintf(out, size, form, static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60),
+                  static_cast<long long>(hundredths));
+}
+
 void M_SeedRandom(uint32_t seed) { game.rng.seed(seed); }
 
 uint64_t M_RandomState() { return game.rng.state; }

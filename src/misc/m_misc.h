@@ -33,6 +33,13 @@ void M_SeedRandom(uint32_t seed);
 uint64_t M_RandomState();  // for the record of a run: two runs agree while their states agree
 void M_SetRandomState(uint64_t state);
 
+// --- times
+// A time of play in frames, written for a person: TIME_SHOWN gives "1:23.45" (minutes, seconds,
+// hundredths rounded down), TIME_FILE "1m23s45" for a file name, which may hold no ':'. hz is the
+// frame rate the time was played at (60, or 50 in 50 Hz mode); a negative time counts as 0.
+enum : int32_t { TIME_SHOWN = 0, TIME_FILE = 1 };
+void M_FormatTime(int32_t frames, int32_t hz, char* out, size_t size, int32_t style);
+
 // --- files
 // Folder for the settings, hiscore and saved-game files; null: the working directory. A
 // relative folder lies under the working directory, an absolute one wherever it says.

@@ -218,7 +218,17 @@ struct TallyState {
     int32_t frame;
     int32_t acknowledging;  // 1 waits for a press, -1 shows no tally (a skipped level)
     int32_t bonus[3];       // food, lives, warp
+    int32_t newBest;        // this finish is the level's best time (or its first)
 };
+
+// The player's best finishes of a level, as the best-times file keeps them: the fastest and,
+// apart from it, the highest score a finish ended with. 0 frames: never finished.
+struct BestRec {
+    int32_t frames;
+    int32_t score;
+};
+constexpr int32_t BEST_SLOTS = 40;  // by level number: room for every play level
+constexpr int32_t LEVEL_CLOCK_MAX = 100 * 60 * 60 - 1;  // the level clock stops short of 100 minutes at 60 Hz
 
 constexpr int32_t OPENING_FRAMES = 81;  // a level's first frames: it shows, nothing moves, input is ignored
 constexpr int32_t DEFAULT_START_X = 16;  // where a level starts the hero when its map says nothing else
@@ -241,6 +251,9 @@ struct GameRecord {
     int32_t drawThisFrame = 1;  // 0 when the frame's update left nothing new to show
     int32_t currentScreen = 0;  // the start-up screen being run
     int32_t levelTime = 0;      // frames since the level (re)started
+    // The level's time: play frames since the level began, its deaths and restarts included,
+    // its opening frames and paused frames not.
+    int32_t levelClock = 0;
     int32_t savedTempo = 0;     // the song's tempo before a power-up sped it up, 0 for none
     int32_t runFinished = 0;    // the level the run started in was won and tallied
     int32_t runGameOver = 0;
@@ -258,6 +271,8 @@ struct GameRecord {
     int32_t paused = 0;
     int32_t workflow = 0;
     int32_t skipLevel = 0;  // the pause menu asks to skip the level
+    int32_t practice = 0;   // a level played from the level select: no hiscore, the saved game left as it is
+    int32_t spare0 = 0;     // keeps the record whole 8-byte words
     CheatStruct cheatStruct{};
 
     // the world: the map's size, the view and the restart point, the tile animations
@@ -332,6 +347,7 @@ struct GameRecord {
     StoryState story{};
     NameEntryState entry{};
     TallyState tally{};
+    std::array<BestRec, BEST_SLOTS> best{};  // as the best-times file was read, and kept since
     int32_t scrollidx = 0;  // the credits line: first character shown
     int32_t scrolldx = 0;   // and the sub-character phase, 0..15
     int32_t menuReleaseWait = 0;  // a press the menu acted on is awaited (RELEASE_)

@@ -116,7 +116,7 @@ bool bmpHeaderPlausible(const uint8_t* data, int32_t size);
 extern const std::array<uint8_t, 246> checkeredData;
 
 // --- texts: one language; a message is entry lang_id * MESSAGES + number
-constexpr int32_t MESSAGES = 110;
+constexpr int32_t MESSAGES = 117;
 // The texts the game shows by number, named once for every area that shows them.
 enum : int32_t {
     MSG_OUCH = 2,  // the first of the hurt shouts
@@ -176,6 +176,13 @@ enum : int32_t {
     MSG_SETTINGS_NOT_SAVED = 107,  // the notices of a save that failed
     MSG_HISCORES_NOT_SAVED = 108,
     MSG_PROGRESS_NOT_SAVED = 109,
+    MSG_BEST_NOT_SAVED = 110,
+    MSG_LEVEL_TIME = 111,  // the options row
+    MSG_TIME = 112,        // the tally's lines
+    MSG_BEST = 113,
+    MSG_NEW_BEST = 114,
+    MSG_LEVELS = 115,      // the title's row and the level select's heading
+    MSG_NO_LEVELS = 116,
 };
 inline int32_t lang_id = 0;
 extern const std::array<const char*, MESSAGES> translation;

@@ -126,4 +126,11 @@ const std::array<const char*, MESSAGES> translation = {{
     "SETTINGS NOT SAVED",  // 107
     "HISCORES NOT SAVED",  // 108
     "PROGRESS NOT SAVED",  // 109
+    "BEST TIMES NOT SAVED",  // 110
+    "LEVEL TIME",  // 111
+    "TIME",  // 112
+    "BEST",  // 113
+    "NEW BEST!",  // 114
+    "LEVELS",  // 115
+    "NO LEVEL REACHED YET",  // 116
 }};
