@@ -116,6 +116,12 @@ build_sdl2() {
            "$d"/misc/emscripten/*.c "$d"/power/emscripten/*.c "$d"/render/{opengles2,software}/*.c "$d"/sensor/dummy/*.c
            "$d"/thread/generic/*.c "$d"/timer/unix/*.c "$d"/video/{emscripten,yuv2rgb}/*.c)
   shopt -u nullglob
+  # SDL takes an axis's first report for its rest position, and the browser's pad driver reports
+  # an axis only when it moves: each stick's first push was taken for its rest, and lost. A pad
+  # just opened has every axis reported where it stands on its first update.
+  local pad=$d/joystick/emscripten/SDL_sysjoystick.c
+  sed -i 's|^    item->joystick = joystick;$|&\n    for (int a = 0; a < item->naxes; a++) item->axis[a] = 2.0; /* beyond any axis: all differ */\n    item->timestamp = -1;|' "$pad"
+  grep -q 'item->axis\[a\] = 2.0' "$pad" || { echo "web.sh: SDL's pad driver is not as expected: $pad" >&2; exit 1; }
   compile_each libSDL2 -O2 -I"$s/include" -I"$d" -w -- "${sources[@]}"
   mkdir -p "$prefix/include/SDL2"
   cp "$s"/include/*.h "$prefix/include/SDL2/"

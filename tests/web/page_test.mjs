@@ -303,12 +303,73 @@ async function toTitle(page, base) {
   await page.goto(`${base}/`);
   const started = await page.until(`Module._webShowing && Module._webShowing() >= ${SHOWING.STARTING}`, 60000);
   const startMs = Date.now() - t0;
-  for (let i = 0; started && i < 10 && await page.eval('Module._webShowing()') === SHOWING.STARTING; i++) {
+  if (started) await toTitleFromHere(page);
+  return { started, startMs };
+}
+async function toTitleFromHere(page) {
+  for (let i = 0; i < 10 && await page.eval('Module._webShowing()') === SHOWING.STARTING; i++) {
     await press(page, 'enter');
     await page.until(`Module._webShowing() !== ${SHOWING.STARTING}`, 1000);
   }
   await page.until(`Module._webShowing() === ${SHOWING.MENU}`, 10000);
-  return { started, startMs };
+}
+
+// --- a pad with no hardware: the page's gamepad API answered by the test, before any script of
+// the page runs, with a pad of the browser's standard layout whose buttons and sticks the test
+// moves. Its time stamp moves with each change, as a browser's does: SDL reads a pad only then.
+const FAKE_PAD = `(() => {
+  const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+  let plugged = false;
+  Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => [plugged ? pad : null, null, null, null] });
+  window.testPad = {
+    plugIn() {
+      plugged = true;
+      const e = new Event('gamepadconnected');
+      Object.defineProperty(e, 'gamepad', { value: pad });
+      window.dispatchEvent(e);
+    },
+    button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; pad.timestamp++; },
+    axis(i, value) { pad.axes[i] = value; pad.timestamp++; },
+  };
+})()`;
+// the standard layout's buttons and axes
+const PAD = { START: 9, DPAD_UP: 12, DPAD_DOWN: 13, LEFT_Y: 1 };
+
+async function padMoves(page, move) {
+  await page.eval(move(true));
+  await sleep(150);
+  await page.eval(move(false));
+  await sleep(150);
+}
+const padButton = (page, b) => padMoves(page, (down) => `testPad.button(${b}, ${down})`);
+const padStick = (page, axis, value) => padMoves(page, (down) => `testPad.axis(${axis}, ${down ? value : 0})`);
+
+// A pad plugged in at the title moves the menu with its d-pad and its stick (the browser's
+// standard layout read as a known pad, not as raw buttons) and starts a game with Start.
+async function padsPlay(page, base) {
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: FAKE_PAD });
+  await toTitle(page, base);
+  if (!check(await page.eval('Module._webShowing()') === SHOWING.MENU, 'the page shows the title for the pad')) return;
+  await page.eval('testPad.plugIn()');
+  await sleep(300);
+  const moves = [];
+  // from the title's first item to the second and back, clear of the ends where the menu wraps
+  const dpadDown = () => padButton(page, PAD.DPAD_DOWN);
+  for (const [how, move] of [['d-pad down', dpadDown], ['stick down', () => padStick(page, PAD.LEFT_Y, 1)],
+    ['stick up', () => padStick(page, PAD.LEFT_Y, -1)], ['d-pad down', dpadDown], ['d-pad up', () => padButton(page, PAD.DPAD_UP)]]) {
+    const from = await page.eval('Module._webMenu()');
+    await move();
+    moves.push([how, from, await page.eval('Module._webMenu()')]);
+  }
+  const wanted = [1, 1, -1, 1, -1];
+  check(moves.every(([, from, to], i) => to - from === wanted[i]),
+    `the pad moves the title's menu: ${moves.map(([how, from, to]) => `${how} ${from} -> ${to}`).join(', ')}`);
+  for (let i = 0; i < 20 && await page.eval('Module._webShowing()') !== SHOWING.PLAYING; i++) {
+    await padButton(page, PAD.START);
+    await sleep(250);
+  }
+  check(await page.until(`Module._webShowing() === ${SHOWING.PLAYING} && Module._webLevel() === 1`, 10000), 'the pad\'s Start starts a new game at level 1');
 }
 
 async function pageAsAPlayerMeetsIt(page, base) {
@@ -370,6 +431,8 @@ async function pageAsAPlayerMeetsIt(page, base) {
   const back = await page.until(`Module._webShowing && Module._webShowing() >= ${SHOWING.STARTING}`, 60000);
   const after = back ? await page.eval('Module._webMusicVolume()') : null;
   check(after === lowered, `after a reload the music volume is still ${lowered} (${after})`);
+
+  await padsPlay(page, base);
 
   // one stored level recording, validated in the page as on the desktop
   await recordingsMatch(page, base, ['level01.rec']);
