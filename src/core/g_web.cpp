@@ -2,7 +2,9 @@
 // calls us once per display refresh and we run the frames that fell due since the last call,
 // each the very G_Frame the desktop runs. The player's files live in the browser's own store,
 // which is read in before start-up and written back after every save.
+#include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <sys/stat.h>
 
@@ -91,6 +93,8 @@ void endRun() {
     tellPage("ended", exitStatus);
 }
 
+EM_BOOL pageVisibility(int, const EmscriptenVisibilityChangeEvent* change, void*);
+
 void startRun() {
     G_UsePlayerFolder(PLAYER_FOLDER, "");
     fileCommitted = storeCommitted;
@@ -107,6 +111,7 @@ void startRun() {
     // (a swap interval of 0 does that in the browser): called off the display's beat, the page
     // came late and unevenly under load. The display's refresh drives it, as it was set up.
     emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    emscripten_set_visibilitychange_callback(nullptr, 0, pageVisibility);
     webPhase = WEB_RUNNING;
     tellPage("started", 0);
 }
@@ -159,6 +164,28 @@ void webFrame() {
     if (watchingPace) paceRefreshed(double(now), double(game.gametic));
 }
 
+// A hidden page gets no refreshes, so leaving the tab and coming back would hand the game the
+// focus lost and found again in one frame, where the two cancel and play goes on as if the
+// player had never left. Leaving is made a frame of its own, not drawn, as the desktop's loop
+// runs one while its window is away. Not every way of hiding a page blurs the window first:
+// SDL is then told of the loss (and of the focus on return) the way the browser tells it.
+EM_JS(void, tellWindowFocus, (int gained), { window.dispatchEvent(new FocusEvent(gained ? 'focus' : 'blur')); });
+EM_JS(int, pageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
+
+EM_BOOL pageVisibility(int, const EmscriptenVisibilityChangeEvent* change, void*) {
+    if (webPhase != WEB_RUNNING || options.demoMode == DEMO_VALIDATE) return 0;
+    if (!change->hidden) {
+        if (!SDL_GetKeyboardFocus() && pageHasFocus()) tellWindowFocus(1);
+        return 0;
+    }
+    if (SDL_GetKeyboardFocus()) tellWindowFocus(0);
+    options.skipFrame = 1;
+    const bool more = timedFrame();
+    options.skipFrame = 0;
+    if (!more) endRun();
+    return 0;
+}
+
 }  // namespace
 
 // What the page's own scripts (its test among them) may ask of the running game: they read it, never change it.
@@ -175,6 +202,7 @@ EMSCRIPTEN_KEEPALIVE int32_t webGametic() { return game.gametic; }
 EMSCRIPTEN_KEEPALIVE int32_t webMenu() { return game.workflow; }
 EMSCRIPTEN_KEEPALIVE int32_t webOptionRow() { return game.cfgIndex; }
 EMSCRIPTEN_KEEPALIVE int32_t webMusicVolume() { return _mus_volume_100_; }
+EMSCRIPTEN_KEEPALIVE int32_t webPaused() { return game.paused; }
 EMSCRIPTEN_KEEPALIVE void webWatchPace(int32_t on) {
     watchingPace = on;
     if (on) paceWatchStarts(double(pace.deadline), double(pace.period), PACE_MAX_BURST, double(game.gametic));

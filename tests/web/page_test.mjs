@@ -110,15 +110,16 @@ class Page {
   static async open(browser) {
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
-    const page = new Page(browser, sessionId);
+    const page = new Page(browser, sessionId, targetId);
     browser.listeners.push((m) => { if (m.sessionId === sessionId) page.event(m); });
     await page.send('Runtime.enable');
     await page.send('Page.enable');
     return page;
   }
-  constructor(browser, sessionId) {
+  constructor(browser, sessionId, targetId) {
     this.browser = browser;
     this.sessionId = sessionId;
+    this.targetId = targetId;
     this.console = [];
     this.errors = [];
   }
@@ -372,6 +373,42 @@ async function padsPlay(page, base) {
   check(await page.until(`Module._webShowing() === ${SHOWING.PLAYING} && Module._webLevel() === 1`, 10000), 'the pad\'s Start starts a new game at level 1');
 }
 
+// Leaving the page during play pauses it, as losing the focus does on the desktop, and coming
+// back leaves it paused until the player goes on. The window's blur is sent by the test (a
+// headless browser has no other window to click); the hidden tab is real: a second tab opened
+// over the page hides it.
+async function leavingPauses(page, leave, comeBack, how) {
+  const playing = await page.canvasPixels();
+  await leave();
+  const paused = await page.until('Module._webPaused() === 1', 5000);
+  await comeBack();
+  await sleep(1000);
+  const still = await page.eval('Module._webPaused()') === 1;
+  const shown = await page.canvasPixels();
+  check(paused && still && differingShare(playing, shown) > 0.03,
+    `${how} pauses play and coming back leaves it paused (paused ${paused}, still ${still}; the pause menu changes ` +
+    `${(differingShare(playing, shown) * 100).toFixed(1)}% of the canvas)`);
+  keepShot(`paused-${how.split(' ').pop()}.png`, shown);
+  // Return takes the pause menu's first choice: go on
+  for (let i = 0; i < 5 && await page.eval('Module._webPaused()'); i++) await press(page, 'enter');
+  check(await page.until('Module._webPaused() === 0', 3000), `after ${how}, the player goes on with a key`);
+}
+
+async function leavingThePage(page) {
+  const visibility = () => page.eval('document.visibilityState');
+  await leavingPauses(page, () => page.eval(`window.dispatchEvent(new FocusEvent('blur'))`),
+    () => page.eval(`window.dispatchEvent(new FocusEvent('focus'))`), 'the window losing the focus');
+  let other = null;
+  await leavingPauses(page, async () => {
+    ({ targetId: other } = await page.browser.send('Target.createTarget', { url: 'about:blank' }));
+    check(await page.until(`document.visibilityState === 'hidden'`, 3000), `a tab opened over the page hides it (${await visibility()})`);
+  }, async () => {
+    await page.browser.send('Target.closeTarget', { targetId: other });
+    await page.browser.send('Target.activateTarget', { targetId: page.targetId });
+    check(await page.until(`document.visibilityState === 'visible'`, 3000), `closing it shows the page again (${await visibility()})`);
+  }, 'a hidden tab');
+}
+
 async function pageAsAPlayerMeetsIt(page, base) {
   // the title, and how long the page takes to show it
   const t0 = Date.now();
@@ -410,6 +447,7 @@ async function pageAsAPlayerMeetsIt(page, base) {
     keepShot('level1.png', level);
     check(colourCount(level) >= 16 && differingShare(title, level) > 0.3,
       `the canvas shows the level (${colourCount(level)} colours, ${Math.round(differingShare(title, level) * 100)}% unlike the title)`);
+    await leavingThePage(page);
   }
 
   // a setting changed on the options page outlives a reload
