@@ -32,7 +32,7 @@ function(glutto_web_page)
   # the page is linked again when its shell or the data it packs changes
   set_target_properties(glutto PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
                         LINK_DEPENDS "${shell};${CMAKE_SOURCE_DIR}/dist/web/library.js;${archives}")
-  set(exported _main _webShowing _webLevel _webGametic _webMenu _webOptionRow _webMusicVolume _webPaused _webFrameCost
+  set(exported _main _webShowing _webLevel _webGametic _webMenu _webOptionRow _webMusicVolume _webPaused _webMusicAt _webFrameCost
       _webWatchPace)
   list(JOIN exported "','" exported)
   # MINIFY_HTML=0: this emscripten calls its HTML minifier wrongly

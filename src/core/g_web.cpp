@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <libmodplug/modplug.h>
 
 #include <sys/stat.h>
 
@@ -203,6 +204,11 @@ EMSCRIPTEN_KEEPALIVE int32_t webMenu() { return game.workflow; }
 EMSCRIPTEN_KEEPALIVE int32_t webOptionRow() { return game.cfgIndex; }
 EMSCRIPTEN_KEEPALIVE int32_t webMusicVolume() { return _mus_volume_100_; }
 EMSCRIPTEN_KEEPALIVE int32_t webPaused() { return game.paused; }
+// where the song the game has hooked has got to: its order times 256 plus its row, -1 for none
+EMSCRIPTEN_KEEPALIVE int32_t webMusicAt() {
+    ModPlugFile* const mod = mp_music;
+    return mod ? ModPlug_GetCurrentOrder(mod) * 256 + ModPlug_GetCurrentRow(mod) : -1;
+}
 EMSCRIPTEN_KEEPALIVE void webWatchPace(int32_t on) {
     watchingPace = on;
     if (on) paceWatchStarts(double(pace.deadline), double(pace.period), PACE_MAX_BURST, double(game.gametic));

@@ -58,12 +58,13 @@ function serve() {
 
 // --- chromium, spoken to over --remote-debugging-pipe (fd 3 in, fd 4 out, NUL-separated JSON)
 class Browser {
-  constructor() {
+  // soundFirst: sound may start before the player does anything (chromium's own default keeps it off)
+  constructor({ soundFirst = true } = {}) {
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'glutto-chromium-'));
     this.proc = spawn(CHROMIUM, [
       '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--autoplay-policy=no-user-gesture-required', '--window-size=1000,800',
+      ...(soundFirst ? ['--autoplay-policy=no-user-gesture-required'] : []), '--window-size=1000,800',
       `--user-data-dir=${this.profile}`, '--remote-debugging-pipe', 'about:blank',
     ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     this.nextId = 1;
@@ -409,6 +410,41 @@ async function leavingThePage(page) {
   }, 'a hidden tab');
 }
 
+// Browsers keep sound off until the player presses something on the page. The game runs on
+// meanwhile, and its song must not be lost or jump: it waits where the game started it and
+// plays on from there once the first key lets the sound in.
+const AUDIO_STATE = `Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'`;
+async function soundStartsWithAKey(base, soundFirst) {
+  const browser = new Browser({ soundFirst });
+  const how = soundFirst ? 'with sound allowed from the start' : 'with the browser\'s own rule (sound after a gesture)';
+  try {
+    const page = await Page.open(browser);
+    await page.goto(`${base}/`);
+    if (!check(await page.until(`Module._webShowing && Module._webShowing() === ${SHOWING.STARTING} && Module._webMusicAt() >= 0`, 60000),
+      `${how}, the page starts and the start-up jingle is set going`)) return;
+    await sleep(1500);
+    const before = await page.eval(AUDIO_STATE);
+    const songAt = await page.eval('Module._webMusicAt()');
+    await sleep(1000);
+    const songLater = await page.eval('Module._webMusicAt()');
+    // the jingle may have played to its end by then: playing, it is never where it was
+    if (soundFirst) check(before === 'running' && songLater !== songAt, `${how}, the sound runs before any key and the jingle plays (${before}, at ${songAt} then ${songLater})`);
+    else check(before === 'suspended' && songLater === songAt && songAt === 0, `${how}, the sound waits for a key and the jingle waits at its start (${before}, at ${songAt} then ${songLater})`);
+    await press(page, 'enter');
+    const resumed = await page.until(`(${AUDIO_STATE}) === 'running'`, 3000);
+    check(resumed, `${how}, the sound runs after the first key (${await page.eval(AUDIO_STATE)})`);
+    await toTitleFromHere(page);
+    const titleAt = await page.eval('Module._webMusicAt()');
+    await sleep(1000);
+    const titleLater = await page.eval('Module._webMusicAt()');
+    check(await page.eval('Module._webShowing()') === SHOWING.MENU && titleAt >= 0 && titleLater > titleAt,
+      `${how}, the title's song plays on (at ${titleAt} then ${titleLater})`);
+    check(page.errors.length === 0, `${how}, no errors in the page${page.errors.length ? ': ' + page.errors.join(' | ') : ''}`);
+  } finally {
+    await browser.close();
+  }
+}
+
 async function pageAsAPlayerMeetsIt(page, base) {
   // the title, and how long the page takes to show it
   const t0 = Date.now();
@@ -475,6 +511,8 @@ async function pageAsAPlayerMeetsIt(page, base) {
   // one stored level recording, validated in the page as on the desktop
   await recordingsMatch(page, base, ['level01.rec']);
   check(page.errors.length === 0, `no errors in the page${page.errors.length ? ': ' + page.errors.join(' | ') : ''}`);
+
+  for (const soundFirst of [true, false]) await soundStartsWithAKey(base, soundFirst);
 }
 
 const server = await serve();
