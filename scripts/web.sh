@@ -122,6 +122,17 @@ build_sdl2() {
   local pad=$d/joystick/emscripten/SDL_sysjoystick.c
   sed -i 's|^    item->joystick = joystick;$|&\n    for (int a = 0; a < item->naxes; a++) item->axis[a] = 2.0; /* beyond any axis: all differ */\n    item->timestamp = -1;|' "$pad"
   grep -q 'item->axis\[a\] = 2.0' "$pad" || { echo "web.sh: SDL's pad driver is not as expected: $pad" >&2; exit 1; }
+  # The canvas's own pixels are the screen's, whatever its density: every window is high-DPI here,
+  # its drawable is the canvas as sized, and while the page's CSS sizes the canvas a size asked of
+  # the window leaves it be. Sized from the window's width in whole CSS pixels (853 for 853.34)
+  # times a ratio of 1.5, it lost a device pixel, and the whole-number scale then dropped a step.
+  local video=$d/video/emscripten/SDL_emscriptenvideo.c
+  sed -i -e 's|^    wdata->canvas_id = SDL_strdup("#canvas");$|&\n    window->flags \|= SDL_WINDOW_ALLOW_HIGHDPI;|' \
+         -e 's|^        \*w = window->w \* data->pixel_ratio;$|        emscripten_get_canvas_element_size(data->canvas_id, w, h);|' \
+         -e '/^        \*h = window->h \* data->pixel_ratio;$/d' \
+         -e '/^static void Emscripten_SetWindowSize/,/^}/ s|^    if (window->driverdata) {$|    if (window->driverdata \&\& !((SDL_WindowData *) window->driverdata)->external_size) {|' "$video"
+  grep -q 'flags |= SDL_WINDOW_ALLOW_HIGHDPI' "$video" && grep -q 'get_canvas_element_size(data->canvas_id, w, h)' "$video" &&
+    grep -q 'driverdata)->external_size) {' "$video" || { echo "web.sh: SDL's browser video driver is not as expected: $video" >&2; exit 1; }
   compile_each libSDL2 -O2 -I"$s/include" -I"$d" -w -- "${sources[@]}"
   mkdir -p "$prefix/include/SDL2"
   cp "$s"/include/*.h "$prefix/include/SDL2/"

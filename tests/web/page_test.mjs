@@ -27,8 +27,11 @@ const replays = path.join(source, 'assets', 'replays');
 
 // What the page's game reports through webShowing(): where the player is.
 const SHOWING = { STARTING: 0, MENU: 1, PLAYING: 2 };
+const GAME_W = 320, GAME_H = 240;
 // The menu's item and the options page's rows the test walks to (MENU_OPTIONS, OPT_MUSIC_VOLUME, OPT_BACK).
 const MENU_OPTIONS = 4, OPT_MUSIC_VOLUME = 2, OPT_BACK = 7;
+// where the title's menu lines lie on the game's screen (ITEMS_TOP, ITEM_HEIGHT)
+const MENU_TOP = 104, MENU_LINE = 18;
 
 let failures = 0;
 function check(ok, what) {
@@ -445,6 +448,50 @@ async function soundStartsWithAKey(base, soundFirst) {
   }
 }
 
+// Every game pixel a square of whole device pixels, also on a screen of 1.5 or 2 device pixels to
+// the CSS pixel: the canvas, as the browser paints it, is a whole multiple of the game's size and
+// each of its blocks of that many device pixels is of one colour. The page is loaded at one
+// density and taken to the next as it runs, as a window dragged to another screen is.
+async function crispAtDensity(page, base, ratio, load) {
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 1000, height: 800, deviceScaleFactor: ratio, mobile: false });
+  try {
+    if (load) await toTitle(page, base);
+    await sleep(1000);
+    const box = await page.eval(`(() => { const c = document.getElementById('canvas'), b = c.getBoundingClientRect();
+      return { ratio: devicePixelRatio, x: b.x * devicePixelRatio, y: b.y * devicePixelRatio,
+        width: b.width * devicePixelRatio, height: b.height * devicePixelRatio, w: c.width, h: c.height }; })()`);
+    const img = await page.canvasPixels();
+    keepShot(`title-at-${ratio}x.png`, img);
+    const scale = img.width / GAME_W;
+    let blurred = 0;
+    if (Number.isInteger(scale) && img.height === GAME_H * scale) {
+      for (let y = 0; y < img.height; y++) {
+        for (let x = 0; x < img.width; x++) {
+          const at = (y * img.width + x) * img.channels, corner = ((y - y % scale) * img.width + x - x % scale) * img.channels;
+          if (img.data[at] !== img.data[corner] || img.data[at + 1] !== img.data[corner + 1] || img.data[at + 2] !== img.data[corner + 2]) blurred++;
+        }
+      }
+    }
+    check(box.ratio === ratio && Number.isInteger(scale) && scale >= 2 && img.height === GAME_H * scale && blurred === 0 &&
+      box.w === img.width && box.h === img.height,
+      `${load ? 'loaded' : 'moved'} to ${ratio} device pixels to the CSS pixel, the canvas of ${box.w}x${box.h} pixels shows the game at ${img.width}x${img.height} ` +
+      `device pixels (${scale} to a game pixel), ${blurred} of them unlike their block's`);
+    // and the mouse lands where it is seen: a click on the menu's third line picks it
+    await press(page, 'down');
+    const line = 3, gameY = MENU_TOP + MENU_LINE * (line - 1) + MENU_LINE / 2;
+    const at = await page.eval(`(() => { const b = document.getElementById('canvas').getBoundingClientRect();
+      return { x: b.x + b.width / 2, y: b.y + b.height * ${gameY} / ${GAME_H} }; })()`);
+    for (const type of ['mouseMoved', 'mousePressed', 'mouseReleased']) {
+      await page.send('Input.dispatchMouseEvent', { type, ...at, button: type === 'mouseMoved' ? 'none' : 'left', clickCount: 1 });
+      await sleep(60);
+    }
+    check(await page.until(`Module._webMenu() === ${line}`, 2000),
+      `at ${ratio} device pixels to the CSS pixel, a click on the menu's line ${line} picks it (${await page.eval('Module._webMenu()')})`);
+  } finally {
+    await page.send('Emulation.clearDeviceMetricsOverride');
+  }
+}
+
 async function pageAsAPlayerMeetsIt(page, base) {
   // the title, and how long the page takes to show it
   const t0 = Date.now();
@@ -507,6 +554,7 @@ async function pageAsAPlayerMeetsIt(page, base) {
   check(after === lowered, `after a reload the music volume is still ${lowered} (${after})`);
 
   await padsPlay(page, base);
+  for (const ratio of [1.5, 2]) await crispAtDensity(page, base, ratio, ratio === 1.5);
 
   // one stored level recording, validated in the page as on the desktop
   await recordingsMatch(page, base, ['level01.rec']);
