@@ -69,7 +69,7 @@ class Browser {
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       ...(soundFirst ? ['--autoplay-policy=no-user-gesture-required'] : []), '--window-size=1000,800',
       `--user-data-dir=${this.profile}`, '--remote-debugging-pipe', 'about:blank',
-    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = [];
@@ -106,6 +106,10 @@ class Browser {
     try { await Promise.race([this.send('Browser.close'), sleep(3000)]); } catch { /* already gone */ }
     if (this.proc.exitCode === null) this.proc.kill('SIGKILL');
     await this.exited;
+    // chromium's helpers may outlive it a while, still writing to the profile: they are in its
+    // own process group, which goes with it
+    try { process.kill(-this.proc.pid, 'SIGKILL'); } catch { /* none left */ }
+    await sleep(200);
     fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
