@@ -19,6 +19,7 @@ inline void program() {
     options = RunOptions{};
     resetDefaultControls();
     cfgUp2Jump = 0;
+    cfgLevelTime = 0;
     I_ReleaseDevices();
     inputTap = InputTap{};
     inputExhausted = 0;

@@ -214,13 +214,15 @@ TEST_F(Menu, AHeldDirectionRepeatsEveryElevenFrames) {
 }
 
 TEST_F(Menu, OtherRowsTakeLeftAndRight) {
-    onOptions(OPT_UP_TO_JUMP);
-    tap(K_LEFT);
-    EXPECT_EQ(cfgUp2Jump, 1);
-    idle(CFG_DELAY);
-    tap(K_RIGHT);
-    EXPECT_EQ(cfgUp2Jump, 0);
-    EXPECT_EQ(game.cfgChanged, 1);
+    for (const auto& [row, setting] : {std::pair{OPT_UP_TO_JUMP, &cfgUp2Jump}, std::pair{OPT_LEVEL_TIME, &cfgLevelTime}}) {
+        onOptions(row);
+        tap(K_LEFT);
+        EXPECT_EQ(*setting, 1) << row;
+        idle(CFG_DELAY);
+        tap(K_RIGHT);
+        EXPECT_EQ(*setting, 0) << row;
+        EXPECT_EQ(game.cfgChanged, 1) << row;
+    }
 
     onOptions(OPT_SOUNDCHECK);
     tap(K_LEFT);
@@ -283,8 +285,8 @@ TEST_F(Menu, ASecondPressOnTheCurrentOptionsRowActsByTheHalfOfTheScreen) {
         {OPT_MUSIC_VOLUME, 319, 135, OPT_MUSIC_VOLUME, 55, MENU_SHOW_OPTIONS},
         {OPT_MUSIC_VOLUME, 100, 150, OPT_UP_TO_JUMP, 50, MENU_SHOW_OPTIONS},  // another row: only picked
         {OPT_MUSIC_VOLUME, 100, 109, OPT_MUSIC_VOLUME, 50, MENU_SHOW_OPTIONS},  // above the rows
-        {OPT_BACK, 20, 185, OPT_BACK, 50, MENU_OPTIONS},                        // the last two rows confirm
-        {OPT_BACK, 300, 180, OPT_BACK, 50, MENU_OPTIONS},
+        {OPT_BACK, 20, 195, OPT_BACK, 50, MENU_OPTIONS},                        // the last two rows confirm
+        {OPT_BACK, 300, 190, OPT_BACK, 50, MENU_OPTIONS},
     };
     for (const auto& c : cases) {
         SetUp();

@@ -258,12 +258,13 @@ TEST_F(MenuDrawing, EveryPagesTextStandsOnADarkGround) {
     char volume[8];
     std::snprintf(volume, sizeof volume, "%d", _mus_volume_100_);
     EXPECT_TRUE(readable(volume, 160, 130, font));
-    EXPECT_TRUE(readable("BACK TO MENU", 24, 180, font));
+    EXPECT_TRUE(readable("LEVEL TIME", 24, 110 + 10 * OPT_LEVEL_TIME, font));
+    EXPECT_TRUE(readable("BACK TO MENU", 24, 110 + 10 * OPT_BACK, font));
     for (int32_t song = 0; song < MUSIC_TITLES; ++song) {  // the longest value
         game.curMusic = song;
         busy();
         drawMainMenuItems(0);
-        EXPECT_TRUE(readable(getMusicTitle(song), 160, 160, font)) << getMusicTitle(song);
+        EXPECT_TRUE(readable(getMusicTitle(song), 160, 110 + 10 * OPT_SOUNDCHECK, font)) << getMusicTitle(song);
     }
     game.cfgStatus = 1;
     game.cfgUsed = 1;

@@ -148,6 +148,7 @@ enum : int32_t {
     OPT_MUSIC_VOLUME,
     OPT_SFX_VOLUME,
     OPT_UP_TO_JUMP,
+    OPT_LEVEL_TIME,
     OPT_SOUNDCHECK,
     OPT_RESET,
     OPT_BACK,
