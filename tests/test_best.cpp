@@ -19,7 +19,9 @@
 #include "game_support.h"
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
+#include "resources/d_data.h"
 #include "temp_support.h"
+#include "video/v_video.h"
 #include "world/w_world.h"
 
 namespace {
@@ -286,6 +288,37 @@ TEST_F(LevelClock, ADeathKeepsItRunningANewLevelStartsItAgain) {
     frames(3);
     ASSERT_EQ(game.level, 2);
     EXPECT_EQ(game.levelClock, 0) << "level 2 starts from nothing";
+}
+
+// Whether the line is on screen as the tally drew it: drawing it again over the picture changes
+// no pixel, where over the picture of a frame without it, it would.
+bool tallyShows(const std::string& line) {
+    auto pixels = [] {
+        const auto* p = static_cast<const uint8_t*>(screen->pixels);
+        return Bytes(p, p + size_t(screen->pitch) * size_t(screen->h));
+    };
+    tallyScreen.render(screen);
+    const Bytes drawn = pixels();
+    drawTextCenterAt(screen, line.c_str(), 144, font);
+    return pixels() == drawn;
+}
+
+TEST_F(LevelClock, TheTallyShowsTheTimeBesideTheBestOrTheNews) {
+    lay(1, finishAt(30));
+    start(1);
+    openingOver();
+    ASSERT_TRUE(walkToTheTally());
+    char now[16];
+    M_FormatTime(game.levelClock, 60, now, sizeof now, TIME_SHOWN);
+    const std::string news = std::string("TIME ") + now + "   NEW BEST!";
+    const std::string beside = std::string("TIME ") + now + "   BEST 0:10.00";
+    EXPECT_FALSE(tallyShows(news)) << "not while the bonuses are counted";
+    while (game.tally.frame < 342) tallyScreen.update();
+    EXPECT_TRUE(tallyShows(news));
+    game.tally.newBest = 0;
+    game.best[1].frames = 600;
+    EXPECT_TRUE(tallyShows(beside));
+    EXPECT_FALSE(tallyShows(news));
 }
 
 // A player finishes level 1 in three programs one after the other: the second run is faster and
