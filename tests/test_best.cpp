@@ -354,4 +354,100 @@ TEST_F(LevelClock, AFasterSecondFinishIsKeptASlowerThirdIsNot) {
     EXPECT_EQ(bestTimeOf(1), times[1]);
 }
 
+// --- the level select and practice, from the title, through the real frame loop
+
+class Practice : public LevelClock {
+  protected:
+    // The program as a player starts it, on the title's menu with the saved game given.
+    void toTheMenu(int32_t saved) {
+        launch({"glutto", "-w", "-nopace", "-seed", "3"});
+        for (int guard = 0; guard < 100 && !(game.gamestate == GS_LEVEL && game.level == 0); ++guard) tap(SDL_SCANCODE_RETURN);
+        ASSERT_EQ(game.level, 0);
+        game.saved = saved;
+        frames(5);
+        tap(SDL_SCANCODE_RETURN);  // the items
+        frames(3);
+        ASSERT_GT(game.workflow, MENU_TITLE);
+    }
+    // From the items: LEVELS, then the level `steps` rows above the cursor's first place.
+    void practise(int steps) {
+        game.workflow = MENU_CONTINUE;
+        tap(SDL_SCANCODE_DOWN);
+        ASSERT_EQ(game.workflow, MENU_LEVELS);
+        tap(SDL_SCANCODE_RETURN);
+        ASSERT_EQ(game.workflow, MENU_SHOW_LEVELS);
+        for (int i = 0; i < steps; ++i) tap(SDL_SCANCODE_UP);
+        tap(SDL_SCANCODE_RETURN);
+        frames(3);
+    }
+};
+
+TEST_F(Practice, ALevelChosenOnTheListIsPlayedAndTheListComesBack) {
+    for (int n = 1; n <= 3; ++n) lay(n, finishAt(30));
+    toTheMenu(2);
+    int32_t listed[BEST_SLOTS];
+    ASSERT_EQ(levelsReached(listed, BEST_SLOTS), 3) << "levels 1 and 2 finished, 3 reached";
+    practise(1);  // the cursor starts on level 3
+    ASSERT_EQ(game.gamestate, GS_LEVEL);
+    EXPECT_EQ(game.level, 2);
+    EXPECT_EQ(game.practice, 1);
+    EXPECT_EQ(game.lives, 3);
+    openingOver();
+    ASSERT_TRUE(walkToTheTally());
+    EXPECT_EQ(game.tally.newBest, 1) << "a practice finish is a real finish";
+    EXPECT_GT(bestTimeOf(2), 0);
+    frames(201);
+    tap(SDL_SCANCODE_SPACE);
+    frames(5);
+    EXPECT_EQ(game.level, 0) << "back on the title level";
+    EXPECT_EQ(game.workflow, MENU_SHOW_LEVELS) << "on the list";
+    EXPECT_EQ(levelsChosen(), 2) << "with the cursor where it was";
+    EXPECT_EQ(game.practice, 0);
+    EXPECT_EQ(game.saved, 2) << "the saved game neither moved on nor back";
+    EXPECT_EQ(loadGame(), 0) << "and no saved game was written";
+    tap(SDL_SCANCODE_ESCAPE);
+    frames(3);
+    EXPECT_EQ(game.workflow, MENU_LEVELS) << "Escape goes back to the items";
+}
+
+TEST_F(Practice, APracticeGameOverMakesNoHiscoreEntry) {
+    LevelBytes lv = finishAt(30);
+    lv.at(2, 13, BLOCK_TRAP);  // spikes under the start: every life ends at once
+    lay(1, lv);
+    toTheMenu(1);
+    practise(1);  // level 1, one above the saved game's next
+    ASSERT_EQ(game.level, 1);
+    ASSERT_EQ(game.practice, 1);
+    game.score = 99000;  // would top the table
+    for (int guard = 0; guard < 3000 && game.gamestate == GS_LEVEL; ++guard) frames(1);
+    ASSERT_EQ(game.gamestate, GS_GAMEOVER);
+    tap(SDL_SCANCODE_RETURN);
+    frames(3);
+    EXPECT_EQ(game.gamestate, GS_CONTINUE) << "straight to the continue prompt: no name asked for";
+    EXPECT_EQ(game.hsRank, -1);
+    for (const HiscoreRec& row : game.hiscores) EXPECT_LT(row.score, 99000);
+    tap(SDL_SCANCODE_LEFT);  // "YES": the practice goes on
+    frames(3);
+    EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(game.practice, 1);
+}
+
+TEST_F(Practice, NothingReachedListsNothingButABestTimeReachesALevel) {
+    toTheMenu(0);
+    int32_t listed[BEST_SLOTS];
+    EXPECT_EQ(levelsReached(listed, BEST_SLOTS), 0);
+    game.workflow = MENU_CONTINUE;
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(game.workflow, MENU_SHOW_LEVELS);
+    EXPECT_EQ(levelsChosen(), 0) << "the cursor stands on the way back";
+    tap(SDL_SCANCODE_RETURN);
+    frames(3);
+    EXPECT_EQ(game.workflow, MENU_LEVELS);
+    EXPECT_EQ(game.level, 0);
+    game.best[5] = {100, 10};
+    ASSERT_EQ(levelsReached(listed, BEST_SLOTS), 1);
+    EXPECT_EQ(listed[0], 5);
+}
+
 }  // namespace
