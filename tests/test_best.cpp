@@ -220,6 +220,28 @@ TEST_F(BestFile, AReplayLeavesTheFileAlone) {
     EXPECT_EQ(slurp(path()), before);
 }
 
+// A recording carries the best times its run began with: replayed where another best-times file
+// lies (one that no finish can beat), its tally decides as the recorded one did, so its hashes
+// agree, and the file there is left as it was.
+TEST_F(BestFile, AReplayJudgesANewBestByTheRecordedBestTimes) {
+    std::filesystem::create_directory_symlink(std::string(GLUTTO_SOURCE_DIR) + "/data", "data");
+    std::filesystem::copy_file(std::string(GLUTTO_SOURCE_DIR) + "/assets/replays/level01.rec", "run.rec");
+    game.best[1] = {1, 0};
+    const std::vector<uint8_t> unbeatable = packBestTimes();
+    spit(path(), unbeatable);
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " GLUTTO_BINARY " -validate run.rec 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int st = pclose(p);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+    EXPECT_NE(out.find("result=finished"), std::string::npos) << out;
+    EXPECT_EQ(out.find("diverged"), std::string::npos) << out;
+    EXPECT_EQ(slurp(path()), unbeatable);
+}
+
 // --- the level clock and the tally, through the real frame loop
 
 using gametest::key;
