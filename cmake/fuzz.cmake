@@ -1,6 +1,6 @@
 # One fuzz target per input the game reads. With GLUTTO_FUZZ (clang) they are libFuzzer
 # programs; in the other builds they run their kept regression cases as tests.
-set(FUZZ_TARGETS mxa level image config hiscore save replay sfx module)
+set(FUZZ_TARGETS mxa level image config hiscore save best replay sfx module)
 set(FUZZ_RULES_ONLY level)
 
 foreach(t ${FUZZ_TARGETS})

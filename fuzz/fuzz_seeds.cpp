@@ -14,6 +14,7 @@
 #include "audio/s_audio.h"
 #include "frontend/f_frontend.h"
 #include "input/i_input.h"
+#include "world/w_world.h"
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
 #include "resources/d_data.h"
@@ -64,7 +65,7 @@ int32_t members(const fs::path& out) {
 // The game writes its files into the working folder: each is written in a folder of its own.
 void playerFiles(const fs::path& out) {
     const fs::path top = fs::current_path();
-    for (const char* t : {"config", "hiscore", "save"}) fs::create_directories(out / t);
+    for (const char* t : {"config", "hiscore", "save", "best"}) fs::create_directories(out / t);
     fs::current_path(out / "config");
     dumpConfig();
     JUMP_KEY = 'j';
@@ -84,6 +85,9 @@ void playerFiles(const fs::path& out) {
         saveGame();
         fs::rename("savegame.dat", "level" + std::to_string(l) + ".dat");
     }
+    fs::current_path(out / "best");
+    noteLevelFinished(1, 1234, 560);
+    noteLevelFinished(PLAY_LEVELS, 98765, 43210);
     fs::current_path(top);
 }
 

@@ -19,6 +19,7 @@ inline void program() {
     options = RunOptions{};
     resetDefaultControls();
     cfgUp2Jump = 0;
+    cfgLevelTime = 0;
     I_ReleaseDevices();
     inputTap = InputTap{};
     inputExhausted = 0;
@@ -26,6 +27,7 @@ inline void program() {
     configFolder = nullptr;
     noPlayerFolder = 0;
     hiscoresLeftAlone = 0;
+    bestLeftAlone = 0;
     set50HZMode = 0;
     _mus_volume_100_ = DEFAULT_MUSIC_VOLUME;
     _sfx_volume_100_ = DEFAULT_SFX_VOLUME;

@@ -19,7 +19,9 @@
 #include "game_support.h"
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
+#include "resources/d_data.h"
 #include "temp_support.h"
+#include "video/v_video.h"
 #include "world/w_world.h"
 
 namespace {
@@ -218,6 +220,28 @@ TEST_F(BestFile, AReplayLeavesTheFileAlone) {
     EXPECT_EQ(slurp(path()), before);
 }
 
+// A recording carries the best times its run began with: replayed where another best-times file
+// lies (one that no finish can beat), its tally decides as the recorded one did, so its hashes
+// agree, and the file there is left as it was.
+TEST_F(BestFile, AReplayJudgesANewBestByTheRecordedBestTimes) {
+    std::filesystem::create_directory_symlink(std::string(GLUTTO_SOURCE_DIR) + "/data", "data");
+    std::filesystem::copy_file(std::string(GLUTTO_SOURCE_DIR) + "/assets/replays/level01.rec", "run.rec");
+    game.best[1] = {1, 0};
+    const std::vector<uint8_t> unbeatable = packBestTimes();
+    spit(path(), unbeatable);
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " GLUTTO_BINARY " -validate run.rec 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int st = pclose(p);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+    EXPECT_NE(out.find("result=finished"), std::string::npos) << out;
+    EXPECT_EQ(out.find("diverged"), std::string::npos) << out;
+    EXPECT_EQ(slurp(path()), unbeatable);
+}
+
 // --- the level clock and the tally, through the real frame loop
 
 using gametest::key;
@@ -288,6 +312,37 @@ TEST_F(LevelClock, ADeathKeepsItRunningANewLevelStartsItAgain) {
     EXPECT_EQ(game.levelClock, 0) << "level 2 starts from nothing";
 }
 
+// Whether the line is on screen as the tally drew it: drawing it again over the picture changes
+// no pixel, where over the picture of a frame without it, it would.
+bool tallyShows(const std::string& line) {
+    auto pixels = [] {
+        const auto* p = static_cast<const uint8_t*>(screen->pixels);
+        return Bytes(p, p + size_t(screen->pitch) * size_t(screen->h));
+    };
+    tallyScreen.render(screen);
+    const Bytes drawn = pixels();
+    drawTextCenterAt(screen, line.c_str(), 144, font);
+    return pixels() == drawn;
+}
+
+TEST_F(LevelClock, TheTallyShowsTheTimeBesideTheBestOrTheNews) {
+    lay(1, finishAt(30));
+    start(1);
+    openingOver();
+    ASSERT_TRUE(walkToTheTally());
+    char now[16];
+    M_FormatTime(game.levelClock, 60, now, sizeof now, TIME_SHOWN);
+    const std::string news = std::string("TIME ") + now + "   NEW BEST!";
+    const std::string beside = std::string("TIME ") + now + "   BEST 0:10.00";
+    EXPECT_FALSE(tallyShows(news)) << "not while the bonuses are counted";
+    while (game.tally.frame < 342) tallyScreen.update();
+    EXPECT_TRUE(tallyShows(news));
+    game.tally.newBest = 0;
+    game.best[1].frames = 600;
+    EXPECT_TRUE(tallyShows(beside));
+    EXPECT_FALSE(tallyShows(news));
+}
+
 // A player finishes level 1 in three programs one after the other: the second run is faster and
 // its time is kept; the third is slower and leaves the file as it was.
 TEST_F(LevelClock, AFasterSecondFinishIsKeptASlowerThirdIsNot) {
@@ -319,6 +374,102 @@ TEST_F(LevelClock, AFasterSecondFinishIsKeptASlowerThirdIsNot) {
     game.best = {};
     loadBestTimes();
     EXPECT_EQ(bestTimeOf(1), times[1]);
+}
+
+// --- the level select and practice, from the title, through the real frame loop
+
+class Practice : public LevelClock {
+  protected:
+    // The program as a player starts it, on the title's menu with the saved game given.
+    void toTheMenu(int32_t saved) {
+        launch({"glutto", "-w", "-nopace", "-seed", "3"});
+        for (int guard = 0; guard < 100 && !(game.gamestate == GS_LEVEL && game.level == 0); ++guard) tap(SDL_SCANCODE_RETURN);
+        ASSERT_EQ(game.level, 0);
+        game.saved = saved;
+        frames(5);
+        tap(SDL_SCANCODE_RETURN);  // the items
+        frames(3);
+        ASSERT_GT(game.workflow, MENU_TITLE);
+    }
+    // From the items: LEVELS, then the level `steps` rows above the cursor's first place.
+    void practise(int steps) {
+        game.workflow = MENU_CONTINUE;
+        tap(SDL_SCANCODE_DOWN);
+        ASSERT_EQ(game.workflow, MENU_LEVELS);
+        tap(SDL_SCANCODE_RETURN);
+        ASSERT_EQ(game.workflow, MENU_SHOW_LEVELS);
+        for (int i = 0; i < steps; ++i) tap(SDL_SCANCODE_UP);
+        tap(SDL_SCANCODE_RETURN);
+        frames(3);
+    }
+};
+
+TEST_F(Practice, ALevelChosenOnTheListIsPlayedAndTheListComesBack) {
+    for (int n = 1; n <= 3; ++n) lay(n, finishAt(30));
+    toTheMenu(2);
+    int32_t listed[BEST_SLOTS];
+    ASSERT_EQ(levelsReached(listed, BEST_SLOTS), 3) << "levels 1 and 2 finished, 3 reached";
+    practise(1);  // the cursor starts on level 3
+    ASSERT_EQ(game.gamestate, GS_LEVEL);
+    EXPECT_EQ(game.level, 2);
+    EXPECT_EQ(game.practice, 1);
+    EXPECT_EQ(game.lives, 3);
+    openingOver();
+    ASSERT_TRUE(walkToTheTally());
+    EXPECT_EQ(game.tally.newBest, 1) << "a practice finish is a real finish";
+    EXPECT_GT(bestTimeOf(2), 0);
+    frames(201);
+    tap(SDL_SCANCODE_SPACE);
+    frames(5);
+    EXPECT_EQ(game.level, 0) << "back on the title level";
+    EXPECT_EQ(game.workflow, MENU_SHOW_LEVELS) << "on the list";
+    EXPECT_EQ(levelsChosen(), 2) << "with the cursor where it was";
+    EXPECT_EQ(game.practice, 0);
+    EXPECT_EQ(game.saved, 2) << "the saved game neither moved on nor back";
+    EXPECT_EQ(loadGame(), 0) << "and no saved game was written";
+    tap(SDL_SCANCODE_ESCAPE);
+    frames(3);
+    EXPECT_EQ(game.workflow, MENU_LEVELS) << "Escape goes back to the items";
+}
+
+TEST_F(Practice, APracticeGameOverMakesNoHiscoreEntry) {
+    LevelBytes lv = finishAt(30);
+    lv.at(2, 13, BLOCK_TRAP);  // spikes under the start: every life ends at once
+    lay(1, lv);
+    toTheMenu(1);
+    practise(1);  // level 1, one above the saved game's next
+    ASSERT_EQ(game.level, 1);
+    ASSERT_EQ(game.practice, 1);
+    game.score = 99000;  // would top the table
+    for (int guard = 0; guard < 3000 && game.gamestate == GS_LEVEL; ++guard) frames(1);
+    ASSERT_EQ(game.gamestate, GS_GAMEOVER);
+    tap(SDL_SCANCODE_RETURN);
+    frames(3);
+    EXPECT_EQ(game.gamestate, GS_CONTINUE) << "straight to the continue prompt: no name asked for";
+    EXPECT_EQ(game.hsRank, -1);
+    for (const HiscoreRec& row : game.hiscores) EXPECT_LT(row.score, 99000);
+    tap(SDL_SCANCODE_LEFT);  // "YES": the practice goes on
+    frames(3);
+    EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(game.practice, 1);
+}
+
+TEST_F(Practice, NothingReachedListsNothingButABestTimeReachesALevel) {
+    toTheMenu(0);
+    int32_t listed[BEST_SLOTS];
+    EXPECT_EQ(levelsReached(listed, BEST_SLOTS), 0);
+    game.workflow = MENU_CONTINUE;
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(game.workflow, MENU_SHOW_LEVELS);
+    EXPECT_EQ(levelsChosen(), 0) << "the cursor stands on the way back";
+    tap(SDL_SCANCODE_RETURN);
+    frames(3);
+    EXPECT_EQ(game.workflow, MENU_LEVELS);
+    EXPECT_EQ(game.level, 0);
+    game.best[5] = {100, 10};
+    ASSERT_EQ(levelsReached(listed, BEST_SLOTS), 1);
+    EXPECT_EQ(listed[0], 5);
 }
 
 }  // namespace

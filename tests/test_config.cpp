@@ -89,6 +89,8 @@ TEST_F(Config, EachLineAndItsLimits) {
         {"up2jump=2\n", &cfgUp2Jump, 1},
         {"up2jump=x\n", &cfgUp2Jump, 0, 1},
         {"up2jump=0\n", &cfgUp2Jump, 0, 1},
+        {"leveltime=1\n", &cfgLevelTime, 1},
+        {"leveltime=-1\n", &cfgLevelTime, 0, 1},
         {"mpReverbDelay=0\n", &mpReverbDelay, 40},
         {"mpReverbDelay=201\n", &mpReverbDelay, 200},
         {"mpReverbDepth=-1\n", &mpReverbDepth, 0},
@@ -140,7 +142,8 @@ TEST_F(Config, EveryCutOfAFileStaysInsideIt) {
 int32_t* const stored[] = {&_mus_volume_100_, &_sfx_volume_100_, &JUMP_BUTTON, &START_BUTTON, &UP_BUTTON,
                            &DOWN_BUTTON, &LEFT_BUTTON, &RIGHT_BUTTON, &JUMP_KEY, &START_KEY, &UP_KEY, &DOWN_KEY,
                            &LEFT_KEY, &RIGHT_KEY, &mpFlags, &mpResamplingMode, &mpReverbDepth, &mpReverbDelay,
-                           &mpBassAmount, &mpBassRange, &mpSurroundDepth, &mpSurroundDelay, &cfgUp2Jump};
+                           &mpBassAmount, &mpBassRange, &mpSurroundDepth, &mpSurroundDelay, &cfgUp2Jump,
+                           &cfgLevelTime};
 
 std::vector<int32_t> snapshot() {
     std::vector<int32_t> v;
@@ -153,11 +156,12 @@ TEST_F(Config, EverySettingSurvivesAWriteAndARead) {
         std::vector<int32_t> values;
     } cases[] = {
         // letters and the codes next to them, flags off, the ends of every range
-        {{35, 100, 0, 11, 8, 2, 1, 4, 'x', 225, 'a', 'z', 96, 123, 0, 3, 55, 40, 100, 10, 7, 40, 1}},
-        {{0, 5, 15, 0, 1, 4, 8, 2, 'q', 40, 82, 81, 80, 79, 31, 0, 0, 200, 0, 100, 100, 5, 0}},
+        {{35, 100, 0, 11, 8, 2, 1, 4, 'x', 225, 'a', 'z', 96, 123, 0, 3, 55, 40, 100, 10, 7, 40, 1, 1}},
+        {{0, 5, 15, 0, 1, 4, 8, 2, 'q', 40, 82, 81, 80, 79, 31, 0, 0, 200, 0, 100, 100, 5, 0, 0}},
     };
     for (const auto& c : cases) {
         SetUp();
+        ASSERT_EQ(c.values.size(), std::size(stored));
         for (size_t i = 0; i < std::size(stored); ++i) *stored[i] = c.values[i];
         PAUSE_BUTTON = 6;
         const std::string text = configText();
@@ -169,7 +173,7 @@ TEST_F(Config, EverySettingSurvivesAWriteAndARead) {
                                "k_right=", "mpFlagsOVERSAMPLING=", "mpResamplingMode=", "mpFlagsNOISE_REDUCTION=",
                                "mpFlagsREVERB=", "mpReverbDepth=", "mpReverbDelay=", "mpFlagsMEGABASS=",
                                "mpBassAmount=", "mpBassRange=", "mpFlagsSURROUND=", "mpSurroundDepth=",
-                               "mpSurroundDelay=", "up2jump="};
+                               "mpSurroundDelay=", "up2jump=", "leveltime="};
         std::istringstream lines(text);
         std::string line;
         size_t i = 0;

@@ -34,7 +34,7 @@ TEST_F(Menu, ConfirmingTheTitleHighlightsContinueOnlyWithASavedGame) {
     }
 }
 
-TEST_F(Menu, DirectionsMoveTheHighlightRoundTheFiveItems) {
+TEST_F(Menu, DirectionsMoveTheHighlightRoundTheSixItems) {
     const struct {
         int32_t from;
         SDL_Scancode key;
@@ -42,7 +42,8 @@ TEST_F(Menu, DirectionsMoveTheHighlightRoundTheFiveItems) {
     } cases[] = {
         {MENU_TITLE, K_UP, MENU_EXIT},       {MENU_TITLE, K_LEFT, MENU_EXIT},     {MENU_TITLE, K_DOWN, MENU_NEW_GAME},
         {MENU_TITLE, K_RIGHT, MENU_NEW_GAME}, {MENU_NEW_GAME, K_UP, MENU_EXIT},   {MENU_EXIT, K_DOWN, MENU_NEW_GAME},
-        {MENU_HISCORES, K_LEFT, MENU_CONTINUE}, {MENU_HISCORES, K_RIGHT, MENU_OPTIONS},
+        {MENU_HISCORES, K_LEFT, MENU_LEVELS}, {MENU_HISCORES, K_RIGHT, MENU_OPTIONS},
+        {MENU_LEVELS, K_UP, MENU_CONTINUE},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -89,7 +90,7 @@ TEST_F(Menu, JumpOnUpsKeyMovesUpOnTheMenuAndConfirmsOnTheOptionsPage) {
     JUMP_KEY = UP_KEY;
     game.workflow = MENU_HISCORES;
     EXPECT_EQ(tap(K_UP), 0);
-    EXPECT_EQ(game.workflow, MENU_CONTINUE);
+    EXPECT_EQ(game.workflow, MENU_LEVELS);
     game.workflow = MENU_NEW_GAME;
     EXPECT_EQ(tap(K_UP), 0) << "never a confirmation on the menu";
     EXPECT_EQ(game.workflow, MENU_EXIT);
@@ -131,9 +132,9 @@ TEST_F(Menu, DirectionsOnTheOptionsAndHiscorePagesAreNoCheat) {
 }
 
 TEST_F(Menu, MouseOnTheItems) {
-    frame({click(100, 140)});  // line 3
+    frame({click(100, 140)});  // line 4
     EXPECT_EQ(game.workflow, MENU_HISCORES);
-    frame({click(300, 121)});  // line 1: the lines are 18 pixels from y 104
+    frame({click(300, 103)});  // line 1: the lines are 18 pixels from y 86
     EXPECT_EQ(game.workflow, MENU_NEW_GAME);
     frame({click(5, 193)});
     EXPECT_EQ(game.workflow, MENU_EXIT);
@@ -141,7 +142,7 @@ TEST_F(Menu, MouseOnTheItems) {
     EXPECT_EQ(game.workflow, MENU_EXIT);
     game.workflow = MENU_NEW_GAME;
     JUMP_KEY = UP_KEY;
-    EXPECT_EQ(frame({click(160, 110)}), 1) << "a press on the highlighted item confirms it, whatever jump's key";
+    EXPECT_EQ(frame({click(160, 92)}), 1) << "a press on the highlighted item confirms it, whatever jump's key";
     EXPECT_EQ(game.workflow, MENU_NEW_GAME);
 }
 
@@ -214,13 +215,15 @@ TEST_F(Menu, AHeldDirectionRepeatsEveryElevenFrames) {
 }
 
 TEST_F(Menu, OtherRowsTakeLeftAndRight) {
-    onOptions(OPT_UP_TO_JUMP);
-    tap(K_LEFT);
-    EXPECT_EQ(cfgUp2Jump, 1);
-    idle(CFG_DELAY);
-    tap(K_RIGHT);
-    EXPECT_EQ(cfgUp2Jump, 0);
-    EXPECT_EQ(game.cfgChanged, 1);
+    for (const auto& [row, setting] : {std::pair{OPT_UP_TO_JUMP, &cfgUp2Jump}, std::pair{OPT_LEVEL_TIME, &cfgLevelTime}}) {
+        onOptions(row);
+        tap(K_LEFT);
+        EXPECT_EQ(*setting, 1) << row;
+        idle(CFG_DELAY);
+        tap(K_RIGHT);
+        EXPECT_EQ(*setting, 0) << row;
+        EXPECT_EQ(game.cfgChanged, 1) << row;
+    }
 
     onOptions(OPT_SOUNDCHECK);
     tap(K_LEFT);
@@ -283,8 +286,8 @@ TEST_F(Menu, ASecondPressOnTheCurrentOptionsRowActsByTheHalfOfTheScreen) {
         {OPT_MUSIC_VOLUME, 319, 135, OPT_MUSIC_VOLUME, 55, MENU_SHOW_OPTIONS},
         {OPT_MUSIC_VOLUME, 100, 150, OPT_UP_TO_JUMP, 50, MENU_SHOW_OPTIONS},  // another row: only picked
         {OPT_MUSIC_VOLUME, 100, 109, OPT_MUSIC_VOLUME, 50, MENU_SHOW_OPTIONS},  // above the rows
-        {OPT_BACK, 20, 185, OPT_BACK, 50, MENU_OPTIONS},                        // the last two rows confirm
-        {OPT_BACK, 300, 180, OPT_BACK, 50, MENU_OPTIONS},
+        {OPT_BACK, 20, 195, OPT_BACK, 50, MENU_OPTIONS},                        // the last two rows confirm
+        {OPT_BACK, 300, 190, OPT_BACK, 50, MENU_OPTIONS},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -326,6 +329,47 @@ TEST_F(Menu, ResetToDefaultPutsEverythingBackAndRenewsTheHiscores) {
     frame({keyUp(ESC)});
     EXPECT_EQ(game.workflow, MENU_OPTIONS);
     EXPECT_EQ(game.hiscores[0].origin, 1);
+}
+
+// Ten levels reached, seven rows shown: a press on the first or last row shown scrolls the list
+// under it; a press on the cursor's row acts.
+TEST_F(Menu, MouseOnTheLevelList) {
+    game.saved = 9;
+    openLevels();
+    EXPECT_EQ(levelsChosen(), 10) << "the cursor starts on the furthest level reached";
+    EXPECT_EQ(game.levelsTop, 3) << "levels 4 to 10 shown";
+    constexpr int ROW1 = 52 + 5, STEP = 18;
+    EXPECT_EQ(frame({click(100, ROW1)}), 0);
+    EXPECT_EQ(levelsChosen(), 4);
+    EXPECT_EQ(game.levelsTop, 2) << "a row more above it";
+    EXPECT_EQ(frame({click(100, ROW1 + STEP)}), 0) << "level 4's file is missing: refused";
+    EXPECT_EQ(count(SFX_INJURE), 1);
+    std::ofstream(std::string(levelNames[4]) + ".bin").put(0);
+    EXPECT_EQ(frame({click(100, ROW1 + STEP)}), 1) << "level 4, now the second row, was the cursor's";
+    EXPECT_EQ(levelsChosen(), 4);
+    frame({click(160, 52 + 7 * STEP + 6 + 5)});  // the way back
+    EXPECT_EQ(levelsChosen(), 0);
+    frame({click(160, 52 + 7 * STEP + 6 + 5)});
+    EXPECT_EQ(game.workflow, MENU_LEVELS);
+}
+
+TEST_F(Menu, KeysOnTheLevelList) {
+    game.saved = 9;
+    openLevels();
+    tap(K_DOWN);
+    EXPECT_EQ(levelsChosen(), 0) << "past the last level: the way back";
+    tap(K_DOWN);
+    EXPECT_EQ(levelsChosen(), 1) << "and round to the first";
+    EXPECT_EQ(game.levelsTop, 0);
+    tap(K_RIGHT);
+    EXPECT_EQ(levelsChosen(), 8) << "a page down";
+    EXPECT_EQ(game.levelsTop, 2) << "a row shown below it";
+    tap(K_LEFT);
+    EXPECT_EQ(levelsChosen(), 1);
+    tap(K_UP);
+    EXPECT_EQ(levelsChosen(), 0);
+    EXPECT_EQ(tap(RETURN), 0);
+    EXPECT_EQ(game.workflow, MENU_LEVELS) << "the way back chosen";
 }
 
 }  // namespace

@@ -98,13 +98,13 @@ TEST_F(MenuDrawing, PressStartAndTheHighlightedItemBlink) {
     EXPECT_TRUE(showsCentred("GLUTTO V1.10", 216, fontbig));
 
     game.workflow = MENU_HISCORES;
-    const char* items[] = {"NEW GAME", "CONTINUE", "HISCORES", "OPTIONS", "EXIT"};
+    const char* items[] = {"NEW GAME", "CONTINUE", "LEVELS", "HISCORES", "OPTIONS", "EXIT"};
     for (int32_t frame : {0, 31, 32, 63, 64}) {
         draw(frame);
         const bool hidden = frame & 32;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             const bool expected = !(hidden && i + 1 == MENU_HISCORES);
-            EXPECT_EQ(showsCentred(items[i], 104 + 18 * i, fontbig), expected) << items[i] << " frame " << frame;
+            EXPECT_EQ(showsCentred(items[i], 86 + 18 * i, fontbig), expected) << items[i] << " frame " << frame;
         }
     }
 }
@@ -233,11 +233,24 @@ TEST_F(MenuDrawing, EveryPagesTextStandsOnADarkGround) {
         game.workflow = MENU_OPTIONS;
         busy();
         drawMainMenuItems(frame);
-        for (int i = 0; i < 5; ++i) {
-            const char* items[] = {"NEW GAME", "CONTINUE", "HISCORES", "OPTIONS", "EXIT"};
-            EXPECT_TRUE(centred(items[i], 104 + 18 * i, fontbig)) << items[i];
+        for (int i = 0; i < 6; ++i) {
+            const char* items[] = {"NEW GAME", "CONTINUE", "LEVELS", "HISCORES", "OPTIONS", "EXIT"};
+            EXPECT_TRUE(centred(items[i], 86 + 18 * i, fontbig)) << items[i];
         }
     }
+    game.saved = 1;
+    game.best[1] = {(60 + 23) * 60 + 27, 1234};
+    openLevels();
+    busy();
+    drawMainMenuItems(32);
+    EXPECT_TRUE(centred("LEVELS", 16, fontbig));
+    EXPECT_TRUE(readable("BEST TIME", 72, 38, font));
+    EXPECT_TRUE(readable("01", 24, 52, fontbig));
+    EXPECT_TRUE(readable("1:23.45", 72, 52, fontbig));
+    EXPECT_TRUE(readable("01234", 208, 52, fontbig));
+    EXPECT_TRUE(readable("02", 24, 70, fontbig)) << "the saved game's level, not finished yet";
+    EXPECT_TRUE(readable("-:--.--", 72, 70, fontbig));
+    EXPECT_TRUE(centred("BACK TO MENU", 184, fontbig));
     game.workflow = MENU_SHOW_HISCORES;
     busy();
     drawMainMenuItems(0);
@@ -258,12 +271,13 @@ TEST_F(MenuDrawing, EveryPagesTextStandsOnADarkGround) {
     char volume[8];
     std::snprintf(volume, sizeof volume, "%d", _mus_volume_100_);
     EXPECT_TRUE(readable(volume, 160, 130, font));
-    EXPECT_TRUE(readable("BACK TO MENU", 24, 180, font));
+    EXPECT_TRUE(readable("LEVEL TIME", 24, 110 + 10 * OPT_LEVEL_TIME, font));
+    EXPECT_TRUE(readable("BACK TO MENU", 24, 110 + 10 * OPT_BACK, font));
     for (int32_t song = 0; song < MUSIC_TITLES; ++song) {  // the longest value
         game.curMusic = song;
         busy();
         drawMainMenuItems(0);
-        EXPECT_TRUE(readable(getMusicTitle(song), 160, 160, font)) << getMusicTitle(song);
+        EXPECT_TRUE(readable(getMusicTitle(song), 160, 110 + 10 * OPT_SOUNDCHECK, font)) << getMusicTitle(song);
     }
     game.cfgStatus = 1;
     game.cfgUsed = 1;

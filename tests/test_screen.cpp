@@ -141,6 +141,21 @@ TEST_F(PlayScreen, LivesAndScore) {
     EXPECT_TRUE(shows("00042", 236, 16, fontbig, 16));
 }
 
+TEST_F(PlayScreen, TheLevelTimeStandsUnderTheScoreWhenAsked) {
+    game.levelClock = (60 + 23) * 60 + 27;
+    drawScreen(100, &hero);
+    EXPECT_FALSE(shows("1:23.45", 316 - 7 * 8, 34, font, 8)) << "off by default";
+    cfgLevelTime = 1;
+    drawScreen(100, &hero);
+    EXPECT_TRUE(shows("1:23.45", 316 - 7 * 8, 34, font, 8));
+    set50HZMode = 1;
+    SDL_FillRect(screen, nullptr, DRED);
+    drawScreen(100, &hero);
+    EXPECT_TRUE(shows("1:40.14", 316 - 7 * 8, 34, font, 8)) << "the same frames are longer at 50 Hz";
+    set50HZMode = 0;
+    cfgLevelTime = 0;
+}
+
 TEST_F(PlayScreen, NoStatusLineOnTheMenu) {
     game.level = 0;
     drawScreen(100, &hero);

@@ -145,6 +145,19 @@ void levelWon() {
     runScreen(FLOW_TALLY, STEP_AFTER_TALLY);
 }
 
+// A practice run ends after its level's tally: back on the level select page, the saved game as
+// it was.
+void afterPractice() {
+    const int32_t row = game.levelsRow, top = game.levelsTop;
+    toTitle();
+    openLevels();
+    game.levelsRow = row;  // the cursor stays on the level just played
+    game.levelsTop = top;
+    menuWaitRelease(RELEASE_PLAIN);  // the press that ended the tally chooses nothing on the list
+    freshStartAhead();
+    endOfPass();
+}
+
 // From the tally on (and straight here for "CONTINUE"): the next level.
 void nextLevel() {
     game.level += 1;
@@ -165,11 +178,14 @@ void nextLevel() {
 // --- a lost life, and the end of a game
 
 void afterContinue(bool yes) {
-    const int32_t lvl = game.level;
+    const int32_t lvl = game.level, practice = game.practice;
     toTitle();
     game.escape = 0;
     game.done = 0;
-    if (yes) game.level = lvl;  // the same level again, with a fresh score
+    if (yes) {  // the same level again, with a fresh score
+        game.level = lvl;
+        game.practice = practice;
+    }
     else if (game.hsRank >= 0) game.workflow = MENU_SHOW_HISCORES;
     freshStartAhead();
     endOfPass();
@@ -282,6 +298,15 @@ void menuChoice() {
         nextLevel();
         return;
     }
+    if (game.workflow == MENU_SHOW_LEVELS) {
+        const int32_t lvl = levelsChosen();
+        toTitle();
+        game.level = lvl;
+        game.practice = 1;
+        freshStartAhead();
+        endOfPass();
+        return;
+    }
     game.level = 1;
     freshStartAhead();
     runScreen(FLOW_STORY, STEP_AFTER_STORY);
@@ -300,7 +325,8 @@ void runStep(int32_t step) {
         break;
     case STEP_AFTER_TALLY:
         game.skipLevel = 0;
-        nextLevel();
+        if (game.practice) afterPractice();
+        else nextLevel();
         break;
     case STEP_AFTER_ENDING_ENTRY: afterEndingEntry(); break;
     case STEP_GAME_OVER:

@@ -50,6 +50,7 @@ const Setting settings[] = {
     {"mpSurroundDepth=", &mpSurroundDepth, CLAMP, 0, 100},
     {"mpSurroundDelay=", &mpSurroundDelay, CLAMP, 5, 40},
     {"up2jump=", &cfgUp2Jump, YES_NO, 0, 1},
+    {"leveltime=", &cfgLevelTime, YES_NO, 0, 1},
 };
 constexpr int32_t VOLUME_SETTINGS = 2;
 

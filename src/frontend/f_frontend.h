@@ -141,6 +141,21 @@ void blockGround(int32_t x, int32_t y, int32_t w, int32_t h);
 // frame. This puts it back at its start (the flow does it when it returns to the title).
 void resetScroller();
 
+// What a released control means on the menu's pages.
+bool menuIsConfirm(int32_t typed);  // jump only while it has a key of its own
+bool menuIsNext(int32_t typed);
+bool menuIsPrevious(int32_t typed);
+
+// --- the level select page: the levels reached (the saved game's, and every one with a best
+// time) with their best time and score; a level chosen there is played as practice
+// The play levels listed, in order, into out: their count.
+int32_t levelsReached(int32_t* out, int32_t size);
+void openLevels();
+void levelsMouse();
+int32_t levelsPage(int32_t typed);  // 1 when a level was chosen: levelsChosen() says which
+int32_t levelsChosen();
+void drawLevelsPage(int32_t frame);
+
 // --- the options page and the key and pad set-up it runs
 enum : int32_t {
     OPT_KEYS = 0,  // the rows of the options page
@@ -148,6 +163,7 @@ enum : int32_t {
     OPT_MUSIC_VOLUME,
     OPT_SFX_VOLUME,
     OPT_UP_TO_JUMP,
+    OPT_LEVEL_TIME,
     OPT_SOUNDCHECK,
     OPT_RESET,
     OPT_BACK,

@@ -286,7 +286,8 @@ void storeName() {
 int32_t entryInit() {
     game.hsRank = -1;
     entry = {};
-    if (game.score <= game.hiscores[HISCORE_ROWS - 1].score) {
+    // a practice run is no game: its score makes no entry
+    if (game.practice || game.score <= game.hiscores[HISCORE_ROWS - 1].score) {
         entry.phase = ENTRY_NONE;
         return 0;
     }

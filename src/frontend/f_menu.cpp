@@ -1,5 +1,5 @@
 // The main menu: drawn over the title level, which keeps running behind it. The title with its
-// blinking "PRESS START", the five items, the hiscore page and the way to the options page, the
+// blinking "PRESS START", the six items, the hiscore page and the ways to the options and level pages, the
 // credits line scrolling along the bottom.
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int32_t BLINK = 0x20;  // frame bit: 32 frames shown, 32 hidden
-constexpr int32_t ITEMS_TOP = 104;
+constexpr int32_t ITEMS_TOP = 86;  // under the title picture, the last item clear of the credits strip
 constexpr int32_t ITEM_HEIGHT = 18;
 constexpr int32_t ITEMS = MENU_EXIT;
 constexpr int32_t SCROLLER_CHARS = 41;  // a character more than the screen is wide: it slides in
@@ -27,10 +27,9 @@ constexpr int32_t SCROLLER_CHARS = 41;  // a character more than the screen is w
 bool isDirection(int32_t t) { return t == CTRL_UP || t == CTRL_DOWN || t == CTRL_LEFT || t == CTRL_RIGHT; }
 
 // Jump confirms only while it has a key of its own: released from up's key it means up.
-bool isConfirm(int32_t t) { return (t == CTRL_JUMP && !jumpIsUp()) || t == CTRL_START || t == CTRL_PAUSE; }
-bool jumpMeansUp(int32_t t) { return t == CTRL_JUMP && jumpIsUp(); }
-bool isNext(int32_t t) { return t == CTRL_RIGHT || t == CTRL_DOWN; }
-bool isPrevious(int32_t t) { return t == CTRL_UP || t == CTRL_LEFT || jumpMeansUp(t); }
+bool isConfirm(int32_t t) { return menuIsConfirm(t); }
+bool isNext(int32_t t) { return menuIsNext(t); }
+bool isPrevious(int32_t t) { return menuIsPrevious(t); }
 
 int32_t scrollerLength() { return int32_t(std::strlen(message(MSG_CREDITS_LINE))); }
 
@@ -77,6 +76,10 @@ int32_t confirmItem() {
     }
     if (game.workflow == MENU_OPTIONS) {
         openOptions();
+        return 0;
+    }
+    if (game.workflow == MENU_LEVELS) {
+        openLevels();
         return 0;
     }
     return 1;  // new game, continue or exit: the flow takes it from here
@@ -140,7 +143,7 @@ void drawMainMenu(int32_t frame) {
         if (!hidden) drawTextCenterAt(screen, message(MSG_PRESS_START), 112, fontbig);
         return;
     }
-    constexpr int32_t items[ITEMS] = {MSG_NEW_GAME, MSG_CONTINUE, MSG_HISCORES, MSG_OPTIONS, MSG_EXIT};
+    constexpr int32_t items[ITEMS] = {MSG_NEW_GAME, MSG_CONTINUE, MSG_LEVELS, MSG_HISCORES, MSG_OPTIONS, MSG_EXIT};
     int32_t widest = 0;
     for (const int32_t item : items) widest = std::max(widest, textWidth(message(item), fontbig));
     blockGround(160 - widest / 2, ITEMS_TOP, widest, ITEM_HEIGHT * (ITEMS - 1) + textHeight(fontbig));
@@ -162,15 +165,21 @@ struct MenuPage {
 constexpr MenuPage ITEMS_PAGE = {itemsMouse, nullptr, mainMenu, drawMainMenu};
 constexpr MenuPage HISCORES_PAGE = {nullptr /* any press closes the page */, nullptr, hiscorePage, drawHiscorePage};
 constexpr MenuPage OPTIONS_PAGE = {optionsMouse, optionsSetUpRuns, optionsPage, [](int32_t) { drawOptionsPage(); }};
+constexpr MenuPage LEVELS_PAGE = {levelsMouse, nullptr, levelsPage, drawLevelsPage};
 
 const MenuPage* pageOf(int32_t workflow) {
     if (workflow >= MENU_TITLE && workflow <= MENU_EXIT) return &ITEMS_PAGE;
     if (workflow == MENU_SHOW_HISCORES) return &HISCORES_PAGE;
     if (workflow == MENU_SHOW_OPTIONS) return &OPTIONS_PAGE;
+    if (workflow == MENU_SHOW_LEVELS) return &LEVELS_PAGE;
     return nullptr;
 }
 
 }  // namespace
+
+bool menuIsConfirm(int32_t t) { return (t == CTRL_JUMP && !jumpIsUp()) || t == CTRL_START || t == CTRL_PAUSE; }
+bool menuIsNext(int32_t t) { return t == CTRL_RIGHT || t == CTRL_DOWN; }
+bool menuIsPrevious(int32_t t) { return t == CTRL_UP || t == CTRL_LEFT || (t == CTRL_JUMP && jumpIsUp()); }
 
 void textGround(const char* text, int32_t y, SDL_Surface** fnt) {
     const int32_t w = textWidth(text, fnt);
@@ -191,6 +200,7 @@ void newGame() {
 
 void toTitle() {
     newGame();
+    game.practice = 0;
     game.level = 0;
     game.workflow = MENU_TITLE;
     resetScroller();

@@ -34,6 +34,7 @@ int32_t stepVolume(int32_t percent, int32_t direction) {
 
 void resetToDefaults() {
     cfgUp2Jump = 0;
+    cfgLevelTime = 0;
     resetDefaultControls();
     resetHiscores();
     S_SetMusicVolume(DEFAULT_MUSIC_VOLUME);
@@ -78,6 +79,10 @@ void changeRow(int32_t direction) {
         break;
     case OPT_UP_TO_JUMP:
         cfgUp2Jump = cfgUp2Jump ? 0 : 1;
+        game.cfgChanged = 1;
+        break;
+    case OPT_LEVEL_TIME:
+        cfgLevelTime = cfgLevelTime ? 0 : 1;
         game.cfgChanged = 1;
         break;
     case OPT_SOUNDCHECK: playSong((game.curMusic + direction + SONGS) % SONGS); break;
@@ -160,6 +165,7 @@ const char* rowValue(int32_t row, char* text, size_t size) {
     case OPT_MUSIC_VOLUME: std::snprintf(text, size, "%d", _mus_volume_100_); return text;
     case OPT_SFX_VOLUME: std::snprintf(text, size, "%d", _sfx_volume_100_); return text;
     case OPT_UP_TO_JUMP: return message(cfgUp2Jump == 1 ? MSG_YES : MSG_NO);
+    case OPT_LEVEL_TIME: return message(cfgLevelTime == 1 ? MSG_YES : MSG_NO);
     case OPT_SOUNDCHECK: return getMusicTitle(game.curMusic);
     default: return nullptr;
     }
@@ -167,7 +173,8 @@ const char* rowValue(int32_t row, char* text, size_t size) {
 
 void drawRows() {
     constexpr int32_t labels[OPT_ROWS] = {MSG_CONFIGURE_KEYS, MSG_CONFIGURE_PAD, MSG_MUSIC_VOLUME, MSG_SFX_VOLUME,
-                                          MSG_UP_TO_JUMP,     MSG_SOUNDCHECK,    MSG_RESET,        MSG_BACK};
+                                          MSG_UP_TO_JUMP,     MSG_LEVEL_TIME,    MSG_SOUNDCHECK,   MSG_RESET,
+                                          MSG_BACK};
     drawTextAt(screen, ">", 14, ROWS_TOP + ROW_HEIGHT * game.cfgIndex, font);
     for (int32_t row = 0; row < OPT_ROWS; ++row) {
         const int32_t y = ROWS_TOP + ROW_HEIGHT * row;

@@ -6,6 +6,7 @@
 #include "actors/a_actors.h"
 #include "audio/s_audio.h"
 #include "input/i_input.h"
+#include "misc/m_misc.h"
 #include "misc/m_state.h"
 #include "frontend/f_frontend.h"
 #include "render/r_render.h"
@@ -27,6 +28,22 @@ int32_t titleMessage() {
     if (game.player.madeIt == MADE_IT_WARP) return MSG_WARPED;
     if (game.level == BOSS_LEVEL) return MSG_VICTORY;
     return game.level == CHASE_LEVEL ? MSG_GOTCHA : MSG_NO_MEAT;
+}
+
+// The level's time, and the best before it or the news that it is the best: in the small font
+// between the bonuses and the hint, once the last bonus is shown. The bonus lines stand closer
+// (18 pixels, as the pause menu's) to leave it room.
+constexpr int32_t BONUS_Y = 84, BONUS_STEP = 18;
+constexpr int32_t TIME_LINE_Y = 144;
+
+void drawTimeLine() {
+    const int32_t hz = set50HZMode ? 50 : 60;
+    char now[16], best[16], line[64];
+    M_FormatTime(game.levelClock, hz, now, sizeof now, TIME_SHOWN);
+    M_FormatTime(bestTimeOf(game.level), hz, best, sizeof best, TIME_SHOWN);
+    if (tally.newBest) std::snprintf(line, sizeof line, "%s %s   %s", message(MSG_TIME), now, message(MSG_NEW_BEST));
+    else std::snprintf(line, sizeof line, "%s %s   %s %s", message(MSG_TIME), now, message(MSG_BEST), best);
+    drawTextCenterAt(screen, line, TIME_LINE_Y, font);
 }
 
 int32_t tallyInit() {
@@ -77,8 +94,9 @@ int32_t tallyRender(SDL_Surface*) {
     for (int32_t i = 0; i < lines && f >= shownFrom[i]; ++i) {
         char line[48];
         std::snprintf(line, sizeof line, "%s: %04d", message(BONUS_MESSAGES[i]), tally.bonus[i]);
-        drawTextCenterAt(screen, line, 90 + 20 * i, fontbig);
+        drawTextCenterAt(screen, line, BONUS_Y + BONUS_STEP * i, fontbig);
     }
+    if (f >= WARP_AT && game.level > 0) drawTimeLine();
     if (game.level == CHASE_LEVEL) {
         drawTextCenterAt(screen, message(MSG_FRESH_MEAT), 160, fontbig);
         drawTextCenterAt(screen, message(MSG_YUMMY), 180, fontbig);

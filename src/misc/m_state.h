@@ -20,11 +20,13 @@ enum : int32_t {
     MENU_TITLE = 0,  // "PRESS START", nothing highlighted
     MENU_NEW_GAME = 1,
     MENU_CONTINUE = 2,
-    MENU_HISCORES = 3,
-    MENU_OPTIONS = 4,
-    MENU_EXIT = 5,
+    MENU_LEVELS = 3,
+    MENU_HISCORES = 4,
+    MENU_OPTIONS = 5,
+    MENU_EXIT = 6,
     MENU_SHOW_HISCORES = -3,
     MENU_SHOW_OPTIONS = -4,
+    MENU_SHOW_LEVELS = -5,
 
     PAUSE_NONE = 0,  // the selected line of the pause menu
     PAUSE_START_OVER = 1,
@@ -272,7 +274,6 @@ struct GameRecord {
     int32_t workflow = 0;
     int32_t skipLevel = 0;  // the pause menu asks to skip the level
     int32_t practice = 0;   // a level played from the level select: no hiscore, the saved game left as it is
-    int32_t spare0 = 0;     // keeps the record whole 8-byte words
     CheatStruct cheatStruct{};
 
     // the world: the map's size, the view and the restart point, the tile animations
@@ -364,6 +365,10 @@ struct GameRecord {
     int32_t key_timeout = 0; // frames left before the set-up gives up
     int32_t curMusic = 0;    // the song "SOUNDCHECK" plays
     std::array<int32_t, 10> old_inputs{};  // the bindings before the set-up, put back on cancel
+    // the level select page
+    int32_t levelsRow = 0;  // the row under the cursor: a level, or the last row, back to the menu
+    int32_t levelsTop = 0;  // the first row shown
+    int32_t spare0 = 0;     // keeps the record whole 8-byte words
 
 };
 static_assert(std::is_trivially_copyable_v<GameRecord>);

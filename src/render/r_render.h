@@ -46,6 +46,8 @@ void drawScene(int32_t t, const Figure* hero);
 // The notice, while it has frames left, on the bottom line of the play screen or a menu page.
 constexpr int32_t NOTICE_Y = 232;  // the bottom line, under the status line and the menu's title
 void drawNotice();
+// "LEVEL TIME" on the options page: the status line shows the time on the level.
+inline int32_t cfgLevelTime = 0;
 // The whole play screen of frame t: the scene, and on play levels the status line and the
 // overlays. Drawing only: the frame loop presents it.
 void drawScreen(int32_t t, const Figure* hero);

@@ -24,6 +24,14 @@ void meter(int32_t x, int32_t value, int32_t full, uint32_t filled, uint32_t emp
     fillRect(screen, x + w, 218, METER_WIDTH - w, 5, empty);
 }
 
+// Under the score, where nothing else is: the lives fill the top line from the left, and the
+// meters the bottom one.
+void levelTime() {
+    char text[16];
+    M_FormatTime(game.levelClock, set50HZMode ? 50 : 60, text, sizeof text, TIME_SHOWN);
+    drawTextRightAt(screen, text, 316, 34, font);
+}
+
 void statusLine() {
     drawTextAt(screen, message(game.level == BOSS_LEVEL ? MSG_GLUTTO : MSG_HUNGER), 4, 216, font);
     meter(64, game.energyLeft, ENERGY_FULL, RED, DRED);
@@ -37,6 +45,7 @@ void statusLine() {
     }
     for (int32_t i = 0; i < game.lives; ++i) blitImage(blocks[BLOCK_EXTRA_LIFE], 4 + 16 * i, 16, screen);
     drawNumberAt(screen, game.score, 236, 16, 5, 1, fontbig);
+    if (cfgLevelTime) levelTime();
 }
 
 void centred(SDL_Surface* picture) {
