@@ -12,6 +12,7 @@
 #include "actors/a_actors.h"
 #include "render/r_render.h"
 #include "resources/d_data.h"
+#include "video/v_blit.h"
 #include "video/v_video.h"
 #include "world/w_world.h"
 
@@ -24,6 +25,7 @@ SDL_Surface* keyedTile(int n) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) px[y * (s->pitch / 2) + x] = (x + y + n) % 5 == 0 ? key : uint16_t(n * 97 + x * 31 + y);
     SDL_SetColorKey(s, SDL_TRUE, key);
+    V_Prepare(s);  // as the game's loader does
     return s;
 }
 
@@ -37,6 +39,7 @@ SDL_Surface** makeFont(int cell) {
         for (int y = 0; y < cell; ++y)
             for (int x = 0; x < cell; ++x) px[y * (s->pitch / 2) + x] = (x * 7 + y * 3 + g) % 3 ? 0xf81f : 0xffff;
         SDL_SetColorKey(s, SDL_TRUE, 0xf81f);
+        V_Prepare(s);
         glyphs.push_back(s);
     }
     glyphs.push_back(nullptr);
@@ -56,6 +59,7 @@ void makeScene() {
     std::srand(3);
     auto* px = static_cast<uint16_t*>(backgrnd->pixels);
     for (int i = 0; i < 320 * 240; ++i) px[i] = uint16_t(std::rand());
+    V_Prepare(backgrnd);
 
     // Every cell holds a block: the top rows front decoration, the rest back-plane terrain
     // with every animated kind mixed in.
@@ -135,6 +139,7 @@ void busyFrame(benchmark::State& state) {
     boss_surface = SDL_CreateRGBSurface(0, 224, 64, 16, 0xf800, 0x07e0, 0x001f, 0);
     SDL_FillRect(boss_surface, nullptr, 0x1234);
     SDL_SetColorKey(boss_surface, SDL_TRUE, 0xf81f);
+    V_Prepare(boss_surface);
     const int32_t kinds[] = {KIND_BLOB, KIND_WALKER, KIND_BAT, KIND_SWIMMER, KIND_ARMOURED, KIND_CHICKEN,
                              KIND_POPPER, KIND_BOBBER, KIND_CHICK, KIND_DUVODO};
     std::array<MonsterRec, MAX_MONSTERS> start{};

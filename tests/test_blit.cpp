@@ -6,9 +6,12 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "video/v_blit.h"
 #include "video/v_video.h"
 
 namespace {
@@ -148,3 +151,104 @@ TEST(Blit, ANewPassSeesAChangedKey) {
 }
 
 }  // namespace
+
+// --- pictures made ready at load
+//
+// A prepared picture's rows are decided once; each shape of row below takes a different way
+// through that decision, so each is drawn at every kind of position against SDL's own blit.
+
+namespace {
+
+enum Shape { ALL_OPAQUE, ALL_MIXED, EMPTY_AND_SOLID_ROWS, MARGINS, SCATTERED };
+
+// A 16-bit picture of the given shape, keyed magenta.
+SDL_Surface* shaped(Shape shape, int w, int h, std::mt19937& rng) {
+    SDL_Surface* s = make(FORMATS[0], w, h);
+    const Uint32 key = SDL_MapRGB(s->format, 255, 0, 255);
+    auto* px = static_cast<uint16_t*>(s->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool clear = false;
+            switch (shape) {
+            case ALL_OPAQUE: break;
+            case ALL_MIXED: clear = (x + y) % 3 == 0; break;                 // every row keyed somewhere inside
+            case EMPTY_AND_SOLID_ROWS: clear = y % 3 == 0 || (y % 3 == 2 && x % 4 == 1); break;
+            case MARGINS: clear = x < y % 5 || x >= w - (y % 7); break;      // opaque stretches between keyed edges
+            case SCATTERED: clear = rng() % 4 == 0; break;
+            }
+            px[y * (s->pitch / 2) + x] = clear ? uint16_t(key) : uint16_t(rng() % 0xf81f);
+        }
+    SDL_SetColorKey(s, SDL_TRUE, key);
+    return s;
+}
+
+}  // namespace
+
+TEST(Blit, PreparedPicturesGiveSDLsPixels) {
+    std::mt19937 rng(11);
+    const struct {
+        int w, h;
+    } sizes[] = {{16, 16}, {8, 8}, {3, 5}, {40, 24}, {224, 64}};
+    for (const Shape shape : {ALL_OPAQUE, ALL_MIXED, EMPTY_AND_SOLID_ROWS, MARGINS, SCATTERED})
+        for (const auto& size : sizes) {
+            SDL_Surface* src = shaped(shape, size.w, size.h, rng);
+            V_Prepare(src);
+            ASSERT_NE(src->userdata, nullptr);
+            SDL_Surface* ours = make(FORMATS[0], 96, 80);
+            SDL_Surface* theirs = make(FORMATS[0], 96, 80);
+            for (int round = 0; round < 60; ++round) {
+                scribble(ours, rng, 0);
+                SDL_BlitSurface(ours, nullptr, theirs, nullptr);
+                // past each of the four edges, well inside, and through a source rectangle of its own
+                const int x = int(rng() % unsigned(96 + 2 * size.w)) - size.w, y = int(rng() % unsigned(80 + 2 * size.h)) - size.h;
+                const bool whole = rng() % 2 == 0;
+                SDL_Rect part{int(rng() % unsigned(size.w + 4)) - 2, int(rng() % unsigned(size.h + 4)) - 2,
+                              int(rng() % unsigned(size.w + 4)), int(rng() % unsigned(size.h + 4))};
+                V_Blit(src, whole ? nullptr : &part, ours, x, y);
+                SDL_Rect to{x, y, 0, 0};
+                SDL_BlitSurface(src, whole ? nullptr : &part, theirs, &to);
+                ASSERT_TRUE(samePixels(ours, theirs)) << "shape " << shape << ", " << size.w << "x" << size.h << " at " << x
+                                                      << "," << y << (whole ? "" : " in part");
+            }
+            SDL_FreeSurface(src);
+            SDL_FreeSurface(ours);
+            SDL_FreeSurface(theirs);
+        }
+}
+
+// More pictures prepared than plans are kept: the oldest lose theirs and still draw right, and
+// a picture whose pixels were swapped after it was prepared is not drawn from its old plan.
+TEST(Blit, APlanStandsOnlyForItsOwnPicture) {
+    std::mt19937 rng(13);
+    SDL_Surface* first = shaped(MARGINS, 16, 16, rng);
+    V_Prepare(first);
+    std::vector<SDL_Surface*> more;
+    for (int i = 0; i < 2100; ++i) {  // past the plan table's size
+        more.push_back(shaped(ALL_OPAQUE, 4, 4, rng));
+        V_Prepare(more.back());
+    }
+    SDL_Surface* ours = make(FORMATS[0], 32, 32);
+    SDL_Surface* theirs = make(FORMATS[0], 32, 32);
+    for (SDL_Surface* s : {first, more.front(), more.back()}) {
+        SDL_FillRect(ours, nullptr, 0x1234);
+        SDL_FillRect(theirs, nullptr, 0x1234);
+        V_Blit(s, nullptr, ours, 3, 5);
+        SDL_Rect to{3, 5, 0, 0};
+        SDL_BlitSurface(s, nullptr, theirs, &to);
+        EXPECT_TRUE(samePixels(ours, theirs));
+    }
+    // another picture's pixels under a prepared surface: the plan no longer stands
+    SDL_Surface* other = shaped(ALL_OPAQUE, 16, 16, rng);
+    SDL_Surface* keyedOther = shaped(SCATTERED, 16, 16, rng);
+    V_Prepare(other);
+    std::swap(other->pixels, keyedOther->pixels);
+    SDL_SetColorKey(other, SDL_TRUE, SDL_MapRGB(other->format, 255, 0, 255));
+    SDL_FillRect(ours, nullptr, 0x1234);
+    SDL_FillRect(theirs, nullptr, 0x1234);
+    V_Blit(other, nullptr, ours, 0, 0);
+    SDL_BlitSurface(other, nullptr, theirs, nullptr);
+    EXPECT_TRUE(samePixels(ours, theirs));
+    std::swap(other->pixels, keyedOther->pixels);
+    for (SDL_Surface* s : more) SDL_FreeSurface(s);
+    for (SDL_Surface* s : {first, other, keyedOther, ours, theirs}) SDL_FreeSurface(s);
+}

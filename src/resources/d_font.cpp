@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "resources/d_data.h"
+#include "video/v_blit.h"
 #include "video/v_video.h"
 
 namespace {
@@ -27,6 +28,7 @@ SDL_Surface** cutFont(const char* name, int32_t cell) {
             SDL_Rect from{c * cell, r * cell, cell, cell};
             SDL_BlitSurface(src, &from, g, nullptr);
             setColorKeyMagenta(g);
+            V_Prepare(g);
             glyphs[k++] = g;
         }
     SDL_FreeSurface(src);

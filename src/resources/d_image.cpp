@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "misc/m_misc.h"
 #include "resources/d_data.h"
+#include "video/v_blit.h"
 #include "video/v_video.h"
 
 namespace {
@@ -111,6 +113,7 @@ SDL_Surface* decodeGFX(const uint8_t* data, int32_t size, int32_t use_key, int32
         setColorKey(result, r, g, b);
     else
         SDL_SetColorKey(result, SDL_FALSE, 0);
+    V_Prepare(result);
     return result;
 }
 
@@ -169,6 +172,7 @@ int32_t initBlocks() {
             SDL_Rect from{16 * (n % 20), 16 * (n / 20), 16, 16};
             SDL_BlitSurface(src, &from, t, nullptr);
             setColorKeyMagenta(t);
+            V_Prepare(t);
         }
         blocks[size_t(n)] = t;
     }
@@ -177,8 +181,11 @@ int32_t initBlocks() {
         SDL_Surface* a = newTile(16, 16);
         SDL_Surface* b = newTile(16, 16);
         cutWaterPair(src, phase, a, b);
-        if (a) setColorKeyMagenta(a);
-        if (b) setColorKeyMagenta(b);
+        for (SDL_Surface* half : {a, b})
+            if (half) {
+                setColorKeyMagenta(half);
+                V_Prepare(half);
+            }
         wblocks[size_t(2 * k)] = a;
         wblocks[size_t(2 * k + 1)] = b;
     }

@@ -12,6 +12,7 @@
 #include <immintrin.h>
 #endif
 
+#include "video/v_blit.h"
 #include "video/v_video.h"
 
 namespace {
@@ -136,6 +137,16 @@ __attribute__((target("avx2"))) void keyedRowsWide(const uint8_t* s, int sp, uin
 const bool haveAVX2 = __builtin_cpu_supports("avx2");
 #endif
 
+// One row of n keyed pixels, n >= 1.
+inline void keyedRow(const uint16_t* from, uint16_t* to, int n, uint16_t key) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (n >= 16 && haveAVX2) return keyedRowsWide(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
+    if (n >= 4) return keyedRowsNarrow(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
+#endif
+    for (int x = 0; x < n; ++x)
+        if (from[x] != key) to[x] = from[x];
+}
+
 // Written as a select, so the compiler turns each row into a few wide compares and blends.
 void copyKeyed16(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int rows, uint16_t key) {
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -163,7 +174,192 @@ void copyKeyed24(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int rows, 
             }
 }
 
+// --- pictures decided at load
+//
+// A keyed picture's transparent pixels never move, so where each row's opaque pixels lie is
+// found once, as the picture is made: a row that is all key is skipped, a row opaque from end
+// to end is copied whole, and only the rest is compared pixel by pixel. A picture holds the
+// number of its plan in SDL's userdata; a plan stands only for the very surface and pixels it
+// was made from, so a freed picture's plan is never used for another.
+
+enum : int32_t { PLAN_PLAIN = 1, PLAN_KEYED = 2, PLAN_ROWS = 3 };
+
+struct RowSpan {
+    int16_t lo, hi;  // the row's opaque pixels lie in [lo, hi); lo == hi: none
+    int16_t solid;   // 1: every pixel in [lo, hi) is opaque
+    int16_t whole;   // 1: the row is opaque from end to end
+};
+
+struct Plan {
+    const SDL_Surface* surface;
+    const void* pixels;
+    uint32_t format;
+    int32_t w, h, pitch, bpp;
+    int32_t kind;
+    uint32_t key;
+    int32_t row0;  // PLAN_ROWS: its first row in planRows
+};
+
+// The game's pictures need about 500 plans and 9000 rows; when either runs out every plan is
+// dropped and numbering starts again (dropped pictures then take the slower path, still exact).
+constexpr int32_t MAX_PLANS = 2048;
+constexpr int32_t MAX_PLAN_ROWS = 32768;
+std::array<Plan, MAX_PLANS> plans{};
+std::array<RowSpan, MAX_PLAN_ROWS> planRows{};
+int32_t planCount = 0;
+int32_t planRowCount = 0;
+
+inline const Plan* planOf(const SDL_Surface* src, const SDL_Surface* dst) {
+    const uintptr_t n = reinterpret_cast<uintptr_t>(src->userdata);
+    if (n == 0 || n > uintptr_t(planCount)) return nullptr;
+    const Plan& p = plans[n - 1];
+    if (p.surface != src || p.pixels != src->pixels || SDL_MUSTLOCK(src)) return nullptr;
+    if (p.format != dst->format->format || SDL_MUSTLOCK(dst) || !dst->pixels) return nullptr;
+    return &p;
+}
+
+// Where row y's opaque pixels lie.
+RowSpan spanOf(const uint16_t* row, int32_t w, uint16_t key) {
+    int32_t lo = 0, hi = w;
+    while (lo < w && row[lo] == key) ++lo;
+    while (hi > lo && row[hi - 1] == key) --hi;
+    int16_t solid = 1;
+    for (int32_t x = lo; x < hi; ++x)
+        if (row[x] == key) solid = 0;
+    return RowSpan{int16_t(lo), int16_t(hi), solid, int16_t(solid && lo == 0 && hi == w)};
+}
+
+// The rows of a keyed 16-bit picture into planRows; the kind they make.
+int32_t planKeyedRows(const SDL_Surface* s, uint16_t key, int32_t row0) {
+    bool allSolid = true, allMixed = true;
+    for (int32_t y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        const RowSpan r = spanOf(row, s->w, key);
+        planRows[size_t(row0 + y)] = r;
+        allSolid = allSolid && r.solid && r.lo == 0 && r.hi == s->w;
+        allMixed = allMixed && r.lo < r.hi && !r.whole;
+    }
+    // rows that all need comparing gain nothing from their spans
+    return allSolid ? PLAN_PLAIN : allMixed ? PLAN_KEYED : PLAN_ROWS;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// A cell's rows, 16 pixels: an empty row is left, an opaque one copied, the rest blended.
+__attribute__((target("avx2"))) void plannedCellRows(const uint8_t* s, int sp, uint8_t* d, int dp, const RowSpan* span,
+                                                     int rows, uint16_t key) {
+    const __m256i k = _mm256_set1_epi16(int16_t(key));
+    for (int y = 0; y < rows; ++y, ++span, s += sp, d += dp) {
+        if (span->lo >= span->hi) continue;
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        __m256i* out = reinterpret_cast<__m256i*>(d);
+        if (span->whole) _mm256_storeu_si256(out, a);
+        else _mm256_storeu_si256(out, _mm256_blendv_epi8(a, _mm256_loadu_si256(out), _mm256_cmpeq_epi16(a, k)));
+    }
+}
+#endif
+
+// Copies the rows [sy, sy + h) of a PLAN_ROWS picture, columns [sx, sx + w), to d. An opaque
+// stretch is copied whole; a mixed row is compared only between its first and last opaque
+// pixel when that still leaves a wide stretch, else across the whole width.
+void copyPlannedRows(const Plan& p, int32_t sx, int32_t sy, int32_t w, int32_t h, uint8_t* d, int32_t dp) {
+    const RowSpan* span = &planRows[size_t(p.row0 + sy)];
+    const uint8_t* s = static_cast<const uint8_t*>(p.pixels) + sy * p.pitch + sx * 2;
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (w == 16 && haveAVX2) return plannedCellRows(s, p.pitch, d, dp, span, h, uint16_t(p.key));
+#endif
+    for (int32_t y = 0; y < h; ++y, ++span, s += p.pitch, d += dp) {
+        const int32_t lo = span->lo > sx ? span->lo : sx;
+        const int32_t hi = span->hi < sx + w ? span->hi : sx + w;
+        if (lo >= hi) continue;
+        const auto* from = reinterpret_cast<const uint16_t*>(s);
+        auto* to = reinterpret_cast<uint16_t*>(d);
+        if (span->solid) std::memcpy(to + (lo - sx), from + (lo - sx), size_t(hi - lo) * 2);
+        else if (hi - lo >= 16) keyedRow(from + (lo - sx), to + (lo - sx), hi - lo, uint16_t(p.key));
+        else keyedRow(from, to, w, uint16_t(p.key));
+    }
+}
+
+// The part of a w x h source drawn at (x, y): srcRect cut to the source, then the destination
+// cut to clip, as SDL_UpperBlit does. False when nothing is left.
+struct Area {
+    int32_t sx, sy, w, h, x, y;
+};
+
+bool clipArea(int32_t srcW, int32_t srcH, const SDL_Rect* srcRect, const SDL_Rect& clip, int32_t x, int32_t y, Area& a) {
+    a = Area{0, 0, srcW, srcH, x, y};
+    if (srcRect) {
+        a.sx = srcRect->x;
+        a.sy = srcRect->y;
+        a.w = srcRect->w;
+        a.h = srcRect->h;
+        if (a.sx < 0) {
+            a.w += a.sx;
+            a.x -= a.sx;
+            a.sx = 0;
+        }
+        if (a.sy < 0) {
+            a.h += a.sy;
+            a.y -= a.sy;
+            a.sy = 0;
+        }
+        if (a.w > srcW - a.sx) a.w = srcW - a.sx;
+        if (a.h > srcH - a.sy) a.h = srcH - a.sy;
+    }
+    if (a.x < clip.x) {
+        a.w -= clip.x - a.x;
+        a.sx += clip.x - a.x;
+        a.x = clip.x;
+    }
+    if (a.y < clip.y) {
+        a.h -= clip.y - a.y;
+        a.sy += clip.y - a.y;
+        a.y = clip.y;
+    }
+    if (a.x + a.w > clip.x + clip.w) a.w = clip.x + clip.w - a.x;
+    if (a.y + a.h > clip.y + clip.h) a.h = clip.y + clip.h - a.y;
+    return a.w > 0 && a.h > 0;
+}
+
+// The whole picture well inside the clip rectangle, as nearly every cell of a scene stands:
+// no clipping to work out.
+inline bool wellInside(const Plan& p, const SDL_Rect& clip, int32_t x, int32_t y) {
+    return x >= clip.x && y >= clip.y && x + p.w <= clip.x + clip.w && y + p.h <= clip.y + clip.h;
+}
+
+void blitPlanned(const Plan& p, const SDL_Rect* srcRect, SDL_Surface* dst, int32_t x, int32_t y) {
+    Area a{0, 0, p.w, p.h, x, y};
+    if ((srcRect || !wellInside(p, dst->clip_rect, x, y)) && !clipArea(p.w, p.h, srcRect, dst->clip_rect, x, y, a)) return;
+    uint8_t* d = static_cast<uint8_t*>(dst->pixels) + a.y * dst->pitch + a.x * p.bpp;
+    if (p.kind == PLAN_ROWS) return copyPlannedRows(p, a.sx, a.sy, a.w, a.h, d, dst->pitch);
+    const uint8_t* s = static_cast<const uint8_t*>(p.pixels) + a.sy * p.pitch + a.sx * p.bpp;
+    if (p.kind == PLAN_PLAIN) return copyPlain(s, p.pitch, d, dst->pitch, a.w * p.bpp, a.h);
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (a.w == 16 && haveAVX2) return keyedCellRows(s, p.pitch, d, dst->pitch, a.h, uint16_t(p.key));
+#endif
+    copyKeyed16(s, p.pitch, d, dst->pitch, a.w, a.h, uint16_t(p.key));
+}
+
 }  // namespace
+
+void V_Prepare(SDL_Surface* picture) {
+    if (!picture) return;
+    picture->userdata = nullptr;
+    const Prepared how = prepare(picture, picture);  // its own settings, as a blit onto its format sees them
+    if (how.how == VIA_SDL) return;
+    const int32_t bpp = picture->format->BytesPerPixel;
+    if (how.how == OWN_KEYED && bpp != 2) return;  // 24-bit keyed pictures keep the pass path
+    const int32_t rows = how.how == OWN_KEYED ? picture->h : 0;
+    if (planCount == MAX_PLANS || planRowCount + rows > MAX_PLAN_ROWS) planCount = planRowCount = 0;
+    if (rows > MAX_PLAN_ROWS) return;
+    Plan& p = plans[size_t(planCount)];
+    p = Plan{picture, picture->pixels, picture->format->format, picture->w, picture->h, picture->pitch, bpp,
+             PLAN_PLAIN, how.key, planRowCount};
+    if (how.how == OWN_KEYED) {
+        p.kind = planKeyedRows(picture, uint16_t(how.key), planRowCount);
+        if (p.kind == PLAN_ROWS) planRowCount += rows;
+    }
+    picture->userdata = reinterpret_cast<void*>(uintptr_t(++planCount));
+}
 
 void V_PassBegin() {
     if (passDepth++ == 0) passPictures.fill(Prepared{});
@@ -175,6 +371,7 @@ void V_PassEnd() {
 
 void V_Blit(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, int32_t x, int32_t y) {
     if (!src || !dst) return;
+    if (const Plan* p = planOf(src, dst)) return blitPlanned(*p, srcRect, dst, x, y);
     const Prepared how = lookup(src, dst);
     if (how.how == VIA_SDL) {
         SDL_Rect from = srcRect ? *srcRect : SDL_Rect{0, 0, src->w, src->h};
@@ -182,46 +379,12 @@ void V_Blit(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, int32_t
         SDL_UpperBlit(src, &from, dst, &to);
         return;
     }
-    // the source rectangle within the source, moving the destination along
-    int sx = 0, sy = 0, w = src->w, h = src->h;
-    if (srcRect) {
-        sx = srcRect->x;
-        sy = srcRect->y;
-        w = srcRect->w;
-        h = srcRect->h;
-        if (sx < 0) {
-            w += sx;
-            x -= sx;
-            sx = 0;
-        }
-        if (sy < 0) {
-            h += sy;
-            y -= sy;
-            sy = 0;
-        }
-        if (w > src->w - sx) w = src->w - sx;
-        if (h > src->h - sy) h = src->h - sy;
-    }
-    // then within the destination's clip rectangle
-    const SDL_Rect& clip = dst->clip_rect;
-    if (x < clip.x) {
-        w -= clip.x - x;
-        sx += clip.x - x;
-        x = clip.x;
-    }
-    if (y < clip.y) {
-        h -= clip.y - y;
-        sy += clip.y - y;
-        y = clip.y;
-    }
-    if (x + w > clip.x + clip.w) w = clip.x + clip.w - x;
-    if (y + h > clip.y + clip.h) h = clip.y + clip.h - y;
-    if (w <= 0 || h <= 0) return;
-
+    Area a;
+    if (!clipArea(src->w, src->h, srcRect, dst->clip_rect, x, y, a)) return;
     const int bpp = src->format->BytesPerPixel;
-    const uint8_t* s = static_cast<const uint8_t*>(src->pixels) + sy * src->pitch + sx * bpp;
-    uint8_t* d = static_cast<uint8_t*>(dst->pixels) + y * dst->pitch + x * bpp;
-    if (how.how == OWN_PLAIN) copyPlain(s, src->pitch, d, dst->pitch, w * bpp, h);
-    else if (bpp == 2) copyKeyed16(s, src->pitch, d, dst->pitch, w, h, uint16_t(how.key));
-    else copyKeyed24(s, src->pitch, d, dst->pitch, w, h, how.key);
+    const uint8_t* s = static_cast<const uint8_t*>(src->pixels) + a.sy * src->pitch + a.sx * bpp;
+    uint8_t* d = static_cast<uint8_t*>(dst->pixels) + a.y * dst->pitch + a.x * bpp;
+    if (how.how == OWN_PLAIN) copyPlain(s, src->pitch, d, dst->pitch, a.w * bpp, a.h);
+    else if (bpp == 2) copyKeyed16(s, src->pitch, d, dst->pitch, a.w, a.h, uint16_t(how.key));
+    else copyKeyed24(s, src->pitch, d, dst->pitch, a.w, a.h, how.key);
 }
