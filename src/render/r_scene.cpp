@@ -2,9 +2,12 @@
 // and the front plane that hides them.
 #include <SDL.h>
 
+#include <array>
+
 #include "actors/a_actors.h"
 #include "render/r_render.h"
 #include "resources/d_data.h"
+#include "video/v_blit.h"
 #include "video/v_video.h"
 #include "world/w_world.h"
 
@@ -93,6 +96,9 @@ void drawTiles(int32_t t, int32_t plane) {
     // Full-width arithmetic: the view may stand anywhere on a map of up to 65536 columns.
     const int32_t c0 = game.step >> 4;
     const int32_t x0 = -(game.step & 15);
+    // The plane's pictures go out as one batch, each cell's water before its block.
+    std::array<V_Cell, 21 * MAP_ROWS * 2> cells;
+    int32_t n = 0;
     for (int32_t k = 0; k <= 20; ++k) {
         const int32_t c = c0 + k, sx = x0 + 16 * k;
         if (c < 0 || c >= game.mapLength || sx > 319) continue;
@@ -101,16 +107,13 @@ void drawTiles(int32_t t, int32_t plane) {
             const int32_t b = cell[0];
             // the water goes in with the back plane, behind the actors, whatever plane the cell's own block has
             if (plane == 0 && (b & 511) < NUM_BLOCKS) {
-                if (const int32_t w = waterUnder(c, row)) {
-                    if (SDL_Surface* water = blockPicture(w, 0, t)) V_Blit(water, nullptr, screen, sx, row * BLOCK_SIZE);
-                }
+                if (const int32_t w = waterUnder(c, row)) cells[size_t(n++)] = V_Cell{blockPicture(w, 0, t), sx, row * BLOCK_SIZE};
             }
             if (b <= 0 || (b & 511) >= NUM_BLOCKS || block_plan[size_t(b & 511)] != plane) continue;
-            SDL_Surface* pic = blockPicture(b, cell[1], t);
-            if (!pic) continue;
-            V_Blit(pic, nullptr, screen, sx, row * BLOCK_SIZE);
+            cells[size_t(n++)] = V_Cell{blockPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
         }
     }
+    V_BlitCells(cells.data(), n, screen);
 }
 
 namespace {

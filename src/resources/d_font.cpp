@@ -52,14 +52,23 @@ int32_t glyphWidth(SDL_Surface** fnt) { return fnt && fnt[0] ? fnt[0]->w : 0; }
 
 // The loop under every text function: glyphs wholly left of the target are skipped, the rest
 // are left to the blit's clipping. Characters without a glyph draw nothing but still advance.
+// A string goes out in batches of glyphs, so the target is looked at once per batch.
 void drawGlyphs(SDL_Surface* dst, const char* text, int32_t len, int32_t x, int32_t y, SDL_Surface** fnt) {
     const int32_t w = glyphWidth(fnt);
     if (!w || !text) return;
     const int32_t count = glyphCount(fnt);
+    constexpr int32_t BATCH = 64;
+    V_Cell cells[BATCH];
+    int32_t n = 0;
     for (int32_t i = 0; i < len; i++, x += w) {
         const int32_t g = int32_t(static_cast<unsigned char>(text[i])) - 32;
-        if (x > -w && g >= 0 && g < count) blitImage(fnt[g], x, y, dst);
+        if (x > -w && g >= 0 && g < count) cells[n++] = V_Cell{fnt[g], x, y};
+        if (n == BATCH) {
+            V_BlitCells(cells, n, dst);
+            n = 0;
+        }
     }
+    V_BlitCells(cells, n, dst);
 }
 
 int32_t textLength(const char* text) { return text ? int32_t(std::strlen(text)) : 0; }

@@ -209,13 +209,19 @@ std::array<RowSpan, MAX_PLAN_ROWS> planRows{};
 int32_t planCount = 0;
 int32_t planRowCount = 0;
 
-inline const Plan* planOf(const SDL_Surface* src, const SDL_Surface* dst) {
+// The picture's plan, when it has one that stands, for a destination of that format.
+inline const Plan* planFor(const SDL_Surface* src, uint32_t format) {
     const uintptr_t n = reinterpret_cast<uintptr_t>(src->userdata);
     if (n == 0 || n > uintptr_t(planCount)) return nullptr;
     const Plan& p = plans[n - 1];
-    if (p.surface != src || p.pixels != src->pixels || SDL_MUSTLOCK(src)) return nullptr;
-    if (p.format != dst->format->format || SDL_MUSTLOCK(dst) || !dst->pixels) return nullptr;
+    if (p.surface != src || p.pixels != src->pixels || SDL_MUSTLOCK(src) || p.format != format) return nullptr;
     return &p;
+}
+
+inline bool directlyWritable(const SDL_Surface* dst) { return dst->pixels && !SDL_MUSTLOCK(dst); }
+
+inline const Plan* planOf(const SDL_Surface* src, const SDL_Surface* dst) {
+    return directlyWritable(dst) ? planFor(src, dst->format->format) : nullptr;
 }
 
 // Where row y's opaque pixels lie.
@@ -326,6 +332,17 @@ inline bool wellInside(const Plan& p, const SDL_Rect& clip, int32_t x, int32_t y
     return x >= clip.x && y >= clip.y && x + p.w <= clip.x + clip.w && y + p.h <= clip.y + clip.h;
 }
 
+// The whole picture with its top-left at d.
+void drawWhole(const Plan& p, uint8_t* d, int32_t dp) {
+    const auto* s = static_cast<const uint8_t*>(p.pixels);
+    if (p.kind == PLAN_PLAIN) return copyPlain(s, p.pitch, d, dp, p.w * p.bpp, p.h);
+    if (p.kind == PLAN_ROWS) return copyPlannedRows(p, 0, 0, p.w, p.h, d, dp);
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (p.w == 16 && haveAVX2) return keyedCellRows(s, p.pitch, d, dp, p.h, uint16_t(p.key));
+#endif
+    copyKeyed16(s, p.pitch, d, dp, p.w, p.h, uint16_t(p.key));
+}
+
 void blitPlanned(const Plan& p, const SDL_Rect* srcRect, SDL_Surface* dst, int32_t x, int32_t y) {
     Area a{0, 0, p.w, p.h, x, y};
     if ((srcRect || !wellInside(p, dst->clip_rect, x, y)) && !clipArea(p.w, p.h, srcRect, dst->clip_rect, x, y, a)) return;
@@ -359,6 +376,24 @@ void V_Prepare(SDL_Surface* picture) {
         if (p.kind == PLAN_ROWS) planRowCount += rows;
     }
     picture->userdata = reinterpret_cast<void*>(uintptr_t(++planCount));
+}
+
+void V_BlitCells(const V_Cell* cells, int32_t count, SDL_Surface* dst) {
+    if (!cells || !dst) return;
+    const bool direct = directlyWritable(dst);
+    const SDL_Rect clip = dst->clip_rect;
+    const uint32_t format = dst->format->format;
+    for (int32_t i = 0; i < count; ++i) {
+        SDL_Surface* src = cells[i].picture;
+        if (!src) continue;
+        const int32_t x = cells[i].x, y = cells[i].y;
+        const Plan* p = direct ? planFor(src, format) : nullptr;
+        if (!p || !wellInside(*p, clip, x, y)) {
+            V_Blit(src, nullptr, dst, x, y);
+            continue;
+        }
+        drawWhole(*p, static_cast<uint8_t*>(dst->pixels) + y * dst->pitch + x * p->bpp, dst->pitch);
+    }
 }
 
 void V_PassBegin() {

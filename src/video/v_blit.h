@@ -1,5 +1,6 @@
 // Pictures made ready for the game's own blit.
 #pragma once
+#include <cstdint>
 
 struct SDL_Surface;
 
@@ -7,3 +8,12 @@ struct SDL_Surface;
 // keyed), so drawing does not ask again. Call it when the picture's pixels and key are final:
 // they must not change afterwards. The plan is kept in the picture's userdata.
 void V_Prepare(SDL_Surface* picture);
+
+// A picture whole at (x, y): one of a batch drawn in order.
+struct V_Cell {
+    SDL_Surface* picture;  // null: nothing
+    int32_t x, y;
+};
+// Draws each cell in turn as V_Blit would; the destination is looked at once for the batch,
+// and each picture well inside it is copied with no clipping to work out.
+void V_BlitCells(const V_Cell* cells, int32_t count, SDL_Surface* dst);
