@@ -106,21 +106,22 @@ void keyedRowsNarrow(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int ro
     }
 }
 
-// A whole cell's row, 16 pixels, is one compare and one blend with AVX2.
-__attribute__((target("avx2"))) void keyedCellRows(const uint8_t* s, int sp, uint8_t* d, int dp, int rows,
-                                                   uint16_t key) {
-    const __m256i k = _mm256_set1_epi16(int16_t(key));
-    for (int y = 0; y < rows; ++y, s += sp, d += dp) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        __m256i* out = reinterpret_cast<__m256i*>(d);
-        _mm256_storeu_si256(out, _mm256_blendv_epi8(a, _mm256_loadu_si256(out), _mm256_cmpeq_epi16(a, k)));
-    }
-}
-
 __attribute__((target("avx2"))) inline void blend16(const uint16_t* from, uint16_t* to, __m256i k) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
     __m256i* out = reinterpret_cast<__m256i*>(to);
     _mm256_storeu_si256(out, _mm256_blendv_epi8(a, _mm256_loadu_si256(out), _mm256_cmpeq_epi16(a, k)));
+}
+
+// A whole cell's row, 16 pixels, is one compare and one blend with AVX2.
+__attribute__((target("avx2"))) void keyedCellRows(const uint8_t* s, int sp, uint8_t* d, int dp, int rows,
+                                                   uint16_t key) {
+    const __m256i k = _mm256_set1_epi16(int16_t(key));
+    int y = 0;
+    for (; y + 2 <= rows; y += 2, s += 2 * sp, d += 2 * dp) {  // two rows a turn: half the loop's own work
+        blend16(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), k);
+        blend16(reinterpret_cast<const uint16_t*>(s + sp), reinterpret_cast<uint16_t*>(d + dp), k);
+    }
+    if (y < rows) blend16(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), k);
 }
 
 // At least 16 pixels wide: 16 at a time, the last 16 ending at the row's end.
