@@ -25,7 +25,11 @@
 namespace {
 
 constexpr char MAGIC[8] = {'G', 'L', 'U', 'T', 'R', 'E', 'C', 0};
-constexpr uint32_t VERSION = 2;
+// The recording's own format; since format 3 the header names the game that made it, and a
+// run plays the same only in the game that made it.
+constexpr uint32_t VERSION = 3;
+constexpr uint32_t UNNAMED_VERSION = 2;  // the same records, the game's version not named
+constexpr uint32_t MADE_BY_MAX = 32;
 
 // A run of frames with the same controls: its length, then the record's fields.
 enum : uint8_t { TAG_CONTROLS = 'C', TAG_HASH = 'H', TAG_LINE = 'L', TAG_FILES = 'F', TAG_BEST = 'B' };
@@ -112,6 +116,7 @@ std::vector<Run> runs;
 int64_t frames = 0;  // in all the runs
 std::vector<Hash> hashes;
 std::string storedLine;
+std::string madeBy;  // the game version that made it; empty when its header names none
 // What the recorded run read from the player's files when the game began, and the generator's
 // state right after (reading them draws random names for generated hiscore rows).
 struct FilesRecord {
@@ -207,8 +212,9 @@ struct Reader {
 
 }  // namespace
 
-std::string G_DemoParse(const uint8_t* data, size_t size) {
+std::string G_DemoParse(const uint8_t* data, size_t size, bool anyVersion) {
     settings.clear();
+    madeBy.clear();
     runs.clear();
     frames = 0;
     hashes.clear();
@@ -222,7 +228,17 @@ std::string G_DemoParse(const uint8_t* data, size_t size) {
     char magic[8];
     uint32_t version = 0, count = 0;
     if (!r.get(magic, 8) || std::memcmp(magic, MAGIC, 8) != 0) return "not a Glutto recording";
-    if (!r.get32(version) || version != VERSION) return "a recording of another version (" + std::to_string(version) + ")";
+    if (!r.get32(version) || (version != VERSION && version != UNNAMED_VERSION))
+        return "a recording of another format (" + std::to_string(version) + "); this is Glutto " GLUTTO_VERSION " (format " +
+               std::to_string(VERSION) + ")";
+    if (version == VERSION) {
+        uint32_t n = 0;
+        if (!r.get32(n) || n == 0 || n > MADE_BY_MAX || n > r.left) return "damaged recording (version)";
+        madeBy.assign(reinterpret_cast<const char*>(r.p), n);
+        r.p += n;
+        r.left -= n;
+    }
+    if (!anyVersion && madeBy != GLUTTO_VERSION) return G_DemoVersionFault(madeBy);
     if (!r.get32(count) || count > 1000) return "damaged recording (settings)";
     for (uint32_t i = 0; i < count; ++i) {
         Setting s{};
@@ -358,6 +374,14 @@ int32_t resultOf() {
 
 }  // namespace
 
+std::string G_DemoVersionFault(const std::string& made) {
+    if (made == GLUTTO_VERSION) return "";
+    if (made.empty()) return "made by an earlier Glutto (its header names no version); this is Glutto " GLUTTO_VERSION;
+    std::string shown;  // a damaged name must not write control bytes to the terminal
+    for (char c : made) shown += (c >= ' ' && c <= '~') ? c : '?';
+    return "made by Glutto " + shown + "; this is Glutto " GLUTTO_VERSION;
+}
+
 uint64_t G_StateHash() {
     WordHash f;
     // Every fixed-size field of the game state, but the three that the machine rather than play
@@ -414,7 +438,11 @@ int32_t readReplay() {
     if (r.status == READ_MISSING || (r.status == READ_OK && r.bytes.empty())) why = "no such recording, or it is empty";
     else if (r.status != READ_OK) why = std::string("not a recording: ") + M_ReadWhy(r);
     else if (r.more) why = "larger than any recording";
-    else why = G_DemoParse(r.bytes.data(), r.bytes.size());
+    // a replay that records renews the recording for the game as it is now, so it may read one of
+    // another version: the renewed file is put in place only when the run ends on the same line
+    else why = G_DemoParse(r.bytes.data(), r.bytes.size(), recording());
+    if (why.empty() && madeBy != GLUTTO_VERSION)
+        std::fprintf(stderr, "glutto: %s: %s: renewing it\n", options.demoPath.c_str(), G_DemoVersionFault(madeBy).c_str());
     if (!why.empty()) {
         std::printf("glutto: %s: %s\n", options.demoPath.c_str(), why.c_str());
         return 0;
@@ -433,6 +461,8 @@ void writeHeader() {
     };
     put(MAGIC, 8);
     put32(VERSION);
+    put32(uint32_t(std::strlen(GLUTTO_VERSION)));
+    put(GLUTTO_VERSION, std::strlen(GLUTTO_VERSION));
     put32(uint32_t(std::size(header) + 2 * BINDS));
     for (const Setting& s : header) {
         put32(s.id);

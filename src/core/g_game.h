@@ -133,8 +133,12 @@ void G_FlowDrawer();
 int32_t G_DemoStart();
 // Reads a recording's bytes for playing back: empty when they are a whole recording (or a
 // script of inputs), otherwise what is wrong with them: a setting no run can have, a hash out of
-// its place or missing, a record after the state line.
-std::string G_DemoParse(const uint8_t* data, size_t size);
+// its place or missing, a record after the state line, or one made by another version of the
+// game (which anyVersion lets through: a replay that renews the recording reads it).
+std::string G_DemoParse(const uint8_t* data, size_t size, bool anyVersion = false);
+// "" when a recording made by that version (empty: its header named none) plays in this game,
+// otherwise the refusal naming both versions.
+std::string G_DemoVersionFault(const std::string& madeBy);
 // The start-up settings of the recording read (seed, 50 Hz, frames, level, test mode) take hold.
 void G_DemoTakeSettings();
 // The next frame's controls of the recording read: 0 once there are no more frames.
