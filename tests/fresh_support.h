@@ -20,6 +20,9 @@ inline void program() {
     resetDefaultControls();
     cfgUp2Jump = 0;
     cfgLevelTime = 0;
+    cfgGhost = GHOST_BEST_RUN;
+    R_SetGhostTrack({});
+    G_DemoForgetLevelRun();
     I_ReleaseDevices();
     inputTap = InputTap{};
     inputExhausted = 0;

@@ -91,6 +91,8 @@ TEST_F(Config, EachLineAndItsLimits) {
         {"up2jump=0\n", &cfgUp2Jump, 0, 1},
         {"leveltime=1\n", &cfgLevelTime, 1},
         {"leveltime=-1\n", &cfgLevelTime, 0, 1},
+        {"ghost=0\n", &cfgGhost, GHOST_OFF, GHOST_BEST_RUN},
+        {"ghost=7\n", &cfgGhost, GHOST_BEST_RUN, GHOST_OFF},
         {"mpReverbDelay=0\n", &mpReverbDelay, 40},
         {"mpReverbDelay=201\n", &mpReverbDelay, 200},
         {"mpReverbDepth=-1\n", &mpReverbDepth, 0},
@@ -143,7 +145,7 @@ int32_t* const stored[] = {&_mus_volume_100_, &_sfx_volume_100_, &JUMP_BUTTON, &
                            &DOWN_BUTTON, &LEFT_BUTTON, &RIGHT_BUTTON, &JUMP_KEY, &START_KEY, &UP_KEY, &DOWN_KEY,
                            &LEFT_KEY, &RIGHT_KEY, &mpFlags, &mpResamplingMode, &mpReverbDepth, &mpReverbDelay,
                            &mpBassAmount, &mpBassRange, &mpSurroundDepth, &mpSurroundDelay, &cfgUp2Jump,
-                           &cfgLevelTime};
+                           &cfgLevelTime, &cfgGhost};
 
 std::vector<int32_t> snapshot() {
     std::vector<int32_t> v;
@@ -156,8 +158,8 @@ TEST_F(Config, EverySettingSurvivesAWriteAndARead) {
         std::vector<int32_t> values;
     } cases[] = {
         // letters and the codes next to them, flags off, the ends of every range
-        {{35, 100, 0, 11, 8, 2, 1, 4, 'x', 225, 'a', 'z', 96, 123, 0, 3, 55, 40, 100, 10, 7, 40, 1, 1}},
-        {{0, 5, 15, 0, 1, 4, 8, 2, 'q', 40, 82, 81, 80, 79, 31, 0, 0, 200, 0, 100, 100, 5, 0, 0}},
+        {{35, 100, 0, 11, 8, 2, 1, 4, 'x', 225, 'a', 'z', 96, 123, 0, 3, 55, 40, 100, 10, 7, 40, 1, 1, 0}},
+        {{0, 5, 15, 0, 1, 4, 8, 2, 'q', 40, 82, 81, 80, 79, 31, 0, 0, 200, 0, 100, 100, 5, 0, 0, 1}},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -173,7 +175,7 @@ TEST_F(Config, EverySettingSurvivesAWriteAndARead) {
                                "k_right=", "mpFlagsOVERSAMPLING=", "mpResamplingMode=", "mpFlagsNOISE_REDUCTION=",
                                "mpFlagsREVERB=", "mpReverbDepth=", "mpReverbDelay=", "mpFlagsMEGABASS=",
                                "mpBassAmount=", "mpBassRange=", "mpFlagsSURROUND=", "mpSurroundDepth=",
-                               "mpSurroundDelay=", "up2jump=", "leveltime="};
+                               "mpSurroundDelay=", "up2jump=", "leveltime=", "ghost="};
         std::istringstream lines(text);
         std::string line;
         size_t i = 0;

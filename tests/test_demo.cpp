@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/g_game.h"
 #include "misc/m_state.h"
 #include "test_world_support.h"
 
@@ -73,9 +75,13 @@ void putLe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
+// The header: the magic, the format, the game's version (its length, then its bytes), the
+// number of settings and the settings.
+size_t settingsCountAt(const std::vector<uint8_t>& b) { return 16 + size_t(le32(b, 12)); }
+
 std::vector<Record> records(const std::vector<uint8_t>& b) {
     std::vector<Record> out;
-    size_t at = 16 + 8 * size_t(le32(b, 12)), frames = 0;
+    size_t at = settingsCountAt(b) + 4 + 8 * size_t(le32(b, settingsCountAt(b))), frames = 0;
     while (at < b.size()) {
         Record r{char(b[at]), at, at + 1, frames, 0};
         switch (r.tag) {
@@ -165,7 +171,7 @@ TEST_F(Recordings, DamagedOrForeignFilesAreRefused) {
         {"a PNG", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13}, "not a Glutto recording"},
         {"cut in the magic", cut(5), "not a Glutto recording"},
         {"cut in the settings", cut(30), "damaged recording"},
-        {"another version", badVersion, "another version"},
+        {"another format", badVersion, "another format (99); this is Glutto " GLUTTO_VERSION},
         {"an unknown record", unknownTag, "damaged recording"},
         {"controls cut short", cutControls, "damaged recording"},
         {"empty", {}, "no such recording"},
@@ -188,7 +194,9 @@ std::vector<uint8_t> script(int32_t level, int32_t frames, const std::vector<Con
     auto put32 = [&b](uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
     };
-    put32(2);
+    put32(3);
+    put32(uint32_t(std::strlen(GLUTTO_VERSION)));
+    b.insert(b.end(), GLUTTO_VERSION, GLUTTO_VERSION + std::strlen(GLUTTO_VERSION));
     put32(3);
     for (uint32_t v : {1u, 5u, 4u, uint32_t(frames), 5u, uint32_t(level)}) put32(v);  // seed 5, frames, level
     for (const Controls& c : controls) {
@@ -219,7 +227,7 @@ namespace {
 
 // The settings in a recording's header, in the order the recorder writes them.
 enum { AT_SEED, AT_50HZ, AT_UP2JUMP, AT_FRAMES, AT_LEVEL, AT_TEST, AT_LAYOUT, AT_HASH };
-size_t valueAt(int setting) { return 16 + 8 * size_t(setting) + 4; }
+size_t valueAt(int setting) { return 16 + std::strlen(GLUTTO_VERSION) + 4 + 8 * size_t(setting) + 4; }
 
 TEST_F(Recordings, ASettingNoRunCanHaveIsDamage) {
     ASSERT_EQ(glutto("-w -nopace -level 1 -seed 9 -frames 30 -record " + path("a.rec")).status, 0);
@@ -389,6 +397,55 @@ TEST_F(Recordings, ARenewedRecordingIsWrittenOnlyWhenTheReplaySucceeds) {
     const Outcome renewed = glutto("-validate " + path("a.rec") + " -record " + path("out.rec"));
     ASSERT_EQ(renewed.status, 0) << renewed.out;
     EXPECT_EQ(bytesOf(path("out.rec")), good) << "the same run, recorded again";
+}
+
+// A run plays the same only in the game that made it: the header names that game's version, and
+// a recording of another version, or of the format that named none, is refused naming both,
+// unless it is being renewed.
+std::vector<uint8_t> withVersion(const std::vector<uint8_t>& good, uint32_t format, const std::string& version) {
+    std::vector<uint8_t> b(good.begin(), good.begin() + 12);
+    putLe32(b, 8, format);
+    if (format >= 3) {
+        b.resize(16);
+        putLe32(b, 12, uint32_t(version.size()));
+        b.insert(b.end(), version.begin(), version.end());
+    }
+    b.insert(b.end(), good.begin() + std::ptrdiff_t(settingsCountAt(good)), good.end());
+    return b;
+}
+
+TEST_F(Recordings, ARecordingOfAnotherVersionIsRefusedNamingBoth) {
+    ASSERT_EQ(glutto("-w -nopace -level 1 -seed 9 -frames 90 -record " + path("a.rec")).status, 0);
+    const std::vector<uint8_t> good = bytesOf(path("a.rec"));
+    ASSERT_EQ(withVersion(good, 3, GLUTTO_VERSION), good) << "the header as the test reads it";
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* says;  // "" when it plays
+    } cases[] = {
+        {"this version", good, ""},
+        {"another version", withVersion(good, 3, "0.9"), "made by Glutto 0.9; this is Glutto " GLUTTO_VERSION},
+        {"a later version", withVersion(good, 3, GLUTTO_VERSION ".1"), "made by Glutto " GLUTTO_VERSION ".1; this is Glutto " GLUTTO_VERSION},
+        {"a version that is no text", withVersion(good, 3, std::string("1\x1b[2J", 5)), "made by Glutto 1?[2J; this is Glutto " GLUTTO_VERSION},
+        {"no version", withVersion(good, 2, ""), "made by an earlier Glutto (its header names no version); this is Glutto " GLUTTO_VERSION},
+        {"an empty version", withVersion(good, 3, ""), "damaged recording (version)"},
+        {"a version longer than any", withVersion(good, 3, std::string(33, '1')), "damaged recording (version)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(G_DemoParse(c.bytes.data(), c.bytes.size()), c.says) << c.what;
+        const bool versionOnly = std::strstr(c.says, "made by") != nullptr;
+        EXPECT_EQ(G_DemoParse(c.bytes.data(), c.bytes.size(), true).empty(), *c.says == 0 || versionOnly) << c.what;
+    }
+
+    // the program says so and ends with the status of any other refusal; renewing it is allowed
+    writeBytes(path("old.rec"), withVersion(good, 3, "0.9"));
+    const Outcome refused = glutto("-validate " + path("old.rec"));
+    EXPECT_EQ(refused.status, 2) << refused.out;
+    EXPECT_NE(refused.out.find(path("old.rec") + ": made by Glutto 0.9; this is Glutto " GLUTTO_VERSION), std::string::npos)
+        << refused.out;
+    const Outcome renewed = glutto("-validate " + path("old.rec") + " -record " + path("new.rec"));
+    ASSERT_EQ(renewed.status, 0) << renewed.out;
+    EXPECT_EQ(bytesOf(path("new.rec")), good) << "renewed, it names this version";
 }
 
 }  // namespace

@@ -286,8 +286,8 @@ TEST_F(Menu, ASecondPressOnTheCurrentOptionsRowActsByTheHalfOfTheScreen) {
         {OPT_MUSIC_VOLUME, 319, 135, OPT_MUSIC_VOLUME, 55, MENU_SHOW_OPTIONS},
         {OPT_MUSIC_VOLUME, 100, 150, OPT_UP_TO_JUMP, 50, MENU_SHOW_OPTIONS},  // another row: only picked
         {OPT_MUSIC_VOLUME, 100, 109, OPT_MUSIC_VOLUME, 50, MENU_SHOW_OPTIONS},  // above the rows
-        {OPT_BACK, 20, 195, OPT_BACK, 50, MENU_OPTIONS},                        // the last two rows confirm
-        {OPT_BACK, 300, 190, OPT_BACK, 50, MENU_OPTIONS},
+        {OPT_BACK, 20, 115 + 10 * OPT_BACK, OPT_BACK, 50, MENU_OPTIONS},  // the last two rows confirm
+        {OPT_BACK, 300, 110 + 10 * OPT_BACK, OPT_BACK, 50, MENU_OPTIONS},
     };
     for (const auto& c : cases) {
         SetUp();

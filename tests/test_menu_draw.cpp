@@ -272,6 +272,7 @@ TEST_F(MenuDrawing, EveryPagesTextStandsOnADarkGround) {
     std::snprintf(volume, sizeof volume, "%d", _mus_volume_100_);
     EXPECT_TRUE(readable(volume, 160, 130, font));
     EXPECT_TRUE(readable("LEVEL TIME", 24, 110 + 10 * OPT_LEVEL_TIME, font));
+    EXPECT_TRUE(readable("GHOST", 24, 110 + 10 * OPT_GHOST, font));
     EXPECT_TRUE(readable("BACK TO MENU", 24, 110 + 10 * OPT_BACK, font));
     for (int32_t song = 0; song < MUSIC_TITLES; ++song) {  // the longest value
         game.curMusic = song;

@@ -85,6 +85,7 @@ void startMusic() {
 }
 
 void beginLevel() {
+    const int32_t fresh = game.restartMusic;  // a new level or game; a lost life keeps the song
     game.energyLeft = ENERGY_FULL;
     fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
     game.drawBackground = 1;
@@ -102,6 +103,7 @@ void beginLevel() {
     game.levelTime = 0;
     game.gamestate = GS_LEVEL;
     game.drawThisFrame = 0;
+    G_DemoLevelBegins(fresh);
 }
 
 // --- the ending, after the last level
@@ -143,6 +145,7 @@ void endingDrawer() {
 void levelWon() {
     if (game.level == options.startLevel && game.level > 0) game.runFinished = 1;
     runScreen(FLOW_TALLY, STEP_AFTER_TALLY);
+    G_DemoLevelWon();  // after the tally's start, which decided whether it is a new best
 }
 
 // A practice run ends after its level's tally: back on the level select page, the saved game as

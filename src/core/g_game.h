@@ -133,8 +133,12 @@ void G_FlowDrawer();
 int32_t G_DemoStart();
 // Reads a recording's bytes for playing back: empty when they are a whole recording (or a
 // script of inputs), otherwise what is wrong with them: a setting no run can have, a hash out of
-// its place or missing, a record after the state line.
-std::string G_DemoParse(const uint8_t* data, size_t size);
+// its place or missing, a record after the state line, or one made by another version of the
+// game (which anyVersion lets through: a replay that renews the recording reads it).
+std::string G_DemoParse(const uint8_t* data, size_t size, bool anyVersion = false);
+// "" when a recording made by that version (empty: its header named none) plays in this game,
+// otherwise the refusal naming both versions.
+std::string G_DemoVersionFault(const std::string& madeBy);
 // The start-up settings of the recording read (seed, 50 Hz, frames, level, test mode) take hold.
 void G_DemoTakeSettings();
 // The next frame's controls of the recording read: 0 once there are no more frames.
@@ -148,6 +152,25 @@ void G_DemoFrame();          // after each frame: state hashes into the record, 
 int32_t G_DemoFinish();
 uint64_t G_StateHash();
 std::string G_StateLine();
+
+// --- a level's run: from the level's start (the game as it was then, the generator's state) to
+// its won end, written as runs/levelNN-TIME.rec in the player's folder and kept as
+// runs/best-levelNN.rec when the tally found it the best time. None in a replay, while the
+// files are frozen, or for a skipped level. "-replay" and "-validate" play it from the level's
+// first frame to the same state line.
+// The flow's word: a level began (fresh: a new level, not a restart after a lost life)...
+void G_DemoLevelBegins(int32_t fresh);
+// ...and was won, in the frame being run.
+void G_DemoLevelWon();
+// The best run's file of a level; "" when the player has no folder.
+std::string G_BestRunPath(int32_t level);
+// The hero's track in a level's run of this version for that level: empty for anything else
+// (damaged, foreign, another level, a recording of a whole game).
+std::vector<GhostPose> G_GhostTrackOf(const uint8_t* data, size_t size, int32_t level);
+// The ghost of the level begun: the track of its best run when the option asks for one.
+void G_GhostLoad();
+// No level's run under way, as at start-up.
+void G_DemoForgetLevelRun();
 // A script of inputs as a level solver writes it: the header of the current settings (seed,
 // level, bindings...) and the controls of every frame, no hashes and no state line. "-validate
 // FILE -record OUT" makes a whole recording of it. 0 when the file cannot be written.

@@ -51,6 +51,7 @@ const Setting settings[] = {
     {"mpSurroundDelay=", &mpSurroundDelay, CLAMP, 5, 40},
     {"up2jump=", &cfgUp2Jump, YES_NO, 0, 1},
     {"leveltime=", &cfgLevelTime, YES_NO, 0, 1},
+    {"ghost=", &cfgGhost, YES_NO, 0, 1},  // 0 off, 1 the best run
 };
 constexpr int32_t VOLUME_SETTINGS = 2;
 

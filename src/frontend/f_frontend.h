@@ -164,11 +164,16 @@ enum : int32_t {
     OPT_SFX_VOLUME,
     OPT_UP_TO_JUMP,
     OPT_LEVEL_TIME,
+    OPT_GHOST,
     OPT_SOUNDCHECK,
     OPT_RESET,
     OPT_BACK,
     OPT_ROWS,
 };
+// The ghost of the player's best run of a level, drawn over play: on unless the player turns it
+// off, since it shows only on a level already finished and is what keeping runs is for.
+enum : int32_t { GHOST_OFF = 0, GHOST_BEST_RUN = 1 };
+inline int32_t cfgGhost = GHOST_BEST_RUN;
 inline constexpr int32_t CFG_DELAY = 10;  // frames a step of the page ignores directions
 inline constexpr int32_t KEY_STEPS = 6;   // start, left, right, up, down, jump
 inline constexpr int32_t PAD_STEPS = 2;   // start/pause, jump

@@ -1,4 +1,4 @@
-// The options page: eight rows of settings under the menu's title, and the key and pad set-up
+// The options page: nine rows of settings under the menu's title, and the key and pad set-up
 // that two of them start. A set-up runs inside the page: its prompt replaces the rows until both
 // buttons or all six keys are chosen, or Escape or ten idle seconds put the old ones back.
 #include <cstdio>
@@ -35,6 +35,7 @@ int32_t stepVolume(int32_t percent, int32_t direction) {
 void resetToDefaults() {
     cfgUp2Jump = 0;
     cfgLevelTime = 0;
+    cfgGhost = GHOST_BEST_RUN;
     resetDefaultControls();
     resetHiscores();
     S_SetMusicVolume(DEFAULT_MUSIC_VOLUME);
@@ -83,6 +84,10 @@ void changeRow(int32_t direction) {
         break;
     case OPT_LEVEL_TIME:
         cfgLevelTime = cfgLevelTime ? 0 : 1;
+        game.cfgChanged = 1;
+        break;
+    case OPT_GHOST:
+        cfgGhost = cfgGhost == GHOST_OFF ? GHOST_BEST_RUN : GHOST_OFF;
         game.cfgChanged = 1;
         break;
     case OPT_SOUNDCHECK: playSong((game.curMusic + direction + SONGS) % SONGS); break;
@@ -166,6 +171,7 @@ const char* rowValue(int32_t row, char* text, size_t size) {
     case OPT_SFX_VOLUME: std::snprintf(text, size, "%d", _sfx_volume_100_); return text;
     case OPT_UP_TO_JUMP: return message(cfgUp2Jump == 1 ? MSG_YES : MSG_NO);
     case OPT_LEVEL_TIME: return message(cfgLevelTime == 1 ? MSG_YES : MSG_NO);
+    case OPT_GHOST: return message(cfgGhost == GHOST_OFF ? MSG_OFF : MSG_BEST_RUN);
     case OPT_SOUNDCHECK: return getMusicTitle(game.curMusic);
     default: return nullptr;
     }
@@ -173,8 +179,8 @@ const char* rowValue(int32_t row, char* text, size_t size) {
 
 void drawRows() {
     constexpr int32_t labels[OPT_ROWS] = {MSG_CONFIGURE_KEYS, MSG_CONFIGURE_PAD, MSG_MUSIC_VOLUME, MSG_SFX_VOLUME,
-                                          MSG_UP_TO_JUMP,     MSG_LEVEL_TIME,    MSG_SOUNDCHECK,   MSG_RESET,
-                                          MSG_BACK};
+                                          MSG_UP_TO_JUMP,     MSG_LEVEL_TIME,    MSG_GHOST,        MSG_SOUNDCHECK,
+                                          MSG_RESET,          MSG_BACK};
     drawTextAt(screen, ">", 14, ROWS_TOP + ROW_HEIGHT * game.cfgIndex, font);
     for (int32_t row = 0; row < OPT_ROWS; ++row) {
         const int32_t y = ROWS_TOP + ROW_HEIGHT * row;

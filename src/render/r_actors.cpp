@@ -55,10 +55,11 @@ void drawPlatforms() {
     for (int32_t i = 0; i < game.pcount; ++i) drawPlatform(i);
 }
 
+int32_t figureSprite(const Figure* hero) { return onLadder(hero, 0) ? 27 + ((hero->sprite / 2) & 1) : hero->sprite; }
+
 void drawFigure(const Figure* hero) {
     if (!hero || !hero->active) return;
-    const int32_t sprite = onLadder(hero, 0) ? 27 + ((hero->sprite / 2) & 1) : hero->sprite;
-    drawSprite(hero->x, hero->y, sprite);
+    drawSprite(hero->x, hero->y, figureSprite(hero));
 }
 
 void drawMonster(const MonsterRec* rec) {

@@ -2,6 +2,7 @@
 // status line and the overlays. Drawing only: nothing here changes the game state.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Rect;
@@ -41,6 +42,20 @@ void drawBoss();
 // boss's chase). pose is the picture counter this drawing shows.
 void drawBigDuvodo(int32_t selector, int32_t x, int32_t y, int32_t pose);
 void drawFigure(const Figure* hero);
+// The picture drawScene shows of the hero at frame t: -1 while he is not shown (the opening, a
+// blink, not in play).
+int32_t R_FigurePicture(const Figure* hero, int32_t t);
+
+// --- the ghost of the best run: where the hero was and which picture showed, at each value of
+// the level's clock; picture -1 where he was not shown
+struct GhostPose {
+    int32_t x, y, picture;
+};
+// The level's track (empty: no ghost), handed in when a level begins.
+void R_SetGhostTrack(std::vector<GhostPose> track);
+const std::vector<GhostPose>& R_GhostTrack();
+// The ghost at that moment of the level's clock, half and half over the scene.
+void drawGhost(int32_t clock);
 // Background, back plane, platforms, monsters, boss, hero, front plane: one frame's scene.
 void drawScene(int32_t t, const Figure* hero);
 // The notice, while it has frames left, on the bottom line of the play screen or a menu page.

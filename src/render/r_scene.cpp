@@ -157,6 +157,12 @@ static bool heroShows(const Figure* hero, int32_t t) {
     return (t & 15) >= 5 || hero->mode == 2;
 }
 
+int32_t figureSprite(const Figure* hero);
+
+int32_t R_FigurePicture(const Figure* hero, int32_t t) {
+    return t >= OPENING_FRAMES && heroShows(hero, t) ? figureSprite(hero) : -1;
+}
+
 void drawScene(int32_t t, const Figure* hero) {
     V_Pass pass;
     if (!backgrnd) fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
@@ -166,6 +172,8 @@ void drawScene(int32_t t, const Figure* hero) {
     drawPlatforms();
     drawMonsters();
     drawBoss();
+    // The ghost of the best run goes behind the hero, on play levels once the opening is over.
+    if (t >= OPENING_FRAMES && game.level > 0 && hero && hero->active) drawGhost(game.levelClock);
     // The hero appears only after the level's opening frames.
     if (t >= OPENING_FRAMES && heroShows(hero, t)) drawFigure(hero);
     drawTiles(t, 1);

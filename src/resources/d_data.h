@@ -116,7 +116,7 @@ bool bmpHeaderPlausible(const uint8_t* data, int32_t size);
 extern const std::array<uint8_t, 246> checkeredData;
 
 // --- texts: one language; a message is entry lang_id * MESSAGES + number
-constexpr int32_t MESSAGES = 117;
+constexpr int32_t MESSAGES = 120;
 // The texts the game shows by number, named once for every area that shows them.
 enum : int32_t {
     MSG_OUCH = 2,  // the first of the hurt shouts
@@ -183,6 +183,9 @@ enum : int32_t {
     MSG_NEW_BEST = 114,
     MSG_LEVELS = 115,      // the title's row and the level select's heading
     MSG_NO_LEVELS = 116,
+    MSG_GHOST = 117,  // the options row and its values
+    MSG_OFF = 118,
+    MSG_BEST_RUN = 119,
 };
 inline int32_t lang_id = 0;
 extern const std::array<const char*, MESSAGES> translation;

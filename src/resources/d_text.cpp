@@ -133,4 +133,7 @@ const std::array<const char*, MESSAGES> translation = {{
     "NEW BEST!",  // 114
     "LEVELS",  // 115
     "NO LEVEL REACHED YET",  // 116
+    "GHOST",  // 117
+    "OFF",  // 118
+    "BEST RUN",  // 119
 }};

@@ -19,7 +19,7 @@ enum : int32_t {
 };
 
 // The window's title, also the version line of the menu and the options page.
-inline constexpr const char* GAME_TITLE = "GLUTTO V1.10";
+inline constexpr const char* GAME_TITLE = "GLUTTO V" GLUTTO_VERSION;
 
 // The mode the command line chose.
 inline int32_t ScalingMethod = SCALE_2X;
