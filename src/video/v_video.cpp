@@ -56,6 +56,13 @@ void destroyPresentation() {
 }
 
 SDL_Renderer* createRenderer(SDL_Window* window) {
+    // SDL's software renderer draws into the window's own surface, which SDL by default hands
+    // each present to an OpenGL texture of a hidden renderer: with no GPU that is a second
+    // software renderer (Mesa's) uploading, drawing and swapping 640 x 480 pixels, a third of a
+    // paused game's CPU and two thirds of a playing one's. The window system's own shared-memory
+    // image shows the same pixels for a copy. Only the window surface reads this hint, so the
+    // accelerated renderers are untouched; an environment that sets it still decides.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const Uint32 sync = useVsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
     // Without an accelerated driver the software renderer still shows every frame.
