@@ -66,7 +66,9 @@ void flip(benchmark::State& state) {
     ScalingMethod = int32_t(state.range(0));
     auto* px = static_cast<uint16_t*>(screen->pixels);
     for (auto _ : state) {
-        px[0] ^= 1;  // a new picture every time, as in play
+        // a new picture every time, from its first row to its last, as a scrolling frame of play
+        px[0] ^= 1;
+        px[320 * 240 - 1] ^= 1;
         if (!flipScreen()) return state.SkipWithError("nothing was presented");
     }
     ScalingMethod = SCALE_2X;

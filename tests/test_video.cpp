@@ -229,6 +229,60 @@ TEST(Presentation, OnlyAChangedPictureOrAChangedWindowIsPresented) {
     vtest::closeWindow();
 }
 
+namespace {
+
+// A picture whose every 4 x 4 cell has a colour of its own, so a row shown out of place shows.
+void paintCells(uint8_t shade) {
+    for (int32_t y = 0; y < 240; y += 4)
+        for (int32_t x = 0; x < 320; x += 4)
+            fillRect(screen, x, y, 4, 4, SDL_MapRGB(screen->format, Uint8(x * 3 / 4), Uint8(y + shade), Uint8(x ^ y)));
+}
+
+std::vector<uint8_t> windowPixels() {
+    SDL_Surface* win = SDL_GetWindowSurface(sdl2->window);
+    if (!win) return {};
+    const auto* p = static_cast<const uint8_t*>(win->pixels);
+    return std::vector<uint8_t>(p, p + size_t(win->pitch) * size_t(win->h));
+}
+
+// What a window opened afresh shows for the picture paint() makes.
+template <class Paint>
+std::vector<uint8_t> shownAfresh(int32_t method, int32_t depth, Paint paint) {
+    if (!vtest::openWindow(method, depth)) return {};
+    paint();
+    flipScreen();
+    std::vector<uint8_t> pixels = windowPixels();
+    vtest::closeWindow();
+    return pixels;
+}
+
+}  // namespace
+
+// A frame that changes a few rows (a blinking menu line) sends only those rows on where the
+// window keeps its picture: what the window shows must still be the whole new picture, the
+// same as a window that was shown it at once, in every method and depth, and again when the
+// line blinks back.
+TEST(Presentation, AChangedBandShowsTheSameAsTheWholePicture) {
+    const auto band = [] { fillRect(screen, 20, 101, 280, 17, RED); };
+    for (const int32_t depth : {16, 24})
+        for (const int32_t method : {SCALE_NONE, SCALE_2X, SCALE_SCALE2X, SCALE_SCANLINE, SCALE_BILINEAR, SCALE_SMOOTH}) {
+            const auto plain = shownAfresh(method, depth, [] { paintCells(0); });
+            const auto lined = shownAfresh(method, depth, [&] { paintCells(0), band(); });
+            ASSERT_FALSE(plain.empty()) << SDL_GetError();
+            ASSERT_NE(plain, lined);
+            ASSERT_TRUE(vtest::openWindow(method, depth)) << SDL_GetError();
+            paintCells(0);
+            flipScreen();
+            band();
+            EXPECT_EQ(flipScreen(), 1);
+            EXPECT_TRUE(windowPixels() == lined) << "line shown, method " << method << " depth " << depth;
+            paintCells(0);
+            EXPECT_EQ(flipScreen(), 1);
+            EXPECT_TRUE(windowPixels() == plain) << "line hidden, method " << method << " depth " << depth;
+            vtest::closeWindow();
+        }
+}
+
 // Whatever size the player drags the window to (or the screen full screen has), the picture is
 // shown at the largest whole-number scale that fits, centred on black.
 TEST(Presentation, TheWindowShowsTheLargestWholeScaleCentred) {

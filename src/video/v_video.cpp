@@ -35,9 +35,22 @@ int SDLCALL watchWindow(void*, SDL_Event* ev) {
     return 0;
 }
 
-bool alreadyShown(const SDL_Surface* s) {
-    const size_t bytes = size_t(s->pitch) * size_t(s->h);
-    return !showAgain && shown.size() == bytes && std::memcmp(shown.data(), s->pixels, bytes) == 0;
+// The rows of the game surface that differ from the picture on show, as [first, end): an empty
+// band when it is the very picture. Compared from both ends, so a frame of play stops at its
+// first and last changed rows, and a blinking menu line is the only band sent on.
+struct Band {
+    int32_t first, end;
+};
+
+Band changedRows(const SDL_Surface* s) {
+    const size_t pitch = size_t(s->pitch);
+    const auto* now = static_cast<const uint8_t*>(s->pixels);
+    if (showAgain || shown.size() != pitch * size_t(s->h)) return {0, s->h};
+    int32_t first = 0, end = s->h;
+    const auto same = [&](int32_t y) { return std::memcmp(shown.data() + size_t(y) * pitch, now + size_t(y) * pitch, pitch) == 0; };
+    while (first < end && same(first)) first++;
+    while (end > first && same(end - 1)) end--;
+    return {first, end};
 }
 
 // The window's size when it is not full screen: the picture as the method shows it, 1x with no
@@ -96,19 +109,22 @@ void makeTexture(SDL_Surface* source, bool linear) {
     sdl2->method = ScalingMethod;
 }
 
-// Writes the source surface into the texture in the texture's format: 5-6-5 through the game's
-// own widening loop, a 24-bit surface through SDL's conversion.
-bool uploadTexture(SDL_Surface* src) {
+// Writes rows [first, end) of the source surface into the texture in the texture's format: 5-6-5
+// through the game's own widening loop, a 24-bit surface through SDL's conversion. The texture
+// keeps the rest from the last upload.
+bool uploadTexture(SDL_Surface* src, Band rows) {
+    const SDL_Rect area{0, rows.first, src->w, rows.end - rows.first};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(sdl2->texture, nullptr, &pixels, &pitch) != 0) return false;
+    if (SDL_LockTexture(sdl2->texture, &area, &pixels, &pitch) != 0) return false;
+    const auto* from = static_cast<const uint8_t*>(src->pixels) + size_t(rows.first) * size_t(src->pitch);
     if (src->format->format == SDL_PIXELFORMAT_RGB565) {
         const auto to8888 = V_Kernels().to8888;
-        for (int y = 0; y < src->h; y++)
-            to8888(reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch),
+        for (int y = 0; y < area.h; y++)
+            to8888(reinterpret_cast<const uint16_t*>(from + y * src->pitch),
                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch), src->w);
     } else {
-        SDL_ConvertPixels(src->w, src->h, src->format->format, src->pixels, src->pitch, TEXTURE_FORMAT, pixels, pitch);
+        SDL_ConvertPixels(src->w, area.h, src->format->format, from, src->pitch, TEXTURE_FORMAT, pixels, pitch);
     }
     SDL_UnlockTexture(sdl2->texture);
     return true;
@@ -200,17 +216,31 @@ void gfxShutdown() {
 int32_t flipScreen() {
     if (!sdl2 || !sdl2->renderer || !screen) return 0;
     const int32_t method = ScalingMethod;
-    if (sdl2->texture && sdl2->method == method && alreadyShown(screen)) return 0;
+    const bool fresh = !sdl2->texture || sdl2->method != method;
+    Band rows = fresh ? Band{0, screen->h} : changedRows(screen);
+    if (rows.first == rows.end) return 0;
     const bool fromFull = usesFullScreenSurface(method);
     if (fromFull) runFilter(method);
-    if (!sdl2->texture || sdl2->method != method) makeTexture(fromFull ? fscreen : screen, method == SCALE_BILINEAR);
+    if (fresh) makeTexture(fromFull ? fscreen : screen, method == SCALE_BILINEAR);
     if (!sdl2->texture) return 0;
-    if (!uploadTexture(sdl2->source)) return 0;
-    if (showAgain || !keepsPicture) SDL_RenderClear(sdl2->renderer);
-    SDL_RenderCopy(sdl2->renderer, sdl2->texture, nullptr, nullptr);
+    // The 2x filters read each pixel's neighbours, and smoothing mixes them: a band of theirs
+    // would need its edges redone, so they send the whole picture.
+    const bool band = !fresh && !showAgain && !fromFull && method != SCALE_BILINEAR;
+    if (!band) rows = Band{0, screen->h};
+    if (!uploadTexture(sdl2->source, band ? rows : Band{0, sdl2->source->h})) return 0;
+    if (band && keepsPicture) {
+        // The window holds the rest of the picture already: only the band is scaled into it.
+        const SDL_Rect area{0, rows.first, screen->w, rows.end - rows.first};
+        SDL_RenderCopy(sdl2->renderer, sdl2->texture, &area, &area);
+    } else {
+        if (showAgain || !keepsPicture) SDL_RenderClear(sdl2->renderer);
+        SDL_RenderCopy(sdl2->renderer, sdl2->texture, nullptr, nullptr);
+    }
     SDL_RenderPresent(sdl2->renderer);
+    const size_t pitch = size_t(screen->pitch);
     const auto* pixels = static_cast<const uint8_t*>(screen->pixels);
-    shown.assign(pixels, pixels + size_t(screen->pitch) * size_t(screen->h));
+    if (shown.size() != pitch * size_t(screen->h)) shown.assign(pixels, pixels + pitch * size_t(screen->h));
+    else std::memcpy(shown.data() + size_t(rows.first) * pitch, pixels + size_t(rows.first) * pitch, size_t(rows.end - rows.first) * pitch);
     showAgain = false;
     return 1;
 }
