@@ -275,19 +275,20 @@ TEST_F(Menu, EscapeKeepsTheNewVolumeButWritesNothing) {
 }
 
 TEST_F(Menu, ASecondPressOnTheCurrentOptionsRowActsByTheHalfOfTheScreen) {
+    const auto rowY = [](int32_t row) { return int(OPTION_ROWS_TOP + OPTION_ROW_HEIGHT * row); };
     const struct {
         int32_t row;
         int x, y;
         int32_t cursor, volume, workflowAfter;
     } cases[] = {
-        {OPT_MUSIC_VOLUME, 100, 130, OPT_MUSIC_VOLUME, 45, MENU_SHOW_OPTIONS},
-        {OPT_MUSIC_VOLUME, 159, 139, OPT_MUSIC_VOLUME, 45, MENU_SHOW_OPTIONS},
-        {OPT_MUSIC_VOLUME, 160, 130, OPT_MUSIC_VOLUME, 55, MENU_SHOW_OPTIONS},
-        {OPT_MUSIC_VOLUME, 319, 135, OPT_MUSIC_VOLUME, 55, MENU_SHOW_OPTIONS},
-        {OPT_MUSIC_VOLUME, 100, 150, OPT_UP_TO_JUMP, 50, MENU_SHOW_OPTIONS},  // another row: only picked
-        {OPT_MUSIC_VOLUME, 100, 109, OPT_MUSIC_VOLUME, 50, MENU_SHOW_OPTIONS},  // above the rows
-        {OPT_BACK, 20, 115 + 10 * OPT_BACK, OPT_BACK, 50, MENU_OPTIONS},  // the last two rows confirm
-        {OPT_BACK, 300, 110 + 10 * OPT_BACK, OPT_BACK, 50, MENU_OPTIONS},
+        {OPT_MUSIC_VOLUME, 100, rowY(OPT_MUSIC_VOLUME), OPT_MUSIC_VOLUME, 45, MENU_SHOW_OPTIONS},
+        {OPT_MUSIC_VOLUME, 159, rowY(OPT_MUSIC_VOLUME) + 9, OPT_MUSIC_VOLUME, 45, MENU_SHOW_OPTIONS},
+        {OPT_MUSIC_VOLUME, 160, rowY(OPT_MUSIC_VOLUME), OPT_MUSIC_VOLUME, 55, MENU_SHOW_OPTIONS},
+        {OPT_MUSIC_VOLUME, 319, rowY(OPT_MUSIC_VOLUME) + 5, OPT_MUSIC_VOLUME, 55, MENU_SHOW_OPTIONS},
+        {OPT_MUSIC_VOLUME, 100, rowY(OPT_UP_TO_JUMP), OPT_UP_TO_JUMP, 50, MENU_SHOW_OPTIONS},  // another row: only picked
+        {OPT_MUSIC_VOLUME, 100, OPTION_ROWS_TOP - 1, OPT_MUSIC_VOLUME, 50, MENU_SHOW_OPTIONS},  // above the rows
+        {OPT_BACK, 20, rowY(OPT_BACK) + 5, OPT_BACK, 50, MENU_OPTIONS},  // the last two rows confirm
+        {OPT_BACK, 300, rowY(OPT_BACK), OPT_BACK, 50, MENU_OPTIONS},
     };
     for (const auto& c : cases) {
         SetUp();

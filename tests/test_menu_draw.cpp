@@ -148,11 +148,11 @@ TEST_F(MenuDrawing, OptionsRowsOrTheRunningSetUpsPrompt) {
     draw(0);
     EXPECT_TRUE(showsCentred("OPTIONS", 64, fontbig));
     EXPECT_TRUE(showsCentred("GLUTTO V1.10", 208, fontbig));
-    EXPECT_TRUE(shows(">", 14, 140, font));
-    EXPECT_TRUE(shows("SFX VOLUME", 24, 140, font));
-    EXPECT_TRUE(shows("45", 160, 140, font));
-    EXPECT_TRUE(shows("PRESS START", 160, 110, font)) << "the keys' row";
-    EXPECT_TRUE(shows("NOT AVAILABLE", 160, 120, font)) << "no pad open";
+    EXPECT_TRUE(shows(">", 14, OPTION_ROWS_TOP + OPTION_ROW_HEIGHT * OPT_SFX_VOLUME, font));
+    EXPECT_TRUE(shows("SFX VOLUME", 24, OPTION_ROWS_TOP + OPTION_ROW_HEIGHT * OPT_SFX_VOLUME, font));
+    EXPECT_TRUE(shows("45", 160, OPTION_ROWS_TOP + OPTION_ROW_HEIGHT * OPT_SFX_VOLUME, font));
+    EXPECT_TRUE(shows("PRESS START", 160, OPTION_ROWS_TOP, font)) << "the keys' row";
+    EXPECT_TRUE(shows("NOT AVAILABLE", 160, OPTION_ROWS_TOP + OPTION_ROW_HEIGHT * OPT_PAD, font)) << "no pad open";
 
     const struct {
         int32_t row, step, used, timeout, hz50;
@@ -180,7 +180,7 @@ TEST_F(MenuDrawing, OptionsRowsOrTheRunningSetUpsPrompt) {
         EXPECT_EQ(showsCentred("ALREADY USED, CHOOSE ANOTHER ONE", 140, font), c.used == 1) << c.prompt;
         if (c.countdown) EXPECT_TRUE(showsCentred(c.countdown, 156, font)) << c.countdown;
         else EXPECT_TRUE(blank(156, 8)) << c.prompt;
-        EXPECT_TRUE(blank(110, 8)) << "no rows behind the prompt";
+        EXPECT_TRUE(blank(OPTION_ROWS_TOP, 8)) << "no rows behind the prompt";
     }
 }
 
@@ -267,18 +267,18 @@ TEST_F(MenuDrawing, EveryPagesTextStandsOnADarkGround) {
     drawMainMenuItems(0);
     EXPECT_TRUE(centred("OPTIONS", 64, fontbig));
     EXPECT_TRUE(centred("GLUTTO V1.10", 208, fontbig));
-    EXPECT_TRUE(readable("MUSIC VOLUME", 24, 130, font));
+    EXPECT_TRUE(readable("MUSIC VOLUME", 24, OPTION_ROWS_TOP + OPTION_ROW_HEIGHT * OPT_MUSIC_VOLUME, font));
     char volume[8];
     std::snprintf(volume, sizeof volume, "%d", _mus_volume_100_);
-    EXPECT_TRUE(readable(volume, 160, 130, font));
-    EXPECT_TRUE(readable("LEVEL TIME", 24, 110 + 10 * OPT_LEVEL_TIME, font));
-    EXPECT_TRUE(readable("GHOST", 24, 110 + 10 * OPT_GHOST, font));
-    EXPECT_TRUE(readable("BACK TO MENU", 24, 110 + 10 * OPT_BACK, font));
+    EXPECT_TRUE(readable(volume, 160, OPTION_ROWS_TOP + OPTION_ROW_HEIGHT * OPT_MUSIC_VOLUME, font));
+    EXPECT_TRUE(readable("LEVEL TIME", 24, OPTION_ROWS_TOP + OPTION_ROW_HEIGHT * OPT_LEVEL_TIME, font));
+    EXPECT_TRUE(readable("GHOST", 24, OPTION_ROWS_TOP + OPTION_ROW_HEIGHT * OPT_GHOST, font));
+    EXPECT_TRUE(readable("BACK TO MENU", 24, OPTION_ROWS_TOP + OPTION_ROW_HEIGHT * OPT_BACK, font));
     for (int32_t song = 0; song < MUSIC_TITLES; ++song) {  // the longest value
         game.curMusic = song;
         busy();
         drawMainMenuItems(0);
-        EXPECT_TRUE(readable(getMusicTitle(song), 160, 110 + 10 * OPT_SOUNDCHECK, font)) << getMusicTitle(song);
+        EXPECT_TRUE(readable(getMusicTitle(song), 160, OPTION_ROWS_TOP + OPTION_ROW_HEIGHT * OPT_SOUNDCHECK, font)) << getMusicTitle(song);
     }
     game.cfgStatus = 1;
     game.cfgUsed = 1;

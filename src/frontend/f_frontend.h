@@ -170,6 +170,9 @@ enum : int32_t {
     OPT_BACK,
     OPT_ROWS,
 };
+// Where the rows stand: ten of them end above the version line at the foot of the page.
+constexpr int32_t OPTION_ROWS_TOP = 100;
+constexpr int32_t OPTION_ROW_HEIGHT = 10;
 // The ghost of the player's best run of a level, drawn over play: on unless the player turns it
 // off, since it shows only on a level already finished and is what keeping runs is for.
 enum : int32_t { GHOST_OFF = 0, GHOST_BEST_RUN = 1 };

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int32_t ROWS_TOP = 110;
-constexpr int32_t ROW_HEIGHT = 10;
+constexpr int32_t ROWS_TOP = OPTION_ROWS_TOP;
+constexpr int32_t ROW_HEIGHT = OPTION_ROW_HEIGHT;
 constexpr int32_t PAGE_LEFT = 8, PAGE_RIGHT = 314;  // the longest song title ends at 312
 constexpr int32_t MIDDLE_X = 159;  // a press up to here acts as left
 constexpr int32_t SONGS = 10;      // the sound check plays songs 0..9
