@@ -186,9 +186,10 @@ TEST_F(Setup, KeysEscapeOrTimeOutRestoresExactlyTheSavedKeys) {
 TEST_F(Setup, TheSetUpBelongsToItsRowWhateverRowTheMouseMovesTo) {
     START_BUTTON = 5;
     start(OPT_KEYS);
-    frame({click(40, 125)});  // the pad's row
+    constexpr int padRowY = OPTION_ROWS_TOP + OPTION_ROW_HEIGHT * OPT_PAD + 5;
+    frame({click(40, padRowY)});
     EXPECT_EQ(game.cfgIndex, OPT_PAD);
-    frame({click(40, 125)});  // a second press there starts nothing
+    frame({click(40, padRowY)});  // a second press there starts nothing
     EXPECT_EQ(game.cfgStatus, 1);
     tap(SDL_SCANCODE_Q);
     EXPECT_EQ(START_KEY, SDL_SCANCODE_Q) << "still the keys";
