@@ -31,7 +31,7 @@ const GAME_W = 320, GAME_H = 240;
 // The menu's item and the options page's rows the test walks to (MENU_OPTIONS, OPT_MUSIC_VOLUME, OPT_BACK).
 const MENU_OPTIONS = 5, OPT_MUSIC_VOLUME = 2, OPT_BACK = 9;
 // where the title's menu lines lie on the game's screen (ITEMS_TOP, ITEM_HEIGHT)
-const MENU_TOP = 104, MENU_LINE = 18;
+const MENU_TOP = 86, MENU_LINE = 18;
 
 let failures = 0;
 function check(ok, what) {
