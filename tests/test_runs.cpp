@@ -119,6 +119,53 @@ TEST_F(Runs, AWonLevelIsKeptAsARunThatReplaysFromTheLevelsStart) {
     EXPECT_FALSE(fs::exists("again.rec"));
 }
 
+// A level reached after another begins with what the game carried there: the score, the
+// lives, the frame count, the generator. Its run replays from that start alone.
+TEST_F(Runs, ARunOfALevelReachedAfterAnotherReplaysFromItsStart) {
+    playLevel1(0);
+    frames(300);
+    tap(SDL_SCANCODE_SPACE);
+    frames(3);
+    ASSERT_EQ(game.level, 2);
+    openingOver();
+    key(SDL_SCANCODE_RIGHT, true);
+    for (int guard = 0; guard < 900 && game.gamestate == GS_LEVEL; ++guard) frames(1);
+    key(SDL_SCANCODE_RIGHT, false);
+    ASSERT_EQ(game.gamestate, GS_SCREEN) << "the tally";
+    const std::string line = G_StateLine();
+    const std::vector<std::string> names = runFiles();
+    const auto run = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("level02-", 0) == 0; });
+    ASSERT_NE(run, names.end());
+    const Outcome val = glutto("-validate runs/" + *run);
+    EXPECT_EQ(val.status, 0) << val.out;
+    EXPECT_EQ(val.out, line + "\n");
+}
+
+// A game begun from the title, through the menu and the story, reaches level 1 with the front
+// end's records as those pages left them; its run replays all the same.
+TEST_F(Runs, ARunOfAGameBegunFromTheMenuReplaysFromItsStart) {
+    launch({"glutto", "-w", "-nopace", "-seed", "3"});
+    for (int guard = 0; guard < 200 && !(game.level == 1 && game.gamestate == GS_LEVEL); ++guard) {
+        tap(SDL_SCANCODE_RETURN);
+        frames(20);
+    }
+    ASSERT_EQ(game.level, 1);
+    ASSERT_EQ(game.gamestate, GS_LEVEL);
+    openingOver();
+    key(SDL_SCANCODE_RIGHT, true);
+    for (int guard = 0; guard < 900 && game.gamestate == GS_LEVEL; ++guard) frames(1);
+    key(SDL_SCANCODE_RIGHT, false);
+    ASSERT_EQ(game.gamestate, GS_SCREEN) << "the tally";
+    const std::string line = G_StateLine();
+    const std::vector<std::string> names = runFiles();
+    ASSERT_FALSE(names.empty());
+    const Outcome val = glutto("-validate runs/" + names.back());
+    EXPECT_EQ(val.status, 0) << val.out;
+    // the game goes on past the level; the run replayed alone ends there, "finished"
+    const std::string state = line.substr(0, line.find(" result="));
+    EXPECT_EQ(val.out, state + " result=finished\n");
+}
+
 TEST_F(Runs, TheBestRunIsReplacedByAFasterRunAndNotByASlowerOne) {
     playLevel1(60);
     const std::vector<uint8_t> slow = bytesOf("runs/best-level01.rec");
@@ -171,6 +218,84 @@ TEST_F(Runs, NoRunIsKeptForASkippedLevelOrInAReplay) {
     fs::remove("runs/best-level01.rec");
     EXPECT_EQ(glutto("-replay runs/" + run + " -w -nopace").status, 0);
     EXPECT_EQ(runFiles(), std::vector<std::string>{run}) << "a replay keeps no run of its own";
+}
+
+// --- a run another player sent: its hash shows only that it came whole
+
+// Where the game as the level began sits in a run's bytes: after the start tag and its size.
+size_t startRecordAt(const std::vector<uint8_t>& run) {
+    const uint32_t n = sizeof(GameRecord);
+    const uint8_t tag[5] = {'S', uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+    const auto at = std::search(run.begin(), run.end(), std::begin(tag), std::end(tag));
+    return at == run.end() ? 0 : size_t(at - run.begin()) + sizeof tag;
+}
+
+// The run with its start record changed and the hash made again, as a forger would.
+std::vector<uint8_t> forged(std::vector<uint8_t> run, void (*change)(GameRecord&)) {
+    const size_t at = startRecordAt(run);
+    GameRecord r;
+    std::memcpy(&r, &run[at], sizeof r);
+    change(r);
+    std::memcpy(&run[at], &r, sizeof r);
+    const uint64_t h = G_RecordHash(r);
+    for (size_t i = 0; i < 8; ++i) run[at + sizeof r + 8 + i] = uint8_t(h >> (8 * i));  // after the generator's state
+    return run;
+}
+
+// What the level itself decides is taken from the level the replay has just begun, so no value
+// in the file can reach past a table; what a game carries from level to level is refused when
+// the game could not have made it. Either way no crash, and the replay goes on or stops cleanly.
+TEST_F(Runs, AForgedStartIsRefusedOrHarmless) {
+    const std::string line = playLevel1(0);
+    const std::vector<uint8_t> good = bytesOf("runs/best-level01.rec");
+    ASSERT_GT(startRecordAt(good), 0u);
+    ASSERT_TRUE(G_DemoParse(good.data(), good.size()).empty());
+    ASSERT_EQ(forged(good, [](GameRecord&) {}), good) << "the hash is made again as the game makes it";
+
+    const struct {
+        const char* what;
+        void (*change)(GameRecord&);
+        const char* refusal;  // "" when the level's own value is taken and the run replays as it was
+    } cases[] = {
+        {"another level than the header's", [](GameRecord& r) { r.level = 2; }, "another level"},
+        {"an unterminated message", [](GameRecord& r) { std::memset(r.messageString, 'x', sizeof r.messageString); }, "the message"},
+        {"a notice far past the texts", [](GameRecord& r) { r.notice = {1 << 30, 100}; }, "notice.msg"},
+        {"a negative count of lives", [](GameRecord& r) { r.lives = -5; }, "lives"},
+        {"a hiscore row past the table", [](GameRecord& r) { r.hsRank = 1000; }, "hsRank"},
+        {"an options row past the page", [](GameRecord& r) { r.cfgIndex = -7; }, "cfgIndex"},
+        {"a level select row past the list", [](GameRecord& r) { r.levelsRow = 1 << 20; }, "levelsRow"},
+        {"a song past the list", [](GameRecord& r) { r.curMusic = 99; }, "curMusic"},
+        {"a point past the boss's circuit", [](GameRecord& r) { r.bossCircleIndex = 77; }, "bossCircleIndex"},
+        {"a flow step past the steps", [](GameRecord& r) { r.afterScreen = -3; }, "afterScreen"},
+        {"a flow screen past the screens", [](GameRecord& r) { r.flowScreen = 40; }, "flowScreen"},
+        {"an unterminated hiscore name", [](GameRecord& r) { std::memset(r.hiscores[3].name, 'A', sizeof r.hiscores[3].name); }, "hiscore row"},
+        {"a negative credits position", [](GameRecord& r) { r.scrollidx = -100; }, "scrollidx"},
+        {"a free monster slot's pose past the pictures", [](GameRecord& r) { r.monst[MAX_MONSTERS - 1] = MonsterRec{}, r.monst[MAX_MONSTERS - 1].pose = 5000; }, "a free monster slot"},
+        {"a negative gametic", [](GameRecord& r) { r.gametic = -1; }, "gametic"},
+        {"a negative platform count", [](GameRecord& r) { r.pcount = -4; }, ""},
+        {"a platform count past the records", [](GameRecord& r) { r.pcount = MAX_PLATFORMS * 100; }, ""},
+        {"the hero on a platform far past them", [](GameRecord& r) { r.player.platform = 1 << 28; }, ""},
+        {"a start-up screen past the table", [](GameRecord& r) { r.currentScreen = 1 << 20; }, ""},
+        {"a loop state of no loop", [](GameRecord& r) { r.gamestate = -9; }, ""},
+        {"a monster of no kind at large", [](GameRecord& r) { r.monst[0] = MonsterRec{1 << 20, -1 << 20, 0, 9999, 0, 0, 0, -7, 1 << 30, 1, 1, 0}; }, ""},
+        {"a map wider than the map", [](GameRecord& r) { r.mapLength = 1 << 30; }, ""},
+        {"a hero picture past the pictures", [](GameRecord& r) { r.player.sprite = -12345; }, ""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bad = forged(good, c.change);
+        writeBytes("forged.rec", bad);
+        const std::string parsed = G_DemoParse(bad.data(), bad.size());
+        const Outcome val = glutto("-validate forged.rec");
+        if (*c.refusal) {
+            EXPECT_NE(parsed.find("damaged recording (the level's start"), std::string::npos) << c.what << ": " << parsed;
+            EXPECT_NE(parsed.find(c.refusal), std::string::npos) << c.what << ": " << parsed;
+            EXPECT_EQ(val.status, 2) << c.what << ": refused, not crashed";
+        } else {
+            EXPECT_EQ(parsed, "") << c.what;
+            EXPECT_EQ(val.status, 0) << c.what << ": " << val.out;
+            EXPECT_EQ(val.out, line + "\n") << c.what << ": the level's own value was played";
+        }
+    }
 }
 
 // --- the ghost

@@ -14,8 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "actors/a_actors.h"
+#include "audio/s_audio.h"
 #include "core/g_game.h"
 #include "frontend/f_frontend.h"
+#include "resources/d_data.h"
 #include "input/i_input.h"
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
@@ -280,6 +283,152 @@ bool settingOf(uint32_t id, int32_t& value) { return settingOf(rec, id, value); 
 uint64_t recordHash(const GameRecord& r);
 
 // Reads a recording into `to`: "" when it is whole, otherwise what is wrong with it.
+// --- a level's start from a run file: another player's file is untrusted, its hash only shows
+// it arrived whole. The level's own part (map, hero, monsters, platforms, screens, flow) is
+// never taken from it: the replay has just begun that level itself. What a game carries from
+// level to level is taken, and only within the ranges the game itself keeps it in.
+struct Bound {
+    const char* name;
+    int64_t value, lo, hi;
+};
+
+bool terminated(const char* s, size_t n) { return std::memchr(s, 0, n) != nullptr; }
+
+// "" when every carried field is one the game could have made, else the first that is not.
+std::string carriedOutOfRange(const GameRecord& s) {
+    const Bound bounds[] = {
+        {"gametic", s.gametic, 0, INT64_MAX},
+        {"frameTime", s.frameTime, 0, INT32_MAX},
+        {"savedTempo", s.savedTempo, 0, INT32_MAX},
+        {"flowScreen", s.flowScreen, 0, FLOW_SCREEN_COUNT - 1},
+        {"gameOverTime", s.gameOverTime, 0, INT32_MAX},
+        {"pooAction", s.pooAction, 0, 1},
+        {"t2go", s.t2go, 0, INT32_MAX},
+        {"flagInWater", s.flagInWater, 0, 1},
+        {"afterScreen", s.afterScreen, STEP_NONE, STEP_CONTINUE_PROMPT},
+        {"afterRelease", s.afterRelease, STEP_NONE, STEP_CONTINUE_PROMPT},
+        {"notice.msg", s.notice.msg, 0, MESSAGES - 1},
+        {"notice.frames", s.notice.frames, 0, INT32_MAX},
+        {"workflow", s.workflow, MENU_SHOW_LEVELS, MENU_EXIT},
+        {"practice", s.practice, 0, 1},
+        {"cheat position", s.cheatStruct.position, 0, CHEAT_WORDS * 8},
+        {"bossCircleIndex", s.bossCircleIndex, 0, int64_t(KCirclePoints.size()) - 2},
+        {"lives", s.lives, 1, MAX_LIVES},
+        {"score", s.score, 0, INT32_MAX},
+        {"lastJButton", s.lastJButton, -1, 255},
+        {"controls.button", s.controls.button, -1, 255},
+        {"lastKeyScan", s.lastKeyScan, 0, INPUT_SCANCODES - 1},
+        {"controls.keyScan", s.controls.keyScan, 0, INPUT_SCANCODES - 1},
+        {"hsRank", s.hsRank, -1, HISCORE_ROWS - 1},
+        {"saved", s.saved, 0, PLAY_LEVELS},
+        {"story.page", s.story.page, -1, 1},
+        {"entry.pos", s.entry.pos, 0, HISCORE_NAME},
+        {"entry.dashAt", s.entry.dashAt, 0, HISCORE_NAME},
+        {"scrollidx", s.scrollidx, 0, INT32_MAX},
+        {"scrolldx", s.scrolldx, 0, 15},
+        {"menuReleaseWait", s.menuReleaseWait, RELEASE_NONE, RELEASE_ESCAPE},
+        {"cfgIndex", s.cfgIndex, 0, OPT_ROWS - 1},
+        {"cfgRow", s.cfgRow, 0, OPT_ROWS - 1},
+        {"cfgStep", s.cfgStep, 0, KEY_STEPS - 1},
+        {"curMusic", s.curMusic, 0, MUSIC_COUNT - 1},
+        {"levelsRow", s.levelsRow, 0, PLAY_LEVELS},
+        {"levelsTop", s.levelsTop, 0, PLAY_LEVELS},
+    };
+    for (const Bound& b : bounds)
+        if (b.value < b.lo || b.value > b.hi) return std::string(b.name) + " " + std::to_string(b.value);
+    for (int32_t w = 0; w < CHEAT_WORDS; ++w)
+        if (s.cheatStruct.word[w] != 0 && s.cheatStruct.word[w] != 1) return "cheat " + std::to_string(w);
+    for (const HiscoreRec& h : s.hiscores)
+        if (!terminated(h.name, sizeof h.name) || h.origin > ORIGIN_CHEATER) return "hiscore row";
+    if (!terminated(s.messageString, sizeof s.messageString)) return "the message";
+    if (!terminated(s.entry.name, sizeof s.entry.name)) return "the name entered";
+    // a free monster slot's aux and pose go on into the next monster of a kind that keeps them
+    for (const MonsterRec& m : s.monst)
+        if (!m.active && (m.pose < -1 || m.pose > 2 || m.aux < -256 || m.aux > 256)) return "a free monster slot";
+    for (const BestRec& b : s.best)
+        if (b.frames < 0 || b.frames > LEVEL_CLOCK_MAX || b.score < 0) return "best time";
+    return "";
+}
+
+// The live game, which has just begun the level, with what the run carried into it.
+void takeCarried(GameRecord& live, const GameRecord& s) {
+    live.rng = s.rng;
+    live.gametic = s.gametic;
+    live.runFinished = s.runFinished;
+    live.runGameOver = s.runGameOver;
+    live.frameTime = s.frameTime;
+    live.restartMusic = s.restartMusic;
+    live.savedTempo = s.savedTempo;
+    live.flowScreen = s.flowScreen;
+    live.gameOverTime = s.gameOverTime;
+    live.afterScreen = s.afterScreen;
+    live.afterRelease = s.afterRelease;
+    live.notice = s.notice;
+    live.workflow = s.workflow;
+    live.practice = s.practice;
+    live.cheatStruct = s.cheatStruct;
+    live.last_right = s.last_right;
+    live.last_left = s.last_left;
+    live.bossCircleIndex = s.bossCircleIndex;
+    live.lives = s.lives;
+    // the level's monsters are the ones just loaded; the free slots keep what the run's did
+    for (size_t i = 0; i < live.monst.size(); ++i)
+        if (!live.monst[i].active && !s.monst[i].active) live.monst[i] = s.monst[i];
+    live.pooAction = s.pooAction;
+    live.t2go = s.t2go;
+    live.flagInWater = s.flagInWater;
+    std::memcpy(live.messageString, s.messageString, sizeof live.messageString);
+    live.score = s.score;
+    // the controls latches, which hold only bits, codes and a click's place
+    live.controls = s.controls;
+    live.lastKey = s.lastKey;
+    live.lastKeyTyped = s.lastKeyTyped;
+    live.lastKeySym = s.lastKeySym;
+    live.lastKeyScan = s.lastKeyScan;
+    live.lastJButton = s.lastJButton;
+    live.lastMouse = s.lastMouse;
+    live.lastmx = s.lastmx;
+    live.lastmy = s.lastmy;
+    live.left = s.left;
+    live.right = s.right;
+    live.up = s.up;
+    live.jump = s.jump;
+    live.crawl = s.crawl;
+    live.space = s.space;
+    live.escape = s.escape;
+    live.done = s.done;
+    live.windowClosed = s.windowClosed;
+    live.pauseRequest = s.pauseRequest;
+    live.windowFocused = s.windowFocused;
+    live.newGameRequest = s.newGameRequest;
+    // the front end's records, each set up afresh when its page opens
+    std::memcpy(live.hiscores, s.hiscores, sizeof live.hiscores);
+    live.hsRank = s.hsRank;
+    live.saved = s.saved;
+    live.logo = s.logo;
+    live.story = s.story;
+    live.entry = s.entry;
+    live.tally = s.tally;
+    live.best = s.best;
+    live.scrollidx = s.scrollidx;
+    live.scrolldx = s.scrolldx;
+    live.menuReleaseWait = s.menuReleaseWait;
+    live.menuTitleHeld = s.menuTitleHeld;
+    live.indexesToCheck = s.indexesToCheck;
+    live.cfgIndex = s.cfgIndex;
+    live.cfgCount = s.cfgCount;
+    live.cfgChanged = s.cfgChanged;
+    live.cfgStatus = s.cfgStatus;
+    live.cfgRow = s.cfgRow;
+    live.cfgStep = s.cfgStep;
+    live.cfgUsed = s.cfgUsed;
+    live.key_timeout = s.key_timeout;
+    live.curMusic = s.curMusic;
+    live.old_inputs = s.old_inputs;
+    live.levelsRow = s.levelsRow;
+    live.levelsTop = s.levelsTop;
+}
+
 std::string parse(Recording& to, const uint8_t* data, size_t size, bool anyVersion) {
     to = Recording{};
     Reader r{data, size};
@@ -353,8 +502,10 @@ std::string parse(Recording& to, const uint8_t* data, size_t size, bool anyVersi
                 !r.get(&to.start.state, n) || !r.get64(to.start.rng) || !r.get64(check) || check != recordHash(to.start.state))
                 return "damaged recording (the level's start)";
             int32_t level = 0;
-            if (!settingOf(to, SET_LEVEL, level) || level < 1 || to.start.state.level != level || to.start.state.gametic < 0)
-                return "damaged recording (the level's start)";
+            if (!settingOf(to, SET_LEVEL, level) || level < 1 || to.start.state.level != level)
+                return "damaged recording (the level's start is of another level)";
+            const std::string bad = carriedOutOfRange(to.start.state);
+            if (!bad.empty()) return "damaged recording (the level's start: " + bad + " out of range)";
             to.start.present = true;
             startFrame = to.frames = to.start.state.gametic;
         } else if (tag == TAG_TRACK) {
@@ -387,6 +538,8 @@ std::string parse(Recording& to, const uint8_t* data, size_t size, bool anyVersi
 }
 
 }  // namespace
+
+uint64_t G_RecordHash(const GameRecord& r) { return recordHash(r); }
 
 std::string G_DemoParse(const uint8_t* data, size_t size, bool anyVersion) {
     nextRun = nextHash = 0;
@@ -702,10 +855,10 @@ void beginLevelRun() {
 }
 
 // Applies the level's start of the run replayed, once the replay's own level has begun: the game
-// as it was then, the generator's state. The map is the level's own, just loaded.
+// as it was then, the generator's state. The level itself is the one just loaded.
 void applyLevelStart() {
     startApplied = true;
-    static_cast<GameRecord&>(game) = rec.start.state;
+    takeCarried(game, rec.start.state);
     M_SetRandomState(rec.start.rng);
 }
 

@@ -136,6 +136,9 @@ int32_t G_DemoStart();
 // its place or missing, a record after the state line, or one made by another version of the
 // game (which anyVersion lets through: a replay that renews the recording reads it).
 std::string G_DemoParse(const uint8_t* data, size_t size, bool anyVersion = false);
+// The hash a level's run stores with the game as the level began, which shows the record came
+// whole (a file another player sent is checked field by field besides).
+uint64_t G_RecordHash(const GameRecord& r);
 // "" when a recording made by that version (empty: its header named none) plays in this game,
 // otherwise the refusal naming both versions.
 std::string G_DemoVersionFault(const std::string& madeBy);
