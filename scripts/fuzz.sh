@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-((${#targets[@]})) || targets=(mxa level image config hiscore save replay sfx module)
+((${#targets[@]})) || targets=(mxa level image config hiscore save best replay sfx module)
 jobs=${FUZZ_JOBS:-1}
 niceness=${FUZZ_NICE:-0}
 max_runs=${FUZZ_RUNS:--1}
