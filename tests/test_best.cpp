@@ -28,15 +28,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-void spit(const std::string& path, const Bytes& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 std::string shown(int32_t frames, int32_t hz, int32_t style = TIME_SHOWN) {
     char out[32];
@@ -143,7 +134,7 @@ Bytes byHand(uint32_t version, uint32_t levels, const std::vector<std::pair<uint
 }
 
 TEST_F(BestFile, TheGameReadsTheLayoutItWrites) {
-    spit(path(), byHand(1, 2, {{0, 0}, {4321, 55}}));
+    ftest::spitBytes(path(), byHand(1, 2, {{0, 0}, {4321, 55}}));
     loadBestTimes();
     EXPECT_EQ(bestTimeOf(2), 4321) << "a file of fewer levels than the game has is read";
     EXPECT_EQ(bestScoreOf(2), 55);
@@ -158,7 +149,7 @@ TEST_F(BestFile, TheGameReadsTheLayoutItWrites) {
 TEST_F(BestFile, ADamagedFileIsIgnoredAndTheNextBestReplacesIt) {
     noteLevelFinished(1, 1000, 100);
     noteLevelFinished(2, 2000, 200);
-    const Bytes good = slurp(path());
+    const Bytes good = ftest::slurpBytes(path());
     ASSERT_EQ(good.size(), size_t(BEST_HEADER + 8 * PLAY_LEVELS + 4));
     auto patched = [&good](size_t at, uint8_t v) {
         Bytes b = good;
@@ -187,7 +178,7 @@ TEST_F(BestFile, ADamagedFileIsIgnoredAndTheNextBestReplacesIt) {
         {byHand(1, 1, {{0, 500}}), "a score without a time"},
     };
     for (const auto& c : cases) {
-        spit(path(), c.bytes);
+        ftest::spitBytes(path(), c.bytes);
         game.best[7] = {1, 1};  // whatever was in memory goes
         ftest::Stderr err;
         loadBestTimes();
@@ -213,11 +204,11 @@ TEST_F(BestFile, AFileThatCannotBeReadIsLeftAlone) {
 
 TEST_F(BestFile, AReplayLeavesTheFileAlone) {
     noteLevelFinished(1, 1000, 100);
-    const Bytes before = slurp(path());
+    const Bytes before = ftest::slurpBytes(path());
     filesFrozen = 1;
     EXPECT_EQ(noteLevelFinished(1, 500, 100), 1) << "the replayed run's own tally still knows";
     filesFrozen = 0;
-    EXPECT_EQ(slurp(path()), before);
+    EXPECT_EQ(ftest::slurpBytes(path()), before);
 }
 
 // A recording carries the best times its run began with: replayed where another best-times file
@@ -228,18 +219,14 @@ TEST_F(BestFile, AReplayJudgesANewBestByTheRecordedBestTimes) {
     std::filesystem::copy_file(std::string(GLUTTO_SOURCE_DIR) + "/assets/replays/level01.rec", "run.rec");
     game.best[1] = {1, 0};
     const std::vector<uint8_t> unbeatable = packBestTimes();
-    spit(path(), unbeatable);
+    ftest::spitBytes(path(), unbeatable);
     const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " GLUTTO_BINARY " -validate run.rec 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int st = pclose(p);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+    const ftest::Outcome run = ftest::runCommand(cmd);
+    const std::string& out = run.out;
+    EXPECT_EQ(run.status, 0) << out;
     EXPECT_NE(out.find("result=finished"), std::string::npos) << out;
     EXPECT_EQ(out.find("diverged"), std::string::npos) << out;
-    EXPECT_EQ(slurp(path()), unbeatable);
+    EXPECT_EQ(ftest::slurpBytes(path()), unbeatable);
 }
 
 // --- the level clock and the tally, through the real frame loop
@@ -362,7 +349,7 @@ TEST_F(LevelClock, AFasterSecondFinishIsKeptASlowerThirdIsNot) {
         ASSERT_TRUE(walkToTheTally()) << "run " << run;
         times[run] = game.levelClock;
         news[run] = game.tally.newBest;
-        files[run] = slurp(playerFile(FILE_BEST));
+        files[run] = ftest::slurpBytes(playerFile(FILE_BEST));
     }
     EXPECT_LT(times[1], times[0]);
     EXPECT_GT(times[2], times[1]);

@@ -16,38 +16,20 @@
 #include "core/g_game.h"
 #include "misc/m_state.h"
 #include "test_world_support.h"
+#include "files_support.h"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-};
+using ftest::Outcome;
 
 // The real program, headless, from the top of the checkout (where data/ lies).
 Outcome glutto(const std::string& args) {
     // a run that blocks ends after a minute, as a failure, not as a hung test
     const std::string cmd = "cd " GLUTTO_SOURCE_DIR " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " GLUTTO_BINARY
                             " " + args + " 2>/dev/null";
-    Outcome r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return ftest::runCommand(cmd);
 }
 
-std::vector<uint8_t> bytesOf(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
-void writeBytes(const std::string& path, const std::vector<uint8_t>& b) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
 
 class Recordings : public testing::Test {
   protected:
@@ -135,7 +117,7 @@ TEST_F(Recordings, ARecordedRunValidatesToItsOwnStateLine) {
 
 TEST_F(Recordings, AChangedHashIsReportedWithItsFrame) {
     ASSERT_EQ(glutto("-w -nopace -level 1 -seed 9 -frames 150 -record " + path("a.rec")).status, 0);
-    std::vector<uint8_t> b = bytesOf(path("a.rec"));
+    std::vector<uint8_t> b = ftest::slurpBytes(path("a.rec"));
     // the second hash record is the one of frame 120
     size_t at = 0;
     for (int seen = 0; at < b.size(); ++at) {
@@ -146,7 +128,7 @@ TEST_F(Recordings, AChangedHashIsReportedWithItsFrame) {
     }
     ASSERT_LT(at, b.size()) << "a hash for frame 120";
     b[at + 5] ^= 1;
-    writeBytes(path("b.rec"), b);
+    ftest::spitBytes(path("b.rec"), b);
     const Outcome val = glutto("-validate " + path("b.rec"));
     EXPECT_EQ(val.status, 1) << val.out;
     EXPECT_NE(val.out.find("replay diverged at frame 120"), std::string::npos) << val.out;
@@ -154,7 +136,7 @@ TEST_F(Recordings, AChangedHashIsReportedWithItsFrame) {
 
 TEST_F(Recordings, DamagedOrForeignFilesAreRefused) {
     ASSERT_EQ(glutto("-w -nopace -level 1 -seed 9 -frames 30 -record " + path("a.rec")).status, 0);
-    const std::vector<uint8_t> good = bytesOf(path("a.rec"));
+    const std::vector<uint8_t> good = ftest::slurpBytes(path("a.rec"));
     auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(n)); };
     std::vector<uint8_t> badVersion = good;
     badVersion[8] = 99;
@@ -177,7 +159,7 @@ TEST_F(Recordings, DamagedOrForeignFilesAreRefused) {
         {"empty", {}, "no such recording"},
     };
     for (const auto& c : cases) {
-        writeBytes(path("x.rec"), c.bytes);
+        ftest::spitBytes(path("x.rec"), c.bytes);
         const Outcome val = glutto("-validate " + path("x.rec"));
         EXPECT_EQ(val.status, 2) << c.what << ": " << val.out;
         EXPECT_NE(val.out.find(c.says), std::string::npos) << c.what << ": " << val.out;
@@ -212,7 +194,7 @@ TEST_F(Recordings, AScriptOfInputsBecomesAWholeRecording) {
     std::vector<Controls> frames(120, NO_CONTROLS);
     frames[100] = {CTRL_RIGHT, CTRL_RIGHT, 0, 0x4000004f, 79, -1, 0, -1, -1, CE_KEY | CE_HELD, 0};  // the right arrow goes down
     for (int i = 101; i < 120; ++i) frames[size_t(i)] = {CTRL_RIGHT, 0, 0, 0, 0, -1, 0, -1, -1, CE_HELD, 0};
-    writeBytes(path("s.rec"), script(1, 120, frames));
+    ftest::spitBytes(path("s.rec"), script(1, 120, frames));
     const Outcome made = glutto("-validate " + path("s.rec") + " -record " + path("full.rec"));
     ASSERT_EQ(made.status, 0) << made.out;
     ASSERT_EQ(made.out.rfind("frames=120 level=1 ", 0), 0u) << made.out;
@@ -231,7 +213,7 @@ size_t valueAt(int setting) { return 16 + std::strlen(GLUTTO_VERSION) + 4 + 8 * 
 
 TEST_F(Recordings, ASettingNoRunCanHaveIsDamage) {
     ASSERT_EQ(glutto("-w -nopace -level 1 -seed 9 -frames 30 -record " + path("a.rec")).status, 0);
-    const std::vector<uint8_t> good = bytesOf(path("a.rec"));
+    const std::vector<uint8_t> good = ftest::slurpBytes(path("a.rec"));
     const struct {
         size_t at;
         int32_t value;
@@ -250,14 +232,14 @@ TEST_F(Recordings, ASettingNoRunCanHaveIsDamage) {
     for (const auto& c : cases) {
         std::vector<uint8_t> b = good;
         putLe32(b, c.at, uint32_t(c.value));
-        writeBytes(path("x.rec"), b);
+        ftest::spitBytes(path("x.rec"), b);
         const Outcome val = glutto("-validate " + path("x.rec"));
         EXPECT_EQ(val.status, 2) << c.says << ": " << val.out;
         EXPECT_NE(val.out.find(std::string("damaged recording (") + c.says), std::string::npos) << val.out;
     }
     // level 0 is what a run that began on the start-up screens stores
     ASSERT_EQ(glutto("-w -nopace -seed 9 -frames 100 -record " + path("menu.rec")).status, 0);
-    EXPECT_EQ(le32(bytesOf(path("menu.rec")), valueAt(AT_LEVEL)), 0u);
+    EXPECT_EQ(le32(ftest::slurpBytes(path("menu.rec")), valueAt(AT_LEVEL)), 0u);
     const Outcome menu = glutto("-validate " + path("menu.rec"));
     EXPECT_EQ(menu.status, 0) << menu.out;
 }
@@ -267,14 +249,14 @@ TEST_F(Recordings, ASettingNoRunCanHaveIsDamage) {
 // caught.
 TEST_F(Recordings, HashesOfAnotherLayoutLeaveTheStateLineToDecide) {
     ASSERT_EQ(glutto("-w -nopace -level 1 -seed 9 -frames 150 -record " + path("a.rec")).status, 0);
-    const std::vector<uint8_t> today = bytesOf(path("a.rec"));
+    const std::vector<uint8_t> today = ftest::slurpBytes(path("a.rec"));
     const std::vector<Record> rs = records(today);
     std::vector<uint8_t> older;
     for (const int setting : {AT_LAYOUT, AT_HASH}) {
         older = today;
         putLe32(older, valueAt(setting), le32(older, valueAt(setting)) - 1);
         older[find(rs, 'H', 120).at + 5] ^= 1;  // a hash the state of today would not match
-        writeBytes(path("older.rec"), older);
+        ftest::spitBytes(path("older.rec"), older);
         const Outcome val = glutto("-validate " + path("older.rec"));
         EXPECT_EQ(val.status, 0) << setting << ": " << val.out;
         EXPECT_EQ(val.out.rfind("frames=150 level=1 ", 0), 0u) << setting << ": " << val.out;
@@ -283,7 +265,7 @@ TEST_F(Recordings, HashesOfAnotherLayoutLeaveTheStateLineToDecide) {
     std::vector<uint8_t> changed = older;
     const Record& line = find(rs, 'L');
     changed[line.at + 5 + 7] ^= 1;  // a digit of "frames=150"
-    writeBytes(path("changed.rec"), changed);
+    ftest::spitBytes(path("changed.rec"), changed);
     const Outcome diverged = glutto("-validate " + path("changed.rec"));
     EXPECT_EQ(diverged.status, 1) << diverged.out;
     EXPECT_NE(diverged.out.find("replay diverged"), std::string::npos) << diverged.out;
@@ -291,7 +273,7 @@ TEST_F(Recordings, HashesOfAnotherLayoutLeaveTheStateLineToDecide) {
 
 TEST_F(Recordings, ARecordingThatEndsWithoutItsStateLineIsIncomplete) {
     ASSERT_EQ(glutto("-w -nopace -level 1 -seed 9 -frames 150 -record " + path("a.rec")).status, 0);
-    const std::vector<uint8_t> good = bytesOf(path("a.rec"));
+    const std::vector<uint8_t> good = ftest::slurpBytes(path("a.rec"));
     const std::vector<Record> rs = records(good);
     auto cutAt = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(n)); };
     const struct {
@@ -305,7 +287,7 @@ TEST_F(Recordings, ARecordingThatEndsWithoutItsStateLineIsIncomplete) {
         {"cut between two runs of controls", cutAt(lastRunBefore(rs, 120).at), int(lastRunBefore(rs, 120).framesBefore)},
     };
     for (const auto& c : cases) {
-        writeBytes(path("x.rec"), c.bytes);
+        ftest::spitBytes(path("x.rec"), c.bytes);
         const Outcome val = glutto("-validate " + path("x.rec"));
         EXPECT_EQ(val.status, 1) << c.what << ": " << val.out;
         EXPECT_NE(val.out.find("recording ends at frame " + std::to_string(c.frame) + " without its final state"),
@@ -316,7 +298,7 @@ TEST_F(Recordings, ARecordingThatEndsWithoutItsStateLineIsIncomplete) {
 
 TEST_F(Recordings, AHashOutOfItsPlaceIsDamage) {
     ASSERT_EQ(glutto("-w -nopace -level 1 -seed 9 -frames 150 -record " + path("a.rec")).status, 0);
-    const std::vector<uint8_t> good = bytesOf(path("a.rec"));
+    const std::vector<uint8_t> good = ftest::slurpBytes(path("a.rec"));
     const std::vector<Record> rs = records(good);
     auto hashFrame = [&](uint32_t frame, uint32_t to) {
         std::vector<uint8_t> b = good;
@@ -338,7 +320,7 @@ TEST_F(Recordings, AHashOutOfItsPlaceIsDamage) {
         {"a poll after the state line", afterLine, "records after the state line"},
     };
     for (const auto& c : cases) {
-        writeBytes(path("x.rec"), c.bytes);
+        ftest::spitBytes(path("x.rec"), c.bytes);
         const Outcome val = glutto("-validate " + path("x.rec"));
         EXPECT_EQ(val.status, 2) << c.what << ": " << val.out;
         EXPECT_NE(val.out.find(c.says), std::string::npos) << c.what << ": " << val.out;
@@ -357,7 +339,7 @@ TEST_F(Recordings, ARecordingThatIsNoFileIsRefusedWithoutWaiting) {
 
 TEST_F(Recordings, TheRecordingPlayedIsNeverTheOneWritten) {
     ASSERT_EQ(glutto("-w -nopace -level 1 -seed 9 -frames 30 -record " + path("a.rec")).status, 0);
-    const std::vector<uint8_t> good = bytesOf(path("a.rec"));
+    const std::vector<uint8_t> good = ftest::slurpBytes(path("a.rec"));
     std::filesystem::create_directory(path("sub"));
     std::filesystem::create_symlink(path("a.rec"), path("link.rec"));
     for (const std::string& out : {path("a.rec"), path("sub") + "/../a.rec", path("link.rec")}) {
@@ -365,14 +347,14 @@ TEST_F(Recordings, TheRecordingPlayedIsNeverTheOneWritten) {
             const Outcome val = glutto(mode + path("a.rec") + " -record " + out);
             EXPECT_EQ(val.status, 2) << mode << out << ": " << val.out;
             EXPECT_NE(val.out.find("cannot be played and written at once"), std::string::npos) << out << ": " << val.out;
-            EXPECT_EQ(bytesOf(path("a.rec")), good) << mode << out;
+            EXPECT_EQ(ftest::slurpBytes(path("a.rec")), good) << mode << out;
         }
     }
 }
 
 TEST_F(Recordings, ARenewedRecordingIsWrittenOnlyWhenTheReplaySucceeds) {
     ASSERT_EQ(glutto("-w -nopace -level 1 -seed 9 -frames 150 -record " + path("a.rec")).status, 0);
-    const std::vector<uint8_t> good = bytesOf(path("a.rec"));
+    const std::vector<uint8_t> good = ftest::slurpBytes(path("a.rec"));
     const std::vector<Record> rs = records(good);
     std::vector<uint8_t> diverged = good;
     diverged[find(rs, 'H', 60).at + 5] ^= 1;
@@ -385,18 +367,18 @@ TEST_F(Recordings, ARenewedRecordingIsWrittenOnlyWhenTheReplaySucceeds) {
     };
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     for (const auto& c : cases) {
-        writeBytes(path("x.rec"), c.bytes);
-        writeBytes(path("out.rec"), old);
+        ftest::spitBytes(path("x.rec"), c.bytes);
+        ftest::spitBytes(path("out.rec"), old);
         const size_t files = filesInFolder();
         const Outcome val = glutto("-validate " + path("x.rec") + " -record " + path("out.rec"));
         EXPECT_EQ(val.status, 1) << c.what << ": " << val.out;
         EXPECT_NE(val.out.find("out.rec was not written"), std::string::npos) << c.what << ": " << val.out;
-        EXPECT_EQ(bytesOf(path("out.rec")), old) << c.what;
+        EXPECT_EQ(ftest::slurpBytes(path("out.rec")), old) << c.what;
         EXPECT_EQ(filesInFolder(), files) << c.what << ": nothing is left beside it";
     }
     const Outcome renewed = glutto("-validate " + path("a.rec") + " -record " + path("out.rec"));
     ASSERT_EQ(renewed.status, 0) << renewed.out;
-    EXPECT_EQ(bytesOf(path("out.rec")), good) << "the same run, recorded again";
+    EXPECT_EQ(ftest::slurpBytes(path("out.rec")), good) << "the same run, recorded again";
 }
 
 // A run plays the same only in the game that made it: the header names that game's version, and
@@ -416,7 +398,7 @@ std::vector<uint8_t> withVersion(const std::vector<uint8_t>& good, uint32_t form
 
 TEST_F(Recordings, ARecordingOfAnotherVersionIsRefusedNamingBoth) {
     ASSERT_EQ(glutto("-w -nopace -level 1 -seed 9 -frames 90 -record " + path("a.rec")).status, 0);
-    const std::vector<uint8_t> good = bytesOf(path("a.rec"));
+    const std::vector<uint8_t> good = ftest::slurpBytes(path("a.rec"));
     ASSERT_EQ(withVersion(good, 3, GLUTTO_VERSION), good) << "the header as the test reads it";
     const struct {
         const char* what;
@@ -438,14 +420,14 @@ TEST_F(Recordings, ARecordingOfAnotherVersionIsRefusedNamingBoth) {
     }
 
     // the program says so and ends with the status of any other refusal; renewing it is allowed
-    writeBytes(path("old.rec"), withVersion(good, 3, "0.9"));
+    ftest::spitBytes(path("old.rec"), withVersion(good, 3, "0.9"));
     const Outcome refused = glutto("-validate " + path("old.rec"));
     EXPECT_EQ(refused.status, 2) << refused.out;
     EXPECT_NE(refused.out.find(path("old.rec") + ": made by Glutto 0.9; this is Glutto " GLUTTO_VERSION), std::string::npos)
         << refused.out;
     const Outcome renewed = glutto("-validate " + path("old.rec") + " -record " + path("new.rec"));
     ASSERT_EQ(renewed.status, 0) << renewed.out;
-    EXPECT_EQ(bytesOf(path("new.rec")), good) << "renewed, it names this version";
+    EXPECT_EQ(ftest::slurpBytes(path("new.rec")), good) << "renewed, it names this version";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fresh_support.h"
+#include "files_support.h"
 #include "game_support.h"
 #include "render/r_render.h"
 #include "video/v_video.h"
@@ -25,32 +26,12 @@ namespace fs = std::filesystem;
 using gametest::key;
 using wtest::LevelBytes;
 
-std::vector<uint8_t> bytesOf(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
 
-void writeBytes(const fs::path& path, const std::vector<uint8_t>& b) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-
-struct Outcome {
-    int status;
-    std::string out;
-};
+using ftest::Outcome;
 
 // The real program, headless, in the test's folder (its data link and loose levels).
 Outcome glutto(const std::string& args) {
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " GLUTTO_BINARY " " + args + " 2>/dev/null";
-    Outcome r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return ftest::runCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " GLUTTO_BINARY " " + args + " 2>/dev/null");
 }
 
 // A flat floor in row 13, the start at column 2 and the finish at column `finish`.
@@ -107,7 +88,7 @@ TEST_F(Runs, AWonLevelIsKeptAsARunThatReplaysFromTheLevelsStart) {
     M_FormatTime(game.levelClock, 60, time, sizeof time, TIME_FILE);
     const std::string run = std::string("level01-") + time + ".rec";
     EXPECT_EQ(runFiles(), (std::vector<std::string>{"best-level01.rec", run})) << "the first finish is the best";
-    EXPECT_EQ(bytesOf("runs/" + run), bytesOf("runs/best-level01.rec"));
+    EXPECT_EQ(ftest::slurpBytes("runs/" + run), ftest::slurpBytes("runs/best-level01.rec"));
 
     const Outcome val = glutto("-validate runs/" + run);
     EXPECT_EQ(val.status, 0) << val.out;
@@ -168,14 +149,14 @@ TEST_F(Runs, ARunOfAGameBegunFromTheMenuReplaysFromItsStart) {
 
 TEST_F(Runs, TheBestRunIsReplacedByAFasterRunAndNotByASlowerOne) {
     playLevel1(60);
-    const std::vector<uint8_t> slow = bytesOf("runs/best-level01.rec");
+    const std::vector<uint8_t> slow = ftest::slurpBytes("runs/best-level01.rec");
     ASSERT_FALSE(slow.empty());
     playLevel1(0);
-    const std::vector<uint8_t> fast = bytesOf("runs/best-level01.rec");
+    const std::vector<uint8_t> fast = ftest::slurpBytes("runs/best-level01.rec");
     EXPECT_NE(fast, slow) << "a faster run is the new best";
     const int32_t fastClock = game.levelClock;
     playLevel1(30);
-    EXPECT_EQ(bytesOf("runs/best-level01.rec"), fast) << "a slower run leaves the best as it was";
+    EXPECT_EQ(ftest::slurpBytes("runs/best-level01.rec"), fast) << "a slower run leaves the best as it was";
     EXPECT_EQ(runFiles().size(), 4u) << "every won level is kept";
     EXPECT_EQ(bestTimeOf(1), fastClock);
     // the best is the fastest's own run, which replays as it was played
@@ -192,12 +173,12 @@ TEST_F(Runs, ASecondRunOfTheSameTimeTakesAFreshName) {
 }
 
 TEST_F(Runs, ARunThatCannotBeWrittenIsSaidAndPlayGoesOn) {
-    writeBytes("runs", {'x'});  // a file where the folder would go
+    ftest::spitBytes("runs", {'x'});  // a file where the folder would go
     testing::internal::CaptureStderr();
     playLevel1(0);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("the level's run was not saved: runs is not a folder"), std::string::npos) << err;
-    EXPECT_EQ(bytesOf("runs"), std::vector<uint8_t>{'x'});
+    EXPECT_EQ(ftest::slurpBytes("runs"), std::vector<uint8_t>{'x'});
     frames(300);
     tap(SDL_SCANCODE_SPACE);
     frames(3);
@@ -247,7 +228,7 @@ std::vector<uint8_t> forged(std::vector<uint8_t> run, void (*change)(GameRecord&
 // the game could not have made it. Either way no crash, and the replay goes on or stops cleanly.
 TEST_F(Runs, AForgedStartIsRefusedOrHarmless) {
     const std::string line = playLevel1(0);
-    const std::vector<uint8_t> good = bytesOf("runs/best-level01.rec");
+    const std::vector<uint8_t> good = ftest::slurpBytes("runs/best-level01.rec");
     ASSERT_GT(startRecordAt(good), 0u);
     ASSERT_TRUE(G_DemoParse(good.data(), good.size()).empty());
     ASSERT_EQ(forged(good, [](GameRecord&) {}), good) << "the hash is made again as the game makes it";
@@ -283,7 +264,7 @@ TEST_F(Runs, AForgedStartIsRefusedOrHarmless) {
     };
     for (const auto& c : cases) {
         const std::vector<uint8_t> bad = forged(good, c.change);
-        writeBytes("forged.rec", bad);
+        ftest::spitBytes("forged.rec", bad);
         const std::string parsed = G_DemoParse(bad.data(), bad.size());
         const Outcome val = glutto("-validate forged.rec");
         if (*c.refusal) {
@@ -339,11 +320,11 @@ TEST_F(Runs, TheGhostIsDrawnHalfOverTheSceneAndNowhereElse) {
 TEST_F(Runs, TheGhostChangesNothingInPlay) {
     playLevel1(40);  // the best run, whose ghost the next shows
     // both games begin with the same best times, which are part of the game's state
-    const std::vector<uint8_t> bestTimes = bytesOf("besttimes.dat");
+    const std::vector<uint8_t> bestTimes = ftest::slurpBytes("besttimes.dat");
     const std::string shownLine = playLevel1(0, GHOST_BEST_RUN);
     ASSERT_FALSE(R_GhostTrack().empty()) << "the ghost was there";
     const uint64_t shownHash = G_StateHash();
-    writeBytes("besttimes.dat", bestTimes);
+    ftest::spitBytes("besttimes.dat", bestTimes);
     const std::string hiddenLine = playLevel1(0, GHOST_OFF);
     EXPECT_TRUE(R_GhostTrack().empty());
     EXPECT_EQ(hiddenLine, shownLine);
@@ -351,7 +332,7 @@ TEST_F(Runs, TheGhostChangesNothingInPlay) {
     char time[32];
     M_FormatTime(game.levelClock, 60, time, sizeof time, TIME_FILE);
     const std::string base = std::string("runs/level01-") + time;
-    const std::vector<uint8_t> shown = bytesOf(base + ".rec"), hidden = bytesOf(base + "-2.rec");
+    const std::vector<uint8_t> shown = ftest::slurpBytes(base + ".rec"), hidden = ftest::slurpBytes(base + "-2.rec");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown, hidden) << "the same hashes every second, the same line and the same track";
 }
@@ -360,7 +341,7 @@ TEST_F(Runs, TheGhostChangesNothingInPlay) {
 // ghost, and no crash.
 TEST_F(Runs, OnlyARunOfThisLevelAndVersionGivesAGhost) {
     playLevel1(0);
-    const std::vector<uint8_t> good = bytesOf("runs/best-level01.rec");
+    const std::vector<uint8_t> good = ftest::slurpBytes("runs/best-level01.rec");
     ASSERT_FALSE(G_GhostTrackOf(good.data(), good.size(), 1).empty());
     std::vector<uint8_t> otherVersion = good;
     otherVersion[16] ^= 0x20;  // a character of the version's name
@@ -377,11 +358,11 @@ TEST_F(Runs, OnlyARunOfThisLevelAndVersionGivesAGhost) {
         {"a damaged byte", flipped, 1},
         {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)), 1},
         {"garbage", {'G', 'L', 'U', 'T'}, 1},
-        {"a whole game's recording", bytesOf("whole.rec"), 1},
+        {"a whole game's recording", ftest::slurpBytes("whole.rec"), 1},
     };
     for (const auto& c : cases) EXPECT_TRUE(G_GhostTrackOf(c.bytes.data(), c.bytes.size(), c.level).empty()) << c.what;
 
-    writeBytes("runs/best-level01.rec", flipped);
+    ftest::spitBytes("runs/best-level01.rec", flipped);
     endProgram();
     testing::internal::CaptureStderr();
     start(1, 3);
