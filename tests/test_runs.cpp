@@ -56,9 +56,6 @@ class Runs : public gametest::GameRun {
         lay(1, withFinish(10));
         lay(2, withFinish(10));
     }
-    // A game straight at level 1 (the program started afresh each time) that stands `wait`
-    // frames after the opening and then walks right until the level is won. The state line
-    // the program gives at that moment.
     // The program ended, to be started afresh in the same folder.
     void endProgram() {
         if (!started) return;
@@ -66,6 +63,16 @@ class Runs : public gametest::GameRun {
         started = false;
         fresh::program();
     }
+    // Walks right until the level is won and its tally shows: the state line at that moment.
+    std::string walkToTheTally() {
+        key(SDL_SCANCODE_RIGHT, true);
+        for (int guard = 0; guard < 900 && game.gamestate == GS_LEVEL; ++guard) frames(1);
+        key(SDL_SCANCODE_RIGHT, false);
+        EXPECT_EQ(game.gamestate, GS_SCREEN) << "the tally";
+        return G_StateLine();
+    }
+    // A game straight at level 1 (the program started afresh each time) that stands `wait`
+    // frames after the opening and then walks right until the level is won.
     std::string playLevel1(int wait, int32_t ghost = GHOST_BEST_RUN) {
         endProgram();
         launch({"glutto", "-w", "-nopace", "-seed", "3", "-level", "1"});
@@ -73,11 +80,7 @@ class Runs : public gametest::GameRun {
         frames(2);
         openingOver();
         frames(wait);
-        key(SDL_SCANCODE_RIGHT, true);
-        for (int guard = 0; guard < 900 && game.gamestate == GS_LEVEL; ++guard) frames(1);
-        key(SDL_SCANCODE_RIGHT, false);
-        EXPECT_EQ(game.gamestate, GS_SCREEN) << "the tally";
-        return G_StateLine();
+        return walkToTheTally();
     }
 };
 
@@ -109,11 +112,8 @@ TEST_F(Runs, ARunOfALevelReachedAfterAnotherReplaysFromItsStart) {
     frames(3);
     ASSERT_EQ(game.level, 2);
     openingOver();
-    key(SDL_SCANCODE_RIGHT, true);
-    for (int guard = 0; guard < 900 && game.gamestate == GS_LEVEL; ++guard) frames(1);
-    key(SDL_SCANCODE_RIGHT, false);
+    const std::string line = walkToTheTally();
     ASSERT_EQ(game.gamestate, GS_SCREEN) << "the tally";
-    const std::string line = G_StateLine();
     const std::vector<std::string> names = runFiles();
     const auto run = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("level02-", 0) == 0; });
     ASSERT_NE(run, names.end());
@@ -133,11 +133,8 @@ TEST_F(Runs, ARunOfAGameBegunFromTheMenuReplaysFromItsStart) {
     ASSERT_EQ(game.level, 1);
     ASSERT_EQ(game.gamestate, GS_LEVEL);
     openingOver();
-    key(SDL_SCANCODE_RIGHT, true);
-    for (int guard = 0; guard < 900 && game.gamestate == GS_LEVEL; ++guard) frames(1);
-    key(SDL_SCANCODE_RIGHT, false);
+    const std::string line = walkToTheTally();
     ASSERT_EQ(game.gamestate, GS_SCREEN) << "the tally";
-    const std::string line = G_StateLine();
     const std::vector<std::string> names = runFiles();
     ASSERT_FALSE(names.empty());
     const Outcome val = glutto("-validate runs/" + names.back());
