@@ -252,3 +252,69 @@ TEST(Blit, APlanStandsOnlyForItsOwnPicture) {
     for (SDL_Surface* s : more) SDL_FreeSurface(s);
     for (SDL_Surface* s : {first, other, keyedOther, ours, theirs}) SDL_FreeSurface(s);
 }
+
+namespace {
+
+// The backdrop as SDL draws it: the picture's column `first` at the left edge, repeated
+// sideways and down.
+void wrappedBySDL(SDL_Surface* pic, int first, SDL_Surface* dst) {
+    for (int y = 0; y < dst->h; y += pic->h)
+        for (int x = -first; x < dst->w; x += pic->w) {
+            SDL_Rect to{x, y, 0, 0};
+            SDL_BlitSurface(pic, nullptr, dst, &to);
+        }
+}
+
+}  // namespace
+
+// A backdrop repeated across the surface from any offset, with parts of it covered by later
+// cells (which it may leave as they are) and plain, keyed and 24-bit pictures wider, narrower
+// and shorter than the surface: every pixel it draws is SDL's, and it draws everything uncovered.
+TEST(Blit, AWrappedBackdropDrawsWhatSDLDrawsWhereNothingCoversIt) {
+    std::mt19937 rng(11);
+    struct Case {
+        int w, h, offset;
+        bool keyed;
+        int format;
+    } cases[] = {{320, 240, 0, false, 0},    {320, 240, 1, false, 0},   {320, 240, 319, false, 0}, {320, 240, -5, false, 0},
+                 {320, 240, 12345, false, 0}, {100, 240, 37, false, 0},  {7, 50, 3, false, 0},       {1000, 80, 999, false, 0},
+                 {320, 240, 17, true, 0},     {320, 240, 17, false, 1}};
+    for (const Case& c : cases) {
+        const Format& f = FORMATS[c.format];
+        SDL_Surface* pic = make(f, c.w, c.h);
+        const Uint32 key = SDL_MapRGB(pic->format, 255, 0, 255);
+        scribble(pic, rng, c.keyed ? key : Uint32(0x123456));
+        if (c.keyed) SDL_SetColorKey(pic, SDL_TRUE, key);
+        V_Prepare(pic);
+        const int first = ((c.offset % c.w) + c.w) % c.w;
+        for (const int32_t x0 : {0, -1, -15}) {
+            V_Cover cover{x0, {}};
+            for (uint32_t& band : cover.bands) band = uint32_t(rng()) & uint32_t(rng());  // about a quarter covered
+            for (const V_Cover* with : {static_cast<const V_Cover*>(nullptr), static_cast<const V_Cover*>(&cover)}) {
+                SDL_Surface* ours = make(f, 320, 240);
+                SDL_Surface* theirs = make(f, 320, 240);
+                scribble(ours, rng, 0);
+                SDL_BlitSurface(ours, nullptr, theirs, nullptr);
+                V_BlitWrapped(pic, c.offset, ours, with);
+                SDL_Surface* before = make(f, 320, 240);
+                SDL_BlitSurface(theirs, nullptr, before, nullptr);
+                wrappedBySDL(pic, first, theirs);
+                const int bpp = f.bits / 8;
+                for (int y = 0; y < 240; ++y)
+                    for (int x = 0; x < 320; ++x) {
+                        const auto at = [&](SDL_Surface* s) { return static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * bpp; };
+                        const int k = x - x0 >= 0 ? (x - x0) / V_COVER_CELL : -1;
+                        const bool covered = with && k >= 0 && (with->bands[size_t(y / V_COVER_CELL)] >> k & 1);
+                        const bool same = std::memcmp(at(ours), at(theirs), size_t(bpp)) == 0;
+                        const bool left = std::memcmp(at(ours), at(before), size_t(bpp)) == 0;
+                        ASSERT_TRUE(same || (covered && left))
+                            << c.w << "x" << c.h << " offset " << c.offset << " at " << x << "," << y << (with ? " covered from " : "") << x0;
+                    }
+                SDL_FreeSurface(ours);
+                SDL_FreeSurface(theirs);
+                SDL_FreeSurface(before);
+            }
+        }
+        SDL_FreeSurface(pic);
+    }
+}

@@ -13,20 +13,6 @@
 
 void setBackground(int32_t lvl) { backgrnd = *backgroundSlots[size_t(levelTheme(lvl))]; }
 
-void drawLoop(SDL_Surface* image, int32_t offset) {
-    if (!image || image->w <= 0 || image->h <= 0) return;
-    const int32_t W = screen->w, H = screen->h, w = image->w, h = image->h;
-    const int32_t first = ((offset % w) + w) % w;
-    for (int32_t y = 0; y < H; y += h) {
-        const int32_t rows = h < H - y ? h : H - y;
-        for (int32_t x = 0, sx = first; x < W; sx = 0) {
-            const SDL_Rect src{sx, 0, w - sx, rows};
-            V_Blit(image, &src, screen, x, y);
-            x += w - sx;
-        }
-    }
-}
-
 // The picture of a map block at level tick t; null draws nothing.
 static SDL_Surface* blockPicture(int32_t b, int32_t phase, int32_t t) {
     const int32_t f = t >> 3;
@@ -91,29 +77,80 @@ int32_t waterUnder(int32_t c, int32_t row) {
 
 }  // namespace
 
-void drawTiles(int32_t t, int32_t plane) {
-    if (game.mapData.empty()) return;
+namespace {
+
+constexpr int32_t VIEW_COLUMNS = SCREEN_WIDTH / BLOCK_SIZE + 1;  // a view off the block grid shows one more
+using PlaneCells = std::array<V_Cell, VIEW_COLUMNS * MAP_ROWS * 2>;
+
+// The view's pictures in drawing order: the back plane (each cell's water before its block) and
+// the front plane.
+struct ViewCells {
+    PlaneCells back, front;
+    int32_t backCount = 0, frontCount = 0;
+};
+
+// Lake water in the view's columns and one either side, a bit a row: most cells have none above
+// or beside them, and are then told from these bits without looking at their neighbours.
+using LakeBits = std::array<uint32_t, VIEW_COLUMNS + 2>;
+
+LakeBits lakeBits(int32_t c0) {
+    LakeBits bits{};
+    for (int32_t k = 0; k < VIEW_COLUMNS + 2; ++k)
+        for (int32_t row = 0; row < MAP_ROWS; ++row)
+            if (isLakeWater(blockAt(c0 - 1 + k, row))) bits[size_t(k)] |= 1u << row;
+    return bits;
+}
+
+// Whether a cell could stand in water: it is a bottom, or water lies above or on both sides.
+inline bool mayStandInWater(const LakeBits& lake, int32_t k, int32_t row, int32_t b) {
+    const uint32_t here = 1u << row;
+    return isWaterBottom(b) || (row > 0 && (lake[size_t(k + 1)] & (here >> 1))) ||
+           ((lake[size_t(k)] & here) && (lake[size_t(k + 2)] & here));
+}
+
+ViewCells& viewCells(int32_t t, ViewCells& v) {
+    v.backCount = v.frontCount = 0;
+    if (game.mapData.empty()) return v;
     // Full-width arithmetic: the view may stand anywhere on a map of up to 65536 columns.
     const int32_t c0 = game.step >> 4;
     const int32_t x0 = -(game.step & 15);
-    // The plane's pictures go out as one batch, each cell's water before its block.
-    std::array<V_Cell, 21 * MAP_ROWS * 2> cells;
-    int32_t n = 0;
-    for (int32_t k = 0; k <= 20; ++k) {
+    const LakeBits lake = lakeBits(c0);
+    for (int32_t k = 0; k < VIEW_COLUMNS; ++k) {
         const int32_t c = c0 + k, sx = x0 + 16 * k;
         if (c < 0 || c >= game.mapLength || sx > 319) continue;
         const int32_t* cell = game.mapData.data() + 2 * size_t(c) * MAP_ROWS;
         for (int32_t row = 0; row < MAP_ROWS; ++row, cell += 2) {
-            const int32_t b = cell[0];
+            const int32_t b = cell[0], n = b & 511;
+            if (n >= NUM_BLOCKS) continue;
             // the water goes in with the back plane, behind the actors, whatever plane the cell's own block has
-            if (plane == 0 && (b & 511) < NUM_BLOCKS) {
-                if (const int32_t w = waterUnder(c, row)) cells[size_t(n++)] = V_Cell{blockPicture(w, 0, t), sx, row * BLOCK_SIZE};
-            }
-            if (b <= 0 || (b & 511) >= NUM_BLOCKS || block_plan[size_t(b & 511)] != plane) continue;
-            cells[size_t(n++)] = V_Cell{blockPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
+            if (mayStandInWater(lake, k, row, n))
+                if (const int32_t w = waterUnder(c, row)) v.back[size_t(v.backCount++)] = V_Cell{blockPicture(w, 0, t), sx, row * BLOCK_SIZE};
+            if (b <= 0) continue;
+            if (block_plan[size_t(n)]) v.front[size_t(v.frontCount++)] = V_Cell{blockPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
+            else v.back[size_t(v.backCount++)] = V_Cell{blockPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
         }
     }
-    V_BlitCells(cells.data(), n, screen);
+    return v;
+}
+
+// Where the back plane's opaque cells will hide the backdrop: it need not be drawn there.
+V_Cover coverOf(const PlaneCells& cells, int32_t n) {
+    V_Cover cover{-(game.step & 15), {}};
+    for (int32_t i = 0; i < n; ++i) {
+        const V_Cell& c = cells[size_t(i)];
+        if (!c.picture || c.picture->w != BLOCK_SIZE || c.picture->h != BLOCK_SIZE || !V_Covers(c.picture, screen)) continue;
+        cover.bands[size_t(c.y / BLOCK_SIZE)] |= 1u << ((c.x - cover.x0) / BLOCK_SIZE);
+    }
+    return cover;
+}
+
+}  // namespace
+
+void drawTiles(int32_t t, int32_t plane) {
+    ViewCells v;
+    viewCells(t, v);
+    if (plane == 0) V_BlitCells(v.back.data(), v.backCount, screen);
+    else V_BlitCells(v.front.data(), v.frontCount, screen);
 }
 
 namespace {
@@ -165,9 +202,12 @@ int32_t R_FigurePicture(const Figure* hero, int32_t t) {
 
 void drawScene(int32_t t, const Figure* hero) {
     V_Pass pass;
+    ViewCells v;
+    viewCells(t, v);
+    const V_Cover cover = coverOf(v.back, v.backCount);
     if (!backgrnd) fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
-    else drawLoop(backgrnd, game.step >> 1);
-    drawTiles(t, 0);
+    else V_BlitWrapped(backgrnd, game.step >> 1, screen, &cover);
+    V_BlitCells(v.back.data(), v.backCount, screen);
     if (game.level == 0) drawChimneySmoke(t);
     drawPlatforms();
     drawMonsters();
@@ -176,7 +216,7 @@ void drawScene(int32_t t, const Figure* hero) {
     if (t >= OPENING_FRAMES && game.level > 0 && hero && hero->active) drawGhost(game.levelClock);
     // The hero appears only after the level's opening frames.
     if (t >= OPENING_FRAMES && heroShows(hero, t)) drawFigure(hero);
-    drawTiles(t, 1);
+    V_BlitCells(v.front.data(), v.frontCount, screen);
     if (t >= OPENING_FRAMES && hero && hero->active && game.t2go > 0 && time2go)
         V_Blit(time2go, nullptr, screen, hero->x - game.step, hero->y - time2go->h);
     // The victory flash washes the whole scene red alike. A plain red backdrop instead would

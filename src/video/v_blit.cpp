@@ -424,3 +424,116 @@ void V_Blit(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, int32_t
     else if (bpp == 2) copyKeyed16(s, src->pitch, d, dst->pitch, a.w, a.h, uint16_t(how.key));
     else copyKeyed24(s, src->pitch, d, dst->pitch, a.w, a.h, how.key);
 }
+
+namespace {
+
+// n pixels of 16 bits, n >= 1, the source and destination apart.
+inline void copyRun16(const uint16_t* from, uint16_t* to, int32_t n) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (n >= 8) {
+        int32_t x = 0;
+        for (; x + 8 <= n; x += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
+        if (x < n)  // the last eight end at the run's end, over some already copied
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 8)));
+        return;
+    }
+#endif
+    std::memcpy(to, from, size_t(n) * 2);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) inline void copyRun16Wide(const uint16_t* from, uint16_t* to, int32_t n) {
+    if (n < 16) return copyRun16(from, to, n);
+    int32_t x = 0;
+    for (; x + 16 <= n; x += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x)));
+    if (x < n)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + n - 16), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + n - 16)));
+}
+#endif
+
+// The columns [a, b) of a dst row from a picture row repeated sideways, dst's column 0 being
+// the picture's column `first`.
+template <void (*COPY)(const uint16_t*, uint16_t*, int32_t)>
+inline void wrappedSpan(const uint16_t* row, int32_t w, int32_t first, uint16_t* to, int32_t a, int32_t b) {
+    int32_t sx = (first + a) % w;
+    for (int32_t x = a; x < b; sx = 0) {
+        const int32_t n = w - sx < b - x ? w - sx : b - x;
+        COPY(row + sx, to + x, n);
+        x += n;
+    }
+}
+
+struct Span {
+    int32_t a, b;
+};
+
+// The stretches of a dst row that the cover leaves to the backdrop in one band.
+int32_t uncovered(uint32_t bits, int32_t x0, int32_t width, std::array<Span, 40>& spans) {
+    int32_t n = 0, x = 0;
+    for (int32_t k = 0; k < 32 && x < width; ++k) {
+        if (!(bits >> k & 1)) continue;
+        const int32_t a = x0 + k * V_COVER_CELL, b = a + V_COVER_CELL;
+        if (b <= x) continue;
+        if (a > x) spans[size_t(n++)] = Span{x, a < width ? a : width};
+        x = b;
+    }
+    if (x < width) spans[size_t(n++)] = Span{x, width};
+    return n;
+}
+
+// Every row of dst from one row of the picture: the picture's columns from `first` on, then
+// from its start again, as many times as dst is wide; in each band only what the cover leaves.
+template <void (*COPY)(const uint16_t*, uint16_t*, int32_t)>
+void wrappedRows16(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover) {
+    std::array<Span, 40> spans;
+    int32_t count = 0, band = -1;
+    auto* d = static_cast<uint8_t*>(dst->pixels);
+    for (int32_t y = 0; y < dst->h; ++y, d += dst->pitch) {
+        if (y / V_COVER_CELL != band) {
+            band = y / V_COVER_CELL;
+            const uint32_t bits = cover && band < V_COVER_BANDS ? cover->bands[size_t(band)] : 0;
+            count = uncovered(bits, cover ? cover->x0 : 0, dst->w, spans);
+        }
+        const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(p.pixels) + (y % p.h) * p.pitch);
+        auto* to = reinterpret_cast<uint16_t*>(d);
+        for (int32_t i = 0; i < count; ++i) wrappedSpan<COPY>(row, p.w, first, to, spans[size_t(i)].a, spans[size_t(i)].b);
+    }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) void wrappedRows16Wide(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover) {
+    wrappedRows16<copyRun16Wide>(p, first, dst, cover);
+}
+#endif
+
+}  // namespace
+
+bool V_Covers(const SDL_Surface* picture, const SDL_Surface* dst) {
+    const Plan* p = picture && dst ? planOf(picture, dst) : nullptr;
+    return p && p->kind == PLAN_PLAIN;
+}
+
+void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const V_Cover* cover) {
+    if (!picture || !dst || picture->w <= 0 || picture->h <= 0) return;
+    const int32_t w = picture->w, h = picture->h;
+    const int32_t first = ((offset % w) + w) % w;
+    const SDL_Rect& clip = dst->clip_rect;
+    const bool whole = clip.x == 0 && clip.y == 0 && clip.w == dst->w && clip.h == dst->h;
+    const Plan* p = planOf(picture, dst);
+    if (p && whole && p->kind == PLAN_PLAIN && p->bpp == 2) {
+#if defined(__GNUC__) && defined(__x86_64__)
+        if (haveAVX2) return wrappedRows16Wide(*p, first, dst, cover);
+#endif
+        return wrappedRows16<copyRun16>(*p, first, dst, cover);
+    }
+    for (int32_t y = 0; y < dst->h; y += h) {  // drawn whole: a cover is only leave to skip
+        const int32_t rows = h < dst->h - y ? h : dst->h - y;
+        for (int32_t x = 0, sx = first; x < dst->w; sx = 0) {
+            const SDL_Rect src{sx, 0, w - sx, rows};
+            V_Blit(picture, &src, dst, x, y);
+            x += w - sx;
+        }
+    }
+}

@@ -1,5 +1,6 @@
 // Pictures made ready for the game's own blit.
 #pragma once
+#include <array>
 #include <cstdint>
 
 struct SDL_Surface;
@@ -17,3 +18,21 @@ struct V_Cell {
 // Draws each cell in turn as V_Blit would; the destination is looked at once for the batch,
 // and each picture well inside it is copied with no clipping to work out.
 void V_BlitCells(const V_Cell* cells, int32_t count, SDL_Surface* dst);
+
+// True when the picture, drawn on dst, sets every pixel of its rectangle (a plain picture, or a
+// keyed one with no transparent pixel): what lies under it need not be drawn first.
+bool V_Covers(const SDL_Surface* picture, const SDL_Surface* dst);
+
+// Where a backdrop need not be drawn because cells drawn over it later cover it: in each band of
+// V_COVER_CELL rows from dst's top, bit k stands for the V_COVER_CELL columns from x0 + k * V_COVER_CELL.
+constexpr int32_t V_COVER_CELL = 16;
+constexpr int32_t V_COVER_BANDS = 16;
+struct V_Cover {
+    int32_t x0;
+    std::array<uint32_t, V_COVER_BANDS> bands;
+};
+
+// A picture repeated across the whole of dst: its column `offset` (taken round its width) at
+// dst's left edge, its rows from dst's top and repeated down. The scene's backdrop. With a
+// cover, the parts it marks may be left as they are.
+void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const V_Cover* cover = nullptr);
