@@ -12,6 +12,7 @@
 #include "render/r_render.h"
 #include "resources/d_data.h"
 #include "resources_support.h"
+#include "video/v_blit.h"
 #include "video/v_video.h"
 #include "world/w_blocks.h"
 #include "world/w_world.h"
@@ -119,6 +120,24 @@ TEST_F(GamePictures, LevelFramesAreTheSameWithAndWithoutPlans) {
         }
     }
     game.paused = 0;
+}
+
+// A game started again in the same process (as the tests and the benchmarks do) loads its
+// pictures again: each new set is planned whole, not left to the slower way once the plans of
+// the sets before fill the table.
+TEST_F(GamePictures, PicturesLoadedAgainArePlannedAgain) {
+    const auto opaque = [] {  // the pictures a plan shows to hide what lies under them
+        int n = 0;
+        for (SDL_Surface* s : pictures()) n += V_Covers(s, screen);
+        return n;
+    };
+    const int first = opaque();
+    ASSERT_GT(first, 10);
+    for (int round = 0; round < 20; ++round) {
+        freeSurfaces();
+        loadSurfaces();
+        ASSERT_EQ(opaque(), first) << "round " << round;
+    }
 }
 
 }  // namespace

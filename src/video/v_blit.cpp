@@ -379,6 +379,8 @@ void V_Prepare(SDL_Surface* picture) {
     picture->userdata = reinterpret_cast<void*>(uintptr_t(++planCount));
 }
 
+void V_ForgetPlans() { planCount = planRowCount = 0; }
+
 void V_BlitCells(const V_Cell* cells, int32_t count, SDL_Surface* dst) {
     if (!cells || !dst) return;
     const bool direct = directlyWritable(dst);
@@ -453,53 +455,60 @@ __attribute__((target("avx2"))) inline void copyRun16Wide(const uint16_t* from, 
 }
 #endif
 
-// The columns [a, b) of a dst row from a picture row repeated sideways, dst's column 0 being
-// the picture's column `first`.
-template <void (*COPY)(const uint16_t*, uint16_t*, int32_t)>
-inline void wrappedSpan(const uint16_t* row, int32_t w, int32_t first, uint16_t* to, int32_t a, int32_t b) {
-    int32_t sx = (first + a) % w;
-    for (int32_t x = a; x < b; sx = 0) {
-        const int32_t n = w - sx < b - x ? w - sx : b - x;
-        COPY(row + sx, to + x, n);
-        x += n;
-    }
-}
-
-struct Span {
-    int32_t a, b;
+// A stretch of every row of a band copied from the backdrop's row in one piece: n pixels from
+// the backdrop's column sx to dst's column x.
+struct Run {
+    int32_t x, sx, n;
 };
 
-// The stretches of a dst row that the cover leaves to the backdrop in one band.
-int32_t uncovered(uint32_t bits, int32_t x0, int32_t width, std::array<Span, 40>& spans) {
-    int32_t n = 0, x = 0;
-    for (int32_t k = 0; k < 32 && x < width; ++k) {
-        if (!(bits >> k & 1)) continue;
+// Rows as wide as this at most go the planned way: their runs are counted on the stack.
+constexpr int32_t MAX_WRAPPED_WIDTH = 640;
+using BandRuns = std::array<Run, MAX_WRAPPED_WIDTH + 2 * V_COVER_COLUMNS>;
+
+// The runs of one band: what the cover leaves of the row, cut where the backdrop starts over.
+int32_t bandRuns(uint32_t covered, int32_t x0, int32_t width, int32_t first, int32_t w, BandRuns& runs) {
+    int32_t n = 0;
+    const auto stretch = [&](int32_t a, int32_t b) {
+        for (int32_t x = a, sx = (first + a) % w; x < b; sx = 0) {
+            const int32_t len = w - sx < b - x ? w - sx : b - x;
+            runs[size_t(n++)] = Run{x, sx, len};
+            x += len;
+        }
+    };
+    int32_t x = 0;
+    for (int32_t k = 0; k < V_COVER_COLUMNS && x < width; ++k) {
+        if (!(covered >> k & 1)) continue;
         const int32_t a = x0 + k * V_COVER_CELL, b = a + V_COVER_CELL;
         if (b <= x) continue;
-        if (a > x) spans[size_t(n++)] = Span{x, a < width ? a : width};
+        if (a > x) stretch(x, a < width ? a : width);
         x = b;
     }
-    if (x < width) spans[size_t(n++)] = Span{x, width};
+    if (x < width) stretch(x, width);
     return n;
 }
 
 // Every row of dst from one row of the picture: the picture's columns from `first` on, then
 // from its start again, as many times as dst is wide; in each band only what the cover leaves.
+// Inlined into each processor's version, so the copies inline into it.
 template <void (*COPY)(const uint16_t*, uint16_t*, int32_t)>
-void wrappedRows16(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover) {
-    std::array<Span, 40> spans;
+__attribute__((always_inline)) inline void wrappedRows16(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover) {
+    BandRuns runs;
     int32_t count = 0, band = -1;
     auto* d = static_cast<uint8_t*>(dst->pixels);
     for (int32_t y = 0; y < dst->h; ++y, d += dst->pitch) {
         if (y / V_COVER_CELL != band) {
             band = y / V_COVER_CELL;
-            const uint32_t bits = cover && band < V_COVER_BANDS ? cover->bands[size_t(band)] : 0;
-            count = uncovered(bits, cover ? cover->x0 : 0, dst->w, spans);
+            const uint32_t covered = cover && band < V_COVER_BANDS ? cover->bands[size_t(band)] : 0;
+            count = bandRuns(covered, cover ? cover->x0 : 0, dst->w, first, p.w, runs);
         }
         const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(p.pixels) + (y % p.h) * p.pitch);
         auto* to = reinterpret_cast<uint16_t*>(d);
-        for (int32_t i = 0; i < count; ++i) wrappedSpan<COPY>(row, p.w, first, to, spans[size_t(i)].a, spans[size_t(i)].b);
+        for (int32_t i = 0; i < count; ++i) COPY(row + runs[size_t(i)].sx, to + runs[size_t(i)].x, runs[size_t(i)].n);
     }
+}
+
+void wrappedRows16Plain(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover) {
+    wrappedRows16<copyRun16>(p, first, dst, cover);
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -522,11 +531,11 @@ void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const
     const SDL_Rect& clip = dst->clip_rect;
     const bool whole = clip.x == 0 && clip.y == 0 && clip.w == dst->w && clip.h == dst->h;
     const Plan* p = planOf(picture, dst);
-    if (p && whole && p->kind == PLAN_PLAIN && p->bpp == 2) {
+    if (p && whole && p->kind == PLAN_PLAIN && p->bpp == 2 && dst->w <= MAX_WRAPPED_WIDTH) {
 #if defined(__GNUC__) && defined(__x86_64__)
         if (haveAVX2) return wrappedRows16Wide(*p, first, dst, cover);
 #endif
-        return wrappedRows16<copyRun16>(*p, first, dst, cover);
+        return wrappedRows16Plain(*p, first, dst, cover);
     }
     for (int32_t y = 0; y < dst->h; y += h) {  // drawn whole: a cover is only leave to skip
         const int32_t rows = h < dst->h - y ? h : dst->h - y;

@@ -27,6 +27,7 @@ bool V_Covers(const SDL_Surface* picture, const SDL_Surface* dst);
 // V_COVER_CELL rows from dst's top, bit k stands for the V_COVER_CELL columns from x0 + k * V_COVER_CELL.
 constexpr int32_t V_COVER_CELL = 16;
 constexpr int32_t V_COVER_BANDS = 16;
+constexpr int32_t V_COVER_COLUMNS = 32;  // bits in a band
 struct V_Cover {
     int32_t x0;
     std::array<uint32_t, V_COVER_BANDS> bands;
@@ -36,3 +37,8 @@ struct V_Cover {
 // dst's left edge, its rows from dst's top and repeated down. The scene's backdrop. With a
 // cover, the parts it marks may be left as they are.
 void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const V_Cover* cover = nullptr);
+
+// Every plan made so far stands for nothing more: call it once the pictures they were made for
+// are freed, so the next set loaded is planned afresh rather than overflowing the table.
+// A picture still held keeps working, by the slower way.
+void V_ForgetPlans();
