@@ -10,6 +10,7 @@
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
+#define V_BLIT_X86 1
 #endif
 
 #include "video/v_blit.h"
@@ -69,7 +70,7 @@ void copyPlain(const uint8_t* s, int sp, uint8_t* d, int dp, int bytes, int rows
     for (int y = 0; y < rows; ++y, s += sp, d += dp) std::memcpy(d, s, size_t(bytes));
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
+#if V_BLIT_X86
 // A keyed copy is the same whether a pixel is copied once or twice, so a row of any width is
 // covered by whole vectors, the last one moved back to end at the row's end and overlapping
 // the one before: no pixel goes one at a time but in rows under four pixels wide.
@@ -135,14 +136,27 @@ __attribute__((target("avx2"))) void keyedRowsWide(const uint8_t* s, int sp, uin
         if (w & 15) blend16(from + w - 16, to + w - 16, k);
     }
 }
-const bool haveAVX2 = __builtin_cpu_supports("avx2");
 #endif
+
+// The widest vectors the processor has, asked once at start-up.
+int32_t bestPath() {
+#if V_BLIT_X86
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) return V_PATH_AVX512;
+    if (__builtin_cpu_supports("avx2")) return V_PATH_AVX2;
+    return V_PATH_SSE2;  // every x86-64 has it
+#else
+    return V_PATH_PLAIN;
+#endif
+}
+const int32_t BEST_PATH = bestPath();
+int32_t blitPath = BEST_PATH;
 
 // One row of n keyed pixels, n >= 1.
 inline void keyedRow(const uint16_t* from, uint16_t* to, int n, uint16_t key) {
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (n >= 16 && haveAVX2) return keyedRowsWide(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
-    if (n >= 4) return keyedRowsNarrow(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
+#if V_BLIT_X86
+    if (n >= 16 && blitPath >= V_PATH_AVX2) return keyedRowsWide(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
+    if (n >= 4 && blitPath >= V_PATH_SSE2) return keyedRowsNarrow(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
 #endif
     for (int x = 0; x < n; ++x)
         if (from[x] != key) to[x] = from[x];
@@ -150,9 +164,9 @@ inline void keyedRow(const uint16_t* from, uint16_t* to, int n, uint16_t key) {
 
 // Written as a select, so the compiler turns each row into a few wide compares and blends.
 void copyKeyed16(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int rows, uint16_t key) {
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (w < 16) return keyedRowsNarrow(s, sp, d, dp, w, rows, key);
-    if (haveAVX2) return w == 16 ? keyedCellRows(s, sp, d, dp, rows, key) : keyedRowsWide(s, sp, d, dp, w, rows, key);
+#if V_BLIT_X86
+    if (w < 16 && blitPath >= V_PATH_SSE2) return keyedRowsNarrow(s, sp, d, dp, w, rows, key);
+    if (w >= 16 && blitPath >= V_PATH_AVX2) return w == 16 ? keyedCellRows(s, sp, d, dp, rows, key) : keyedRowsWide(s, sp, d, dp, w, rows, key);
 #endif
     for (int y = 0; y < rows; ++y, s += sp, d += dp) {
         const uint16_t* from = reinterpret_cast<const uint16_t*>(s);
@@ -250,7 +264,7 @@ int32_t planKeyedRows(const SDL_Surface* s, uint16_t key, int32_t row0) {
     return allSolid ? PLAN_PLAIN : allMixed ? PLAN_KEYED : PLAN_ROWS;
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
+#if V_BLIT_X86
 // A cell's rows, 16 pixels: an empty row is left, an opaque one copied, the rest blended.
 __attribute__((target("avx2"))) void plannedCellRows(const uint8_t* s, int sp, uint8_t* d, int dp, const RowSpan* span,
                                                      int rows, uint16_t key) {
@@ -271,8 +285,8 @@ __attribute__((target("avx2"))) void plannedCellRows(const uint8_t* s, int sp, u
 void copyPlannedRows(const Plan& p, int32_t sx, int32_t sy, int32_t w, int32_t h, uint8_t* d, int32_t dp) {
     const RowSpan* span = &planRows[size_t(p.row0 + sy)];
     const uint8_t* s = static_cast<const uint8_t*>(p.pixels) + sy * p.pitch + sx * 2;
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (w == 16 && haveAVX2) return plannedCellRows(s, p.pitch, d, dp, span, h, uint16_t(p.key));
+#if V_BLIT_X86
+    if (w == 16 && blitPath >= V_PATH_AVX2) return plannedCellRows(s, p.pitch, d, dp, span, h, uint16_t(p.key));
 #endif
     for (int32_t y = 0; y < h; ++y, ++span, s += p.pitch, d += dp) {
         const int32_t lo = span->lo > sx ? span->lo : sx;
@@ -338,8 +352,8 @@ void drawWhole(const Plan& p, uint8_t* d, int32_t dp) {
     const auto* s = static_cast<const uint8_t*>(p.pixels);
     if (p.kind == PLAN_PLAIN) return copyPlain(s, p.pitch, d, dp, p.w * p.bpp, p.h);
     if (p.kind == PLAN_ROWS) return copyPlannedRows(p, 0, 0, p.w, p.h, d, dp);
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (p.w == 16 && haveAVX2) return keyedCellRows(s, p.pitch, d, dp, p.h, uint16_t(p.key));
+#if V_BLIT_X86
+    if (p.w == 16 && blitPath >= V_PATH_AVX2) return keyedCellRows(s, p.pitch, d, dp, p.h, uint16_t(p.key));
 #endif
     copyKeyed16(s, p.pitch, d, dp, p.w, p.h, uint16_t(p.key));
 }
@@ -351,8 +365,8 @@ void blitPlanned(const Plan& p, const SDL_Rect* srcRect, SDL_Surface* dst, int32
     if (p.kind == PLAN_ROWS) return copyPlannedRows(p, a.sx, a.sy, a.w, a.h, d, dst->pitch);
     const uint8_t* s = static_cast<const uint8_t*>(p.pixels) + a.sy * p.pitch + a.sx * p.bpp;
     if (p.kind == PLAN_PLAIN) return copyPlain(s, p.pitch, d, dst->pitch, a.w * p.bpp, a.h);
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (a.w == 16 && haveAVX2) return keyedCellRows(s, p.pitch, d, dst->pitch, a.h, uint16_t(p.key));
+#if V_BLIT_X86
+    if (a.w == 16 && blitPath >= V_PATH_AVX2) return keyedCellRows(s, p.pitch, d, dst->pitch, a.h, uint16_t(p.key));
 #endif
     copyKeyed16(s, p.pitch, d, dst->pitch, a.w, a.h, uint16_t(p.key));
 }
@@ -377,6 +391,11 @@ void V_Prepare(SDL_Surface* picture) {
         if (p.kind == PLAN_ROWS) planRowCount += rows;
     }
     picture->userdata = reinterpret_cast<void*>(uintptr_t(++planCount));
+}
+
+int32_t V_UseBlitPath(int32_t path) {
+    blitPath = path < V_PATH_PLAIN ? V_PATH_PLAIN : path > BEST_PATH ? BEST_PATH : path;
+    return blitPath;
 }
 
 void V_BlitCells(const V_Cell* cells, int32_t count, SDL_Surface* dst) {
