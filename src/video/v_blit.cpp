@@ -136,6 +136,29 @@ __attribute__((target("avx2"))) void keyedRowsWide(const uint8_t* s, int sp, uin
         if (w & 15) blend16(from + w - 16, to + w - 16, k);
     }
 }
+
+#define V_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+// Up to 16 pixels as one masked load, compare and store: a lane outside `cols` is neither
+// read nor written, so a row cut anywhere (by the picture's end or the screen's edge) is one
+// step, not a run of narrower vectors, and no address left of the row is ever formed.
+V_AVX512 inline void masked16(const uint16_t* from, uint16_t* to, __mmask16 cols, __m256i k) {
+    const __m256i a = _mm256_maskz_loadu_epi16(cols, from);
+    _mm256_mask_storeu_epi16(to, _mm256_mask_cmpneq_epi16_mask(cols, a, k), a);
+}
+
+// Rows of any width, 16 pixels at a time, the last step masked to the row's end.
+V_AVX512 void keyedRowsMasked(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int rows, uint16_t key) {
+    const __m256i k = _mm256_set1_epi16(int16_t(key));
+    const int whole = w & ~15;
+    const __mmask16 tail = __mmask16((1u << (w & 15)) - 1);
+    for (int y = 0; y < rows; ++y, s += sp, d += dp) {
+        const uint16_t* from = reinterpret_cast<const uint16_t*>(s);
+        uint16_t* to = reinterpret_cast<uint16_t*>(d);
+        for (int x = 0; x < whole; x += 16) masked16(from + x, to + x, 0xffff, k);
+        if (tail) masked16(from + whole, to + whole, tail, k);
+    }
+}
 #endif
 
 // The widest vectors the processor has, asked once at start-up.
@@ -155,6 +178,7 @@ int32_t blitPath = BEST_PATH;
 // One row of n keyed pixels, n >= 1.
 inline void keyedRow(const uint16_t* from, uint16_t* to, int n, uint16_t key) {
 #if V_BLIT_X86
+    if (blitPath == V_PATH_AVX512) return keyedRowsMasked(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
     if (n >= 16 && blitPath >= V_PATH_AVX2) return keyedRowsWide(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
     if (n >= 4 && blitPath >= V_PATH_SSE2) return keyedRowsNarrow(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
 #endif
@@ -165,6 +189,7 @@ inline void keyedRow(const uint16_t* from, uint16_t* to, int n, uint16_t key) {
 // Written as a select, so the compiler turns each row into a few wide compares and blends.
 void copyKeyed16(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int rows, uint16_t key) {
 #if V_BLIT_X86
+    if (blitPath == V_PATH_AVX512 && w != 16) return keyedRowsMasked(s, sp, d, dp, w, rows, key);
     if (w < 16 && blitPath >= V_PATH_SSE2) return keyedRowsNarrow(s, sp, d, dp, w, rows, key);
     if (w >= 16 && blitPath >= V_PATH_AVX2) return w == 16 ? keyedCellRows(s, sp, d, dp, rows, key) : keyedRowsWide(s, sp, d, dp, w, rows, key);
 #endif
@@ -277,6 +302,18 @@ __attribute__((target("avx2"))) void plannedCellRows(const uint8_t* s, int sp, u
         else _mm256_storeu_si256(out, _mm256_blendv_epi8(a, _mm256_loadu_si256(out), _mm256_cmpeq_epi16(a, k)));
     }
 }
+
+// Up to 16 columns [sx, sx + w) of a planned picture's rows, as a cell cut by the screen's
+// edge has them: a row with nothing opaque there is left, the rest go in one masked step.
+V_AVX512 void plannedRowsMasked(const uint8_t* s, int sp, uint8_t* d, int dp, const RowSpan* span, int sx, int w,
+                                int rows, uint16_t key) {
+    const __m256i k = _mm256_set1_epi16(int16_t(key));
+    const __mmask16 cols = __mmask16((1u << w) - 1);
+    for (int y = 0; y < rows; ++y, ++span, s += sp, d += dp) {
+        if (span->lo >= span->hi || span->hi <= sx || span->lo >= sx + w) continue;
+        masked16(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), cols, k);
+    }
+}
 #endif
 
 // Copies the rows [sy, sy + h) of a PLAN_ROWS picture, columns [sx, sx + w), to d. An opaque
@@ -286,6 +323,7 @@ void copyPlannedRows(const Plan& p, int32_t sx, int32_t sy, int32_t w, int32_t h
     const RowSpan* span = &planRows[size_t(p.row0 + sy)];
     const uint8_t* s = static_cast<const uint8_t*>(p.pixels) + sy * p.pitch + sx * 2;
 #if V_BLIT_X86
+    if (w < 16 && blitPath == V_PATH_AVX512) return plannedRowsMasked(s, p.pitch, d, dp, span, sx, w, h, uint16_t(p.key));
     if (w == 16 && blitPath >= V_PATH_AVX2) return plannedCellRows(s, p.pitch, d, dp, span, h, uint16_t(p.key));
 #endif
     for (int32_t y = 0; y < h; ++y, ++span, s += p.pitch, d += dp) {
@@ -408,8 +446,13 @@ void V_BlitCells(const V_Cell* cells, int32_t count, SDL_Surface* dst) {
         if (!src) continue;
         const int32_t x = cells[i].x, y = cells[i].y;
         const Plan* p = direct ? planFor(src, format) : nullptr;
-        if (!p || !wellInside(*p, clip, x, y)) {
+        if (!p) {
             V_Blit(src, nullptr, dst, x, y);
+            continue;
+        }
+        // a cell cut by the screen's edge: its plan already in hand, only the clipping to work out
+        if (!wellInside(*p, clip, x, y)) {
+            blitPlanned(*p, nullptr, dst, x, y);
             continue;
         }
         drawWhole(*p, static_cast<uint8_t*>(dst->pixels) + y * dst->pitch + x * p->bpp, dst->pitch);
