@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -396,9 +397,74 @@ void drawWhole(const Plan& p, uint8_t* d, int32_t dp) {
     copyKeyed16(s, p.pitch, d, dp, p.w, p.h, uint16_t(p.key));
 }
 
+#if V_BLIT_X86
+// --- cells cut by an edge, with AVX2
+//
+// AVX2 stores no 16-bit lanes under a mask, so a cell with only some columns on screen is
+// drawn through a 16-pixel window that lies wholly inside the destination's row: its source
+// row is shifted into place and the lanes off the cell's visible columns keep what the window
+// held. The shift is fixed for the whole cell, so each one has its own copy of the loop.
+
+// The row's 16 pixels moved by S lanes: lane j holds pixel j + S (nothing past the row's ends).
+template <int S> __attribute__((target("avx2"))) inline __m256i shiftedRow(__m256i r) {
+    if constexpr (S == 0) {
+        return r;
+    } else if constexpr (S > 0) {
+        const __m256i high = _mm256_permute2x128_si256(r, r, 0x81);  // the upper half, low
+        if constexpr (S < 8) return _mm256_alignr_epi8(high, r, 2 * S);
+        else return _mm256_srli_si256(high, 2 * S - 16);
+    } else {
+        const __m256i low = _mm256_permute2x128_si256(r, r, 0x08);  // the lower half, high
+        if constexpr (S > -8) return _mm256_alignr_epi8(r, low, 16 + 2 * S);
+        else return _mm256_slli_si256(low, -2 * S - 16);
+    }
+}
+
+// Lane masks: ONES_FROM + 16 - n has lanes n.. set, ONES_BEFORE + 16 - n lanes ..n-1.
+constexpr uint16_t ONES_FROM[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                    0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff,
+                                    0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff};
+constexpr uint16_t ONES_BEFORE[32] = {0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff,
+                                      0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Rows whose lanes [lane, lane + w) are on screen, the source row moved by S lanes into them.
+template <int S>
+__attribute__((target("avx2"))) void cutCellRows(const uint8_t* s, int sp, uint8_t* d, int dp, int rows, int lane, int w,
+                                                 uint16_t key) {
+    const __m256i k = _mm256_set1_epi16(int16_t(key));
+    const __m256i on = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ONES_FROM + 16 - lane)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ONES_BEFORE + 16 - lane - w)));
+    const __m256i off = _mm256_xor_si256(on, _mm256_set1_epi16(-1));
+    for (int y = 0; y < rows; ++y, s += sp, d += dp) {
+        const __m256i a = shiftedRow<S>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+        __m256i* out = reinterpret_cast<__m256i*>(d);
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(a, _mm256_loadu_si256(out), _mm256_or_si256(_mm256_cmpeq_epi16(a, k), off)));
+    }
+}
+
+using CutRows = void (*)(const uint8_t*, int, uint8_t*, int, int, int, int, uint16_t);
+template <int... I> constexpr std::array<CutRows, sizeof...(I)> cutRowsTable(std::integer_sequence<int, I...>) {
+    return {&cutCellRows<I - 15>...};
+}
+constexpr auto CUT_ROWS = cutRowsTable(std::make_integer_sequence<int, 31>{});  // shifts -15 .. 15
+
+// Area a of a keyed 16 x h picture, 1..15 columns wide, on a destination at least 16 wide.
+void cutCell(const Plan& p, const Area& a, SDL_Surface* dst) {
+    const int32_t window = a.x + 16 <= dst->w ? a.x : dst->w - 16;  // its first column
+    const int32_t lane = a.x - window;                               // the first visible one in it
+    const uint8_t* s = static_cast<const uint8_t*>(p.pixels) + a.sy * p.pitch;
+    uint8_t* d = static_cast<uint8_t*>(dst->pixels) + a.y * dst->pitch + window * 2;
+    CUT_ROWS[size_t(a.sx - lane + 15)](s, p.pitch, d, dst->pitch, a.h, lane, a.w, uint16_t(p.key));
+}
+#endif
+
 void blitPlanned(const Plan& p, const SDL_Rect* srcRect, SDL_Surface* dst, int32_t x, int32_t y) {
     Area a{0, 0, p.w, p.h, x, y};
     if ((srcRect || !wellInside(p, dst->clip_rect, x, y)) && !clipArea(p.w, p.h, srcRect, dst->clip_rect, x, y, a)) return;
+#if V_BLIT_X86
+    if (p.kind != PLAN_PLAIN && p.w == 16 && a.w < 16 && blitPath == V_PATH_AVX2 && dst->w >= 16) return cutCell(p, a, dst);
+#endif
     uint8_t* d = static_cast<uint8_t*>(dst->pixels) + a.y * dst->pitch + a.x * p.bpp;
     if (p.kind == PLAN_ROWS) return copyPlannedRows(p, a.sx, a.sy, a.w, a.h, d, dst->pitch);
     const uint8_t* s = static_cast<const uint8_t*>(p.pixels) + a.sy * p.pitch + a.sx * p.bpp;
