@@ -148,6 +148,22 @@ V_AVX512 inline void masked16(const uint16_t* from, uint16_t* to, __mmask16 cols
     _mm256_mask_storeu_epi16(to, _mm256_mask_cmpneq_epi16_mask(cols, a, k), a);
 }
 
+// A whole cell's row: one compare to a mask and one masked store, the destination never read.
+V_AVX512 inline void cell16(const uint16_t* from, uint16_t* to, __m256i k) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    _mm256_mask_storeu_epi16(to, _mm256_cmpneq_epi16_mask(a, k), a);
+}
+
+V_AVX512 void keyedCellRowsMasked(const uint8_t* s, int sp, uint8_t* d, int dp, int rows, uint16_t key) {
+    const __m256i k = _mm256_set1_epi16(int16_t(key));
+    int y = 0;
+    for (; y + 2 <= rows; y += 2, s += 2 * sp, d += 2 * dp) {
+        cell16(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), k);
+        cell16(reinterpret_cast<const uint16_t*>(s + sp), reinterpret_cast<uint16_t*>(d + dp), k);
+    }
+    if (y < rows) cell16(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), k);
+}
+
 // Rows of any width, 16 pixels at a time, the last step masked to the row's end.
 V_AVX512 void keyedRowsMasked(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int rows, uint16_t key) {
     const __m256i k = _mm256_set1_epi16(int16_t(key));
@@ -190,7 +206,7 @@ inline void keyedRow(const uint16_t* from, uint16_t* to, int n, uint16_t key) {
 // Written as a select, so the compiler turns each row into a few wide compares and blends.
 void copyKeyed16(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int rows, uint16_t key) {
 #if V_BLIT_X86
-    if (blitPath == V_PATH_AVX512 && w != 16) return keyedRowsMasked(s, sp, d, dp, w, rows, key);
+    if (blitPath == V_PATH_AVX512) return w == 16 ? keyedCellRowsMasked(s, sp, d, dp, rows, key) : keyedRowsMasked(s, sp, d, dp, w, rows, key);
     if (w < 16 && blitPath >= V_PATH_SSE2) return keyedRowsNarrow(s, sp, d, dp, w, rows, key);
     if (w >= 16 && blitPath >= V_PATH_AVX2) return w == 16 ? keyedCellRows(s, sp, d, dp, rows, key) : keyedRowsWide(s, sp, d, dp, w, rows, key);
 #endif
@@ -392,7 +408,8 @@ void drawWhole(const Plan& p, uint8_t* d, int32_t dp) {
     if (p.kind == PLAN_PLAIN) return copyPlain(s, p.pitch, d, dp, p.w * p.bpp, p.h);
     if (p.kind == PLAN_ROWS) return copyPlannedRows(p, 0, 0, p.w, p.h, d, dp);
 #if V_BLIT_X86
-    if (p.w == 16 && blitPath >= V_PATH_AVX2) return keyedCellRows(s, p.pitch, d, dp, p.h, uint16_t(p.key));
+    if (p.w == 16 && blitPath == V_PATH_AVX512) return keyedCellRowsMasked(s, p.pitch, d, dp, p.h, uint16_t(p.key));
+    if (p.w == 16 && blitPath == V_PATH_AVX2) return keyedCellRows(s, p.pitch, d, dp, p.h, uint16_t(p.key));
 #endif
     copyKeyed16(s, p.pitch, d, dp, p.w, p.h, uint16_t(p.key));
 }
@@ -470,7 +487,8 @@ void blitPlanned(const Plan& p, const SDL_Rect* srcRect, SDL_Surface* dst, int32
     const uint8_t* s = static_cast<const uint8_t*>(p.pixels) + a.sy * p.pitch + a.sx * p.bpp;
     if (p.kind == PLAN_PLAIN) return copyPlain(s, p.pitch, d, dst->pitch, a.w * p.bpp, a.h);
 #if V_BLIT_X86
-    if (a.w == 16 && blitPath >= V_PATH_AVX2) return keyedCellRows(s, p.pitch, d, dst->pitch, a.h, uint16_t(p.key));
+    if (a.w == 16 && blitPath == V_PATH_AVX512) return keyedCellRowsMasked(s, p.pitch, d, dst->pitch, a.h, uint16_t(p.key));
+    if (a.w == 16 && blitPath == V_PATH_AVX2) return keyedCellRows(s, p.pitch, d, dst->pitch, a.h, uint16_t(p.key));
 #endif
     copyKeyed16(s, p.pitch, d, dst->pitch, a.w, a.h, uint16_t(p.key));
 }
