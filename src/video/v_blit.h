@@ -10,6 +10,13 @@ struct SDL_Surface;
 // they must not change afterwards. The plan is kept in the picture's userdata.
 void V_Prepare(SDL_Surface* picture);
 
+// The ways a keyed row is copied, from plain C++ to the widest vectors. The best the
+// processor has is chosen at start-up; every one gives the same pixels.
+enum : int32_t { V_PATH_PLAIN = 0, V_PATH_SSE2 = 1, V_PATH_AVX2 = 2, V_PATH_AVX512 = 3, V_PATH_BEST = V_PATH_AVX512 };
+// Copies by `path`, or by the best below it the processor has; returns the path now in use.
+// Tests use it to prove every path on one machine.
+int32_t V_UseBlitPath(int32_t path);
+
 // A picture whole at (x, y): one of a batch drawn in order.
 struct V_Cell {
     SDL_Surface* picture;  // null: nothing
