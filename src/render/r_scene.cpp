@@ -115,11 +115,15 @@ ViewCells& viewCells(int32_t t, ViewCells& v) {
     const int32_t c0 = game.step >> 4;
     const int32_t x0 = -(game.step & 15);
     const LakeBits lake = lakeBits(c0);
-    for (int32_t k = 0; k < VIEW_COLUMNS; ++k) {
-        const int32_t c = c0 + k, sx = x0 + 16 * k;
-        if (c < 0 || c >= game.mapLength || sx > 319) continue;
-        const int32_t* cell = game.mapData.data() + 2 * size_t(c) * MAP_ROWS;
-        for (int32_t row = 0; row < MAP_ROWS; ++row, cell += 2) {
+    int32_t columns = 0;  // the view's columns that are on the map
+    while (columns < VIEW_COLUMNS && c0 + columns < game.mapLength && x0 + 16 * columns <= 319) ++columns;
+    const int32_t k0 = c0 < 0 ? -c0 : 0;
+    // Row by row, as the cells lie in the game surface's memory: a column of cells down the
+    // whole screen would push out of the cache the lines its neighbour is about to need.
+    for (int32_t row = 0; row < MAP_ROWS; ++row) {
+        for (int32_t k = k0; k < columns; ++k) {
+            const int32_t c = c0 + k, sx = x0 + 16 * k;
+            const int32_t* cell = game.mapData.data() + 2 * (size_t(c) * MAP_ROWS + size_t(row));
             const int32_t b = cell[0], n = b & 511;
             if (n >= NUM_BLOCKS) continue;
             // the water goes in with the back plane, behind the actors, whatever plane the cell's own block has
