@@ -87,6 +87,7 @@ using PlaneCells = std::array<V_Cell, VIEW_COLUMNS * MAP_ROWS * 2>;
 struct ViewCells {
     PlaneCells back, front;
     int32_t backCount = 0, frontCount = 0;
+    std::array<int32_t, MAP_ROWS + 1> backRow{};  // where each row's cells start in back
 };
 
 // Lake water in the view's columns and one either side, a bit a row: most cells have none above
@@ -110,6 +111,7 @@ inline bool mayStandInWater(const LakeBits& lake, int32_t k, int32_t row, int32_
 
 ViewCells& viewCells(int32_t t, ViewCells& v) {
     v.backCount = v.frontCount = 0;
+    v.backRow.fill(0);
     if (game.mapData.empty()) return v;
     // Full-width arithmetic: the view may stand anywhere on a map of up to 65536 columns.
     const int32_t c0 = game.step >> 4;
@@ -121,6 +123,7 @@ ViewCells& viewCells(int32_t t, ViewCells& v) {
     // Row by row, as the cells lie in the game surface's memory: a column of cells down the
     // whole screen would push out of the cache the lines its neighbour is about to need.
     for (int32_t row = 0; row < MAP_ROWS; ++row) {
+        v.backRow[size_t(row)] = v.backCount;
         for (int32_t k = k0; k < columns; ++k) {
             const int32_t c = c0 + k, sx = x0 + 16 * k;
             const int32_t* cell = game.mapData.data() + 2 * (size_t(c) * MAP_ROWS + size_t(row));
@@ -134,6 +137,7 @@ ViewCells& viewCells(int32_t t, ViewCells& v) {
             else v.back[size_t(v.backCount++)] = V_Cell{blockPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
         }
     }
+    v.backRow[MAP_ROWS] = v.backCount;
     return v;
 }
 
@@ -146,6 +150,22 @@ V_Cover coverOf(const PlaneCells& cells, int32_t n) {
         cover.bands[size_t(c.y / BLOCK_SIZE)] |= 1u << ((c.x - cover.x0) / BLOCK_SIZE);
     }
     return cover;
+}
+
+// The backdrop and the back plane a band of rows at a time, so the cells land on rows of the
+// game surface still in the cache; the backdrop is left out where opaque cells will hide it.
+void drawBackPlane(const ViewCells& v) {
+    if (!backgrnd) {
+        fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
+        V_BlitCells(v.back.data(), v.backCount, screen);
+        return;
+    }
+    const V_Cover cover = coverOf(v.back, v.backCount);
+    for (int32_t row = 0; row < MAP_ROWS; ++row) {
+        V_BlitWrapped(backgrnd, game.step >> 1, screen, &cover, row * BLOCK_SIZE, (row + 1) * BLOCK_SIZE);
+        const int32_t from = v.backRow[size_t(row)];
+        V_BlitCells(v.back.data() + from, v.backRow[size_t(row) + 1] - from, screen);
+    }
 }
 
 }  // namespace
@@ -208,10 +228,7 @@ void drawScene(int32_t t, const Figure* hero) {
     V_Pass pass;
     ViewCells v;
     viewCells(t, v);
-    const V_Cover cover = coverOf(v.back, v.backCount);
-    if (!backgrnd) fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
-    else V_BlitWrapped(backgrnd, game.step >> 1, screen, &cover);
-    V_BlitCells(v.back.data(), v.backCount, screen);
+    drawBackPlane(v);
     if (game.level == 0) drawChimneySmoke(t);
     drawPlatforms();
     drawMonsters();

@@ -637,11 +637,11 @@ int32_t bandRuns(uint32_t covered, int32_t x0, int32_t width, int32_t first, int
 // from its start again, as many times as dst is wide; in each band only what the cover leaves.
 // Inlined into each processor's version, so the copies inline into it.
 template <void (*COPY)(const uint16_t*, uint16_t*, int32_t)>
-__attribute__((always_inline)) inline void wrappedRows16(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover) {
+__attribute__((always_inline)) inline void wrappedRows16(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover, int32_t y0, int32_t y1) {
     BandRuns runs;
     int32_t count = 0, band = -1;
-    auto* d = static_cast<uint8_t*>(dst->pixels);
-    for (int32_t y = 0; y < dst->h; ++y, d += dst->pitch) {
+    auto* d = static_cast<uint8_t*>(dst->pixels) + y0 * dst->pitch;
+    for (int32_t y = y0; y < y1; ++y, d += dst->pitch) {
         if (y / V_COVER_CELL != band) {
             band = y / V_COVER_CELL;
             const uint32_t covered = cover && band < V_COVER_BANDS ? cover->bands[size_t(band)] : 0;
@@ -653,13 +653,14 @@ __attribute__((always_inline)) inline void wrappedRows16(const Plan& p, int32_t 
     }
 }
 
-void wrappedRows16Plain(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover) {
-    wrappedRows16<copyRun16>(p, first, dst, cover);
+void wrappedRows16Plain(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover, int32_t y0, int32_t y1) {
+    wrappedRows16<copyRun16>(p, first, dst, cover, y0, y1);
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-__attribute__((target("avx2"))) void wrappedRows16Wide(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover) {
-    wrappedRows16<copyRun16Wide>(p, first, dst, cover);
+__attribute__((target("avx2"))) void wrappedRows16Wide(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover, int32_t y0,
+                                                       int32_t y1) {
+    wrappedRows16<copyRun16Wide>(p, first, dst, cover, y0, y1);
 }
 #endif
 
@@ -670,8 +671,11 @@ bool V_Covers(const SDL_Surface* picture, const SDL_Surface* dst) {
     return p && p->kind == PLAN_PLAIN;
 }
 
-void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const V_Cover* cover) {
+void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const V_Cover* cover, int32_t y0, int32_t y1) {
     if (!picture || !dst || picture->w <= 0 || picture->h <= 0) return;
+    if (y0 < 0) y0 = 0;
+    if (y1 > dst->h) y1 = dst->h;
+    if (y0 >= y1) return;
     const int32_t w = picture->w, h = picture->h;
     const int32_t first = ((offset % w) + w) % w;
     const SDL_Rect& clip = dst->clip_rect;
@@ -679,16 +683,17 @@ void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const
     const Plan* p = planOf(picture, dst);
     if (p && whole && p->kind == PLAN_PLAIN && p->bpp == 2 && dst->w <= MAX_WRAPPED_WIDTH) {
 #if defined(__GNUC__) && defined(__x86_64__)
-        if (blitPath >= V_PATH_AVX2) return wrappedRows16Wide(*p, first, dst, cover);
+        if (blitPath >= V_PATH_AVX2) return wrappedRows16Wide(*p, first, dst, cover, y0, y1);
 #endif
-        return wrappedRows16Plain(*p, first, dst, cover);
+        return wrappedRows16Plain(*p, first, dst, cover, y0, y1);
     }
-    for (int32_t y = 0; y < dst->h; y += h) {  // drawn whole: a cover is only leave to skip
-        const int32_t rows = h < dst->h - y ? h : dst->h - y;
+    for (int32_t y = y0; y < y1;) {  // drawn whole: a cover is only leave to skip
+        const int32_t sy = y % h, rows = h - sy < y1 - y ? h - sy : y1 - y;
         for (int32_t x = 0, sx = first; x < dst->w; sx = 0) {
-            const SDL_Rect src{sx, 0, w - sx, rows};
+            const SDL_Rect src{sx, sy, w - sx, rows};
             V_Blit(picture, &src, dst, x, y);
             x += w - sx;
         }
+        y += rows;
     }
 }

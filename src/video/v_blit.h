@@ -1,6 +1,7 @@
 // Pictures made ready for the game's own blit.
 #pragma once
 #include <array>
+#include <climits>
 #include <cstdint>
 
 struct SDL_Surface;
@@ -42,8 +43,11 @@ struct V_Cover {
 
 // A picture repeated across the whole of dst: its column `offset` (taken round its width) at
 // dst's left edge, its rows from dst's top and repeated down. The scene's backdrop. With a
-// cover, the parts it marks may be left as they are.
-void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const V_Cover* cover = nullptr);
+// cover, the parts it marks may be left as they are. Only dst's rows [y0, y1) are drawn: a
+// scene draws its backdrop a band at a time, each band's cells straight after it, while those
+// rows of the game surface are still in the cache.
+void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const V_Cover* cover = nullptr, int32_t y0 = 0,
+                   int32_t y1 = INT32_MAX);
 
 // Every plan made so far stands for nothing more: call it once the pictures they were made for
 // are freed, so the next set loaded is planned afresh rather than overflowing the table.
