@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int FRAMES = 300;  // 15 seconds of each level
+constexpr int FRAMES = 900;  // 15 seconds of each level
 
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -148,4 +148,4 @@ void realLevels(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(realLevels)->Name("scene/real_level")->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(1);
+BENCHMARK(realLevels)->Name("scene/real_level")->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(2);
