@@ -96,10 +96,30 @@ using LakeBits = std::array<uint32_t, VIEW_COLUMNS + 2>;
 
 LakeBits lakeBits(int32_t c0) {
     LakeBits bits{};
-    for (int32_t k = 0; k < VIEW_COLUMNS + 2; ++k)
-        for (int32_t row = 0; row < MAP_ROWS; ++row)
-            if (isLakeWater(blockAt(c0 - 1 + k, row))) bits[size_t(k)] |= 1u << row;
+    for (int32_t k = 0; k < VIEW_COLUMNS + 2; ++k) {
+        const int32_t c = c0 - 1 + k;
+        if (c < 0 || c >= game.mapLength) continue;
+        const int32_t* cell = game.mapData.data() + 2 * size_t(c) * MAP_ROWS;
+        for (int32_t row = 0; row < MAP_ROWS; ++row, cell += 2)
+            if (isLakeWater(cell[0] & 511)) bits[size_t(k)] |= 1u << row;
+    }
     return bits;
+}
+
+// Blocks whose picture depends on the frame, the cell or the blocks around it; every other
+// block shows its own picture.
+constexpr std::array<bool, 512> SHOWN_BY_RULE = [] {
+    std::array<bool, 512> r{};
+    for (const int32_t b : std::array<int32_t, 10>{BLOCK_EXIT_BLOCK, BLOCK_WATER_SURFACE, BLOCK_WATER_SURFACE + 1, 127, 147, 167, 168, BLOCK_DOUGHNUT,
+                            BLOCK_DRINK, BLOCK_TRAP})
+        r[size_t(b)] = true;
+    return r;
+}();
+
+inline SDL_Surface* cellPicture(int32_t b, int32_t phase, int32_t t) {
+    if (b >= 0 && b < 512 && SHOWN_BY_RULE[size_t(b)]) return blockPicture(b, phase, t);
+    const int32_t n = b & 511;  // the flashing exit block shows the exit's picture
+    return n < NUM_BLOCKS ? blocks[size_t(n)] : nullptr;
 }
 
 // Whether a cell could stand in water: it is a bottom, or water lies above or on both sides.
@@ -133,8 +153,8 @@ ViewCells& viewCells(int32_t t, ViewCells& v) {
             if (mayStandInWater(lake, k, row, n))
                 if (const int32_t w = waterUnder(c, row)) v.back[size_t(v.backCount++)] = V_Cell{blockPicture(w, 0, t), sx, row * BLOCK_SIZE};
             if (b <= 0) continue;
-            if (block_plan[size_t(n)]) v.front[size_t(v.frontCount++)] = V_Cell{blockPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
-            else v.back[size_t(v.backCount++)] = V_Cell{blockPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
+            if (block_plan[size_t(n)]) v.front[size_t(v.frontCount++)] = V_Cell{cellPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
+            else v.back[size_t(v.backCount++)] = V_Cell{cellPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
         }
     }
     v.backRow[MAP_ROWS] = v.backCount;
@@ -144,10 +164,15 @@ ViewCells& viewCells(int32_t t, ViewCells& v) {
 // Where the back plane's opaque cells will hide the backdrop: it need not be drawn there.
 V_Cover coverOf(const PlaneCells& cells, int32_t n) {
     V_Cover cover{-(game.step & 15), {}};
+    const SDL_Surface* last = nullptr;  // runs of one picture (a wall, a field of earth) are asked once
+    bool covers = false;
     for (int32_t i = 0; i < n; ++i) {
         const V_Cell& c = cells[size_t(i)];
-        if (!c.picture || c.picture->w != BLOCK_SIZE || c.picture->h != BLOCK_SIZE || !V_Covers(c.picture, screen)) continue;
-        cover.bands[size_t(c.y / BLOCK_SIZE)] |= 1u << ((c.x - cover.x0) / BLOCK_SIZE);
+        if (c.picture != last) {
+            last = c.picture;
+            covers = last && last->w == BLOCK_SIZE && last->h == BLOCK_SIZE && V_Covers(c.picture, screen);
+        }
+        if (covers) cover.bands[size_t(c.y / BLOCK_SIZE)] |= 1u << ((c.x - cover.x0) / BLOCK_SIZE);
     }
     return cover;
 }
