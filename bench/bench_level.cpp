@@ -81,11 +81,16 @@ bool playLevel(int32_t level, const std::string& script, Timing& t) {
         if (draw && game.gamestate == GS_LEVEL && game.level == level) {
             // Pictures the run has not drawn yet are loaded as they are first drawn: once for the
             // whole process, not a frame's cost. Drawing changes nothing, so the frame is drawn
-            // once untimed and then timed.
+            // once untimed, then timed three times keeping the fastest: the machine is shared,
+            // and what its other work costs a draw is no cost of the game's.
             G_Drawer();
-            const Clock::time_point t0 = Clock::now();
-            G_Drawer();
-            t.draw += secondsSince(t0);
+            double fastest = 1e9;
+            for (int i = 0; i < 3; ++i) {
+                const Clock::time_point t0 = Clock::now();
+                G_Drawer();
+                fastest = std::min(fastest, secondsSince(t0));
+            }
+            t.draw += fastest;
             t.frames += 1;
         } else if (draw) {
             G_Drawer();
@@ -97,15 +102,20 @@ bool playLevel(int32_t level, const std::string& script, Timing& t) {
     return true;
 }
 
+// A memcpy of one frame, the fastest of twenty batches for the same reason.
 double memcpySeconds() {
     static std::vector<uint8_t> from(320 * 240 * 2, 1), to(320 * 240 * 2);
-    constexpr int N = 2000;
-    const Clock::time_point t0 = Clock::now();
-    for (int i = 0; i < N; ++i) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::ClobberMemory();
+    constexpr int N = 100;
+    double fastest = 1e9;
+    for (int batch = 0; batch < 20; ++batch) {
+        const Clock::time_point t0 = Clock::now();
+        for (int i = 0; i < N; ++i) {
+            std::memcpy(to.data(), from.data(), from.size());
+            benchmark::ClobberMemory();
+        }
+        fastest = std::min(fastest, secondsSince(t0) / N);
     }
-    return secondsSince(t0) / N;
+    return fastest;
 }
 
 void realLevels(benchmark::State& state) {
