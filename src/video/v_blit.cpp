@@ -341,6 +341,9 @@ void copyPlannedRows(const Plan& p, int32_t sx, int32_t sy, int32_t w, int32_t h
     const uint8_t* s = static_cast<const uint8_t*>(p.pixels) + sy * p.pitch + sx * 2;
 #if V_BLIT_X86
     if (w < 16 && blitPath == V_PATH_AVX512) return plannedRowsMasked(s, p.pitch, d, dp, span, sx, w, h, uint16_t(p.key));
+    // A masked row stores nothing where the row is empty and everything where it is opaque: with
+    // no branch on the kind of row, which differs from row to row too often to be guessed.
+    if (w == 16 && blitPath == V_PATH_AVX512) return keyedCellRowsMasked(s, p.pitch, d, dp, h, uint16_t(p.key));
     if (w == 16 && blitPath >= V_PATH_AVX2) return plannedCellRows(s, p.pitch, d, dp, span, h, uint16_t(p.key));
 #endif
     for (int32_t y = 0; y < h; ++y, ++span, s += p.pitch, d += dp) {
