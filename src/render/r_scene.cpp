@@ -106,6 +106,24 @@ LakeBits lakeBits(int32_t c0) {
     return bits;
 }
 
+// The same bits turned round, a bit a view column for each row: which cells of the row have lake
+// water above them or on both sides, and so may stand in water.
+using WetRows = std::array<uint32_t, MAP_ROWS>;
+
+WetRows wetRows(const LakeBits& lake) {
+    std::array<uint32_t, MAP_ROWS> across{};  // bit j: the view's column j - 1 has lake water in the row
+    for (int32_t j = 0; j < VIEW_COLUMNS + 2; ++j)
+        for (int32_t row = 0; row < MAP_ROWS; ++row)
+            if (lake[size_t(j)] >> row & 1) across[size_t(row)] |= 1u << j;
+    WetRows wet{};
+    for (int32_t row = 0; row < MAP_ROWS; ++row) {
+        const uint32_t above = row > 0 ? across[size_t(row - 1)] >> 1 : 0;
+        const uint32_t sides = across[size_t(row)] & (across[size_t(row)] >> 2);
+        wet[size_t(row)] = above | sides;  // bit k: the view's column k
+    }
+    return wet;
+}
+
 // Blocks whose picture depends on the frame, the cell or the blocks around it; every other
 // block shows its own picture.
 constexpr std::array<bool, 512> SHOWN_BY_RULE = [] {
@@ -122,13 +140,6 @@ inline SDL_Surface* cellPicture(int32_t b, int32_t phase, int32_t t) {
     return n < NUM_BLOCKS ? blocks[size_t(n)] : nullptr;
 }
 
-// Whether a cell could stand in water: it is a bottom, or water lies above or on both sides.
-inline bool mayStandInWater(const LakeBits& lake, int32_t k, int32_t row, int32_t b) {
-    const uint32_t here = 1u << row;
-    return isWaterBottom(b) || (row > 0 && (lake[size_t(k + 1)] & (here >> 1))) ||
-           ((lake[size_t(k)] & here) && (lake[size_t(k + 2)] & here));
-}
-
 ViewCells& viewCells(int32_t t, ViewCells& v) {
     v.backCount = v.frontCount = 0;
     v.backRow.fill(0);
@@ -136,7 +147,7 @@ ViewCells& viewCells(int32_t t, ViewCells& v) {
     // Full-width arithmetic: the view may stand anywhere on a map of up to 65536 columns.
     const int32_t c0 = game.step >> 4;
     const int32_t x0 = -(game.step & 15);
-    const LakeBits lake = lakeBits(c0);
+    const WetRows wet = wetRows(lakeBits(c0));
     int32_t columns = 0;  // the view's columns that are on the map
     while (columns < VIEW_COLUMNS && c0 + columns < game.mapLength && x0 + 16 * columns <= 319) ++columns;
     const int32_t k0 = c0 < 0 ? -c0 : 0;
@@ -150,7 +161,7 @@ ViewCells& viewCells(int32_t t, ViewCells& v) {
             const int32_t b = cell[0], n = b & 511;
             if (n >= NUM_BLOCKS) continue;
             // the water goes in with the back plane, behind the actors, whatever plane the cell's own block has
-            if (mayStandInWater(lake, k, row, n))
+            if ((wet[size_t(row)] >> k & 1) || isWaterBottom(n))
                 if (const int32_t w = waterUnder(c, row)) v.back[size_t(v.backCount++)] = V_Cell{blockPicture(w, 0, t), sx, row * BLOCK_SIZE};
             if (b <= 0) continue;
             if (block_plan[size_t(n)]) v.front[size_t(v.frontCount++)] = V_Cell{cellPicture(b, cell[1], t), sx, row * BLOCK_SIZE};

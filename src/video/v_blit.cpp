@@ -27,11 +27,12 @@ struct Prepared {
     SDL_Surface* dst;
     int32_t how;
     uint32_t key;
+    uint32_t pass;  // the pass a kept slot was filled in
 };
 
 // Same format, 16 or 24 bits, nothing to blend or modulate, pixels reachable without a lock.
 Prepared prepare(SDL_Surface* src, SDL_Surface* dst) {
-    Prepared p{src, dst, VIA_SDL, 0};
+    Prepared p{src, dst, VIA_SDL, 0, 0};
     if (src->format->format != dst->format->format) return p;
     const int bpp = src->format->BytesPerPixel;
     if (bpp != 2 && bpp != 3) return p;
@@ -48,17 +49,23 @@ Prepared prepare(SDL_Surface* src, SDL_Surface* dst) {
 
 // Within a pass no picture changes, so each is looked at once per pass: the settings behind
 // the lookups above cost more than copying a cell.
+// A slot filled in an earlier pass counts as empty, so a new pass need not clear them all.
 constexpr size_t PASS_SLOTS = 128;
 std::array<Prepared, PASS_SLOTS> passPictures{};
 int32_t passDepth = 0;
+uint32_t passNumber = 0;
 
 Prepared lookup(SDL_Surface* src, SDL_Surface* dst) {
     if (passDepth == 0) return prepare(src, dst);
     size_t i = (uintptr_t(src) >> 4) % PASS_SLOTS;
     for (size_t probe = 0; probe < 8; ++probe, i = (i + 1) % PASS_SLOTS) {
         Prepared& slot = passPictures[i];
+        if (slot.pass != passNumber) {
+            slot = prepare(src, dst);
+            slot.pass = passNumber;
+            return slot;
+        }
         if (slot.src == src && slot.dst == dst) return slot;
-        if (!slot.src) return slot = prepare(src, dst);
     }
     return prepare(src, dst);
 }
@@ -406,8 +413,19 @@ inline bool wellInside(const Plan& p, const SDL_Rect& clip, int32_t x, int32_t y
 }
 
 // The whole picture with its top-left at d.
+#if V_BLIT_X86
+// An opaque cell's rows at 16 bits, one 32-byte step a row.
+__attribute__((target("avx2"))) void copyCellRowsWide(const uint8_t* s, int sp, uint8_t* d, int dp, int rows) {
+    for (int y = 0; y < rows; ++y, s += sp, d += dp)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+}
+#endif
+
 void drawWhole(const Plan& p, uint8_t* d, int32_t dp) {
     const auto* s = static_cast<const uint8_t*>(p.pixels);
+#if V_BLIT_X86
+    if (p.kind == PLAN_PLAIN && p.w * p.bpp == 32 && blitPath >= V_PATH_AVX2) return copyCellRowsWide(s, p.pitch, d, dp, p.h);
+#endif
     if (p.kind == PLAN_PLAIN) return copyPlain(s, p.pitch, d, dp, p.w * p.bpp, p.h);
     if (p.kind == PLAN_ROWS) return copyPlannedRows(p, 0, 0, p.w, p.h, d, dp);
 #if V_BLIT_X86
@@ -549,7 +567,11 @@ void V_BlitCells(const V_Cell* cells, int32_t count, SDL_Surface* dst) {
 }
 
 void V_PassBegin() {
-    if (passDepth++ == 0) passPictures.fill(Prepared{});
+    if (passDepth++ > 0) return;
+    if (++passNumber == 0) {  // numbers come round again: no slot may look filled in this pass
+        passPictures.fill(Prepared{});
+        passNumber = 1;
+    }
 }
 
 void V_PassEnd() {
