@@ -11,13 +11,13 @@
 #include "input/i_input.h"
 #include "misc/m_state.h"
 
-// Seed 1, straight into level 1, frames long; eventAt(f) gives frame f's key event (type 0 for
+// Seed 1, straight into the level given (1 unless said), frames long; eventAt(f) gives frame f's key event (type 0 for
 // none). The script's path, or "" when it could not be written.
 template <class EventAt>
-std::string writeBenchScript(const char* name, int frames, EventAt eventAt) {
+std::string writeBenchScript(const char* name, int frames, EventAt eventAt, int32_t level = 1) {
     const RunOptions keep = options;
     options.fixedSeed = 1;
-    options.startLevel = 1;
+    options.startLevel = level;
     options.quitAfterFrames = frames;
     resetDefaultControls();
     InputDevices devices;

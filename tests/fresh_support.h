@@ -10,6 +10,7 @@
 #include "input/i_input.h"
 #include "misc/m_misc.h"
 #include "misc/m_state.h"
+#include "video/v_blit.h"
 #include "video/v_video.h"
 
 namespace fresh {
@@ -32,6 +33,7 @@ inline void program() {
     hiscoresLeftAlone = 0;
     bestLeftAlone = 0;
     set50HZMode = 0;
+    V_UseBlitPath(V_PATH_BEST);
     _mus_volume_100_ = DEFAULT_MUSIC_VOLUME;
     _sfx_volume_100_ = DEFAULT_SFX_VOLUME;
     soundSilent = 0;

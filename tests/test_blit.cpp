@@ -1,6 +1,7 @@
 // The game's own blit gives exactly SDL's pixels: plain and colour-keyed pictures at 16
 // and 24 bits, clipped at every edge of the destination and of the source, inside a drawing
-// pass and outside one, and pictures it leaves to SDL.
+// pass and outside one, in every way of copying keyed rows the processor has, and pictures
+// it leaves to SDL.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 
 #include "video/v_blit.h"
 #include "video/v_video.h"
+#include "video_support.h"
 
 namespace {
 
@@ -46,41 +48,43 @@ bool samePixels(SDL_Surface* a, SDL_Surface* b) {
 }
 
 TEST(Blit, SamePixelsAsSDL) {
-    std::mt19937 rng(5);
-    for (const Format& f : FORMATS) {
-        for (int round = 0; round < 400; ++round) {
-            // whole cells and big pictures often, other widths too
-            const int w = rng() % 2 ? 16 * int(1 + rng() % 2) : 1 + int(rng() % 40), h = 1 + int(rng() % 40);
-            SDL_Surface* src = make(f, w, h);
-            SDL_Surface* ours = make(f, 64, 48);
-            SDL_Surface* theirs = make(f, 64, 48);
-            const Uint32 key = SDL_MapRGB(src->format, 255, 0, 255);
-            scribble(src, rng, key);
-            scribble(ours, rng, key);
-            SDL_BlitSurface(ours, nullptr, theirs, nullptr);
-            const bool keyed = rng() % 3 != 0;
-            if (keyed) SDL_SetColorKey(src, SDL_TRUE, key);
-            if (rng() % 4 == 0) {  // a clip rectangle of its own
-                const SDL_Rect clip{int(rng() % 20), int(rng() % 20), int(rng() % 50), int(rng() % 40)};
-                SDL_SetClipRect(ours, &clip);
-                SDL_SetClipRect(theirs, &clip);
+    vtest::eachBlitPath([](int32_t) {
+        std::mt19937 rng(5);
+        for (const Format& f : FORMATS) {
+            for (int round = 0; round < 400; ++round) {
+                // whole cells and big pictures often, other widths too
+                const int w = rng() % 2 ? 16 * int(1 + rng() % 2) : 1 + int(rng() % 40), h = 1 + int(rng() % 40);
+                SDL_Surface* src = make(f, w, h);
+                SDL_Surface* ours = make(f, 64, 48);
+                SDL_Surface* theirs = make(f, 64, 48);
+                const Uint32 key = SDL_MapRGB(src->format, 255, 0, 255);
+                scribble(src, rng, key);
+                scribble(ours, rng, key);
+                SDL_BlitSurface(ours, nullptr, theirs, nullptr);
+                const bool keyed = rng() % 3 != 0;
+                if (keyed) SDL_SetColorKey(src, SDL_TRUE, key);
+                if (rng() % 4 == 0) {  // a clip rectangle of its own
+                    const SDL_Rect clip{int(rng() % 20), int(rng() % 20), int(rng() % 50), int(rng() % 40)};
+                    SDL_SetClipRect(ours, &clip);
+                    SDL_SetClipRect(theirs, &clip);
+                }
+                const bool whole = rng() % 3 == 0;
+                const SDL_Rect part{int(rng() % 50) - 10, int(rng() % 50) - 10, int(rng() % 50), int(rng() % 50)};
+                const int x = int(rng() % 100) - 40, y = int(rng() % 80) - 30;
+                const bool inPass = rng() % 2 == 0;
+                if (inPass) V_PassBegin();
+                V_Blit(src, whole ? nullptr : &part, ours, x, y);
+                if (inPass) V_PassEnd();
+                SDL_Rect from = part, to{x, y, 0, 0};
+                SDL_BlitSurface(src, whole ? nullptr : &from, theirs, &to);
+                ASSERT_TRUE(samePixels(ours, theirs)) << f.bits << " bits, round " << round << (keyed ? " keyed" : "") << ", "
+                                                      << w << "x" << h << " at " << x << "," << y;
+                SDL_FreeSurface(src);
+                SDL_FreeSurface(ours);
+                SDL_FreeSurface(theirs);
             }
-            const bool whole = rng() % 3 == 0;
-            const SDL_Rect part{int(rng() % 50) - 10, int(rng() % 50) - 10, int(rng() % 50), int(rng() % 50)};
-            const int x = int(rng() % 100) - 40, y = int(rng() % 80) - 30;
-            const bool inPass = rng() % 2 == 0;
-            if (inPass) V_PassBegin();
-            V_Blit(src, whole ? nullptr : &part, ours, x, y);
-            if (inPass) V_PassEnd();
-            SDL_Rect from = part, to{x, y, 0, 0};
-            SDL_BlitSurface(src, whole ? nullptr : &from, theirs, &to);
-            ASSERT_TRUE(samePixels(ours, theirs)) << f.bits << " bits, round " << round << (keyed ? " keyed" : "") << ", "
-                                                  << w << "x" << h << " at " << x << "," << y;
-            SDL_FreeSurface(src);
-            SDL_FreeSurface(ours);
-            SDL_FreeSurface(theirs);
         }
-    }
+    });
 }
 
 // Pictures SDL has to blend, modulate or convert still come out as SDL draws them.
@@ -185,35 +189,78 @@ SDL_Surface* shaped(Shape shape, int w, int h, std::mt19937& rng) {
 }  // namespace
 
 TEST(Blit, PreparedPicturesGiveSDLsPixels) {
-    std::mt19937 rng(11);
-    const struct {
-        int w, h;
-    } sizes[] = {{16, 16}, {8, 8}, {3, 5}, {40, 24}, {224, 64}};
-    for (const Shape shape : {ALL_OPAQUE, ALL_MIXED, EMPTY_AND_SOLID_ROWS, MARGINS, SCATTERED})
-        for (const auto& size : sizes) {
-            SDL_Surface* src = shaped(shape, size.w, size.h, rng);
+    vtest::eachBlitPath([](int32_t) {
+        std::mt19937 rng(11);
+        const struct {
+            int w, h;
+        } sizes[] = {{16, 16}, {8, 8}, {3, 5}, {40, 24}, {224, 64}};
+        for (const Shape shape : {ALL_OPAQUE, ALL_MIXED, EMPTY_AND_SOLID_ROWS, MARGINS, SCATTERED})
+            for (const auto& size : sizes) {
+                SDL_Surface* src = shaped(shape, size.w, size.h, rng);
+                V_Prepare(src);
+                ASSERT_NE(src->userdata, nullptr);
+                SDL_Surface* ours = make(FORMATS[0], 96, 80);
+                SDL_Surface* theirs = make(FORMATS[0], 96, 80);
+                for (int round = 0; round < 60; ++round) {
+                    scribble(ours, rng, 0);
+                    SDL_BlitSurface(ours, nullptr, theirs, nullptr);
+                    // past each of the four edges, well inside, and through a source rectangle of its own
+                    const int x = int(rng() % unsigned(96 + 2 * size.w)) - size.w, y = int(rng() % unsigned(80 + 2 * size.h)) - size.h;
+                    const bool whole = rng() % 2 == 0;
+                    SDL_Rect part{int(rng() % unsigned(size.w + 4)) - 2, int(rng() % unsigned(size.h + 4)) - 2,
+                                  int(rng() % unsigned(size.w + 4)), int(rng() % unsigned(size.h + 4))};
+                    V_Blit(src, whole ? nullptr : &part, ours, x, y);
+                    SDL_Rect to{x, y, 0, 0};
+                    SDL_BlitSurface(src, whole ? nullptr : &part, theirs, &to);
+                    ASSERT_TRUE(samePixels(ours, theirs)) << "shape " << shape << ", " << size.w << "x" << size.h << " at " << x
+                                                          << "," << y << (whole ? "" : " in part");
+                }
+                SDL_FreeSurface(src);
+                SDL_FreeSurface(ours);
+                SDL_FreeSurface(theirs);
+            }
+    });
+}
+
+// Cells cut by the screen's edges, as a scrolled scene has them every frame: every x from
+// one column on screen at the left to one at the right (so every sub-cell offset at both
+// edges), cut at the top and the bottom too, on the whole surface and inside a clip
+// rectangle of its own, drawn as a batch, against SDL's blit.
+TEST(Blit, CellsCutByTheEdgesGiveSDLsPixels) {
+    vtest::eachBlitPath([](int32_t) {
+        std::mt19937 rng(17);
+        const struct {
+            Shape shape;
+            int w;
+        } pictures[] = {{ALL_MIXED, 16}, {EMPTY_AND_SOLID_ROWS, 16}, {MARGINS, 16}, {ALL_OPAQUE, 16}, {SCATTERED, 16}, {SCATTERED, 8}};
+        const SDL_Rect clips[] = {{0, 0, 320, 40}, {5, 3, 307, 30}};
+        SDL_Surface* ours = make(FORMATS[0], 320, 40);
+        SDL_Surface* theirs = make(FORMATS[0], 320, 40);
+        for (const auto& pic : pictures) {
+            SDL_Surface* src = shaped(pic.shape, pic.w, 16, rng);
             V_Prepare(src);
-            ASSERT_NE(src->userdata, nullptr);
-            SDL_Surface* ours = make(FORMATS[0], 96, 80);
-            SDL_Surface* theirs = make(FORMATS[0], 96, 80);
-            for (int round = 0; round < 60; ++round) {
-                scribble(ours, rng, 0);
-                SDL_BlitSurface(ours, nullptr, theirs, nullptr);
-                // past each of the four edges, well inside, and through a source rectangle of its own
-                const int x = int(rng() % unsigned(96 + 2 * size.w)) - size.w, y = int(rng() % unsigned(80 + 2 * size.h)) - size.h;
-                const bool whole = rng() % 2 == 0;
-                SDL_Rect part{int(rng() % unsigned(size.w + 4)) - 2, int(rng() % unsigned(size.h + 4)) - 2,
-                              int(rng() % unsigned(size.w + 4)), int(rng() % unsigned(size.h + 4))};
-                V_Blit(src, whole ? nullptr : &part, ours, x, y);
-                SDL_Rect to{x, y, 0, 0};
-                SDL_BlitSurface(src, whole ? nullptr : &part, theirs, &to);
-                ASSERT_TRUE(samePixels(ours, theirs)) << "shape " << shape << ", " << size.w << "x" << size.h << " at " << x
-                                                      << "," << y << (whole ? "" : " in part");
+            for (const SDL_Rect& clip : clips) {
+                SDL_SetClipRect(ours, &clip);
+                SDL_SetClipRect(theirs, &clip);
+                for (const int y : {-9, 12, 31})
+                    for (int x = 1 - pic.w; x < 320; ++x) {
+                        SDL_FillRect(ours, nullptr, 0x5aa5);
+                        SDL_FillRect(theirs, nullptr, 0x5aa5);
+                        const V_Cell cells[] = {{src, x, y}, {nullptr, 0, 0}, {src, 319 - x, 20 - y}};
+                        V_BlitCells(cells, 3, ours);
+                        for (const V_Cell& c : cells) {
+                            SDL_Rect to{c.x, c.y, 0, 0};
+                            if (c.picture) SDL_BlitSurface(c.picture, nullptr, theirs, &to);
+                        }
+                        ASSERT_TRUE(samePixels(ours, theirs)) << "shape " << pic.shape << ", " << pic.w << " wide at " << x
+                                                              << "," << y << " in clip " << clip.x << "," << clip.y;
+                    }
             }
             SDL_FreeSurface(src);
-            SDL_FreeSurface(ours);
-            SDL_FreeSurface(theirs);
         }
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(theirs);
+    });
 }
 
 // More pictures prepared than plans are kept: the oldest lose theirs and still draw right, and
@@ -251,4 +298,72 @@ TEST(Blit, APlanStandsOnlyForItsOwnPicture) {
     std::swap(other->pixels, keyedOther->pixels);
     for (SDL_Surface* s : more) SDL_FreeSurface(s);
     for (SDL_Surface* s : {first, other, keyedOther, ours, theirs}) SDL_FreeSurface(s);
+}
+
+namespace {
+
+// The backdrop as SDL draws it: the picture's column `first` at the left edge, repeated
+// sideways and down.
+void wrappedBySDL(SDL_Surface* pic, int first, SDL_Surface* dst) {
+    for (int y = 0; y < dst->h; y += pic->h)
+        for (int x = -first; x < dst->w; x += pic->w) {
+            SDL_Rect to{x, y, 0, 0};
+            SDL_BlitSurface(pic, nullptr, dst, &to);
+        }
+}
+
+}  // namespace
+
+// A backdrop repeated across the surface from any offset, with parts of it covered by later
+// cells (which it may leave as they are) and plain, keyed and 24-bit pictures wider, narrower
+// and shorter than the surface: every pixel it draws is SDL's, and it draws everything uncovered.
+TEST(Blit, AWrappedBackdropDrawsWhatSDLDrawsWhereNothingCoversIt) {
+    vtest::eachBlitPath([](int32_t) {
+        std::mt19937 rng(11);
+        struct Case {
+            int w, h, offset;
+            bool keyed;
+            int format;
+        } cases[] = {{320, 240, 0, false, 0},    {320, 240, 1, false, 0},   {320, 240, 319, false, 0}, {320, 240, -5, false, 0},
+                     {320, 240, 12345, false, 0}, {100, 240, 37, false, 0},  {7, 50, 3, false, 0},       {1000, 80, 999, false, 0},
+                     {320, 240, 17, true, 0},     {320, 240, 17, false, 1}};
+        for (const Case& c : cases) {
+            const Format& f = FORMATS[c.format];
+            SDL_Surface* pic = make(f, c.w, c.h);
+            const Uint32 key = SDL_MapRGB(pic->format, 255, 0, 255);
+            scribble(pic, rng, c.keyed ? key : Uint32(0x123456));
+            if (c.keyed) SDL_SetColorKey(pic, SDL_TRUE, key);
+            V_Prepare(pic);
+            const int first = ((c.offset % c.w) + c.w) % c.w;
+            for (const int32_t x0 : {0, -1, -15}) {
+                V_Cover cover{x0, {}};
+                for (uint32_t& band : cover.bands) band = uint32_t(rng()) & uint32_t(rng());  // about a quarter covered
+                for (const V_Cover* with : {static_cast<const V_Cover*>(nullptr), static_cast<const V_Cover*>(&cover)}) {
+                    SDL_Surface* ours = make(f, 320, 240);
+                    SDL_Surface* theirs = make(f, 320, 240);
+                    scribble(ours, rng, 0);
+                    SDL_BlitSurface(ours, nullptr, theirs, nullptr);
+                    V_BlitWrapped(pic, c.offset, ours, with);
+                    SDL_Surface* before = make(f, 320, 240);
+                    SDL_BlitSurface(theirs, nullptr, before, nullptr);
+                    wrappedBySDL(pic, first, theirs);
+                    const int bpp = f.bits / 8;
+                    for (int y = 0; y < 240; ++y)
+                        for (int x = 0; x < 320; ++x) {
+                            const auto at = [&](SDL_Surface* s) { return static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * bpp; };
+                            const int k = x - x0 >= 0 ? (x - x0) / V_COVER_CELL : -1;
+                            const bool covered = with && k >= 0 && (with->bands[size_t(y / V_COVER_CELL)] >> k & 1);
+                            const bool same = std::memcmp(at(ours), at(theirs), size_t(bpp)) == 0;
+                            const bool left = std::memcmp(at(ours), at(before), size_t(bpp)) == 0;
+                            ASSERT_TRUE(same || (covered && left))
+                                << c.w << "x" << c.h << " offset " << c.offset << " at " << x << "," << y << (with ? " covered from " : "") << x0;
+                        }
+                    SDL_FreeSurface(ours);
+                    SDL_FreeSurface(theirs);
+                    SDL_FreeSurface(before);
+                }
+            }
+            SDL_FreeSurface(pic);
+        }
+    });
 }

@@ -1,6 +1,6 @@
 // The game's own pictures through the planned blit: each at the four edges of the screen
 // against SDL's blit, and whole play screens of real levels drawn with the plans and again
-// without them, bit for bit.
+// without them, bit for bit, in every way of copying keyed rows the processor has.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,7 +12,9 @@
 #include "render/r_render.h"
 #include "resources/d_data.h"
 #include "resources_support.h"
+#include "video/v_blit.h"
 #include "video/v_video.h"
+#include "video_support.h"
 #include "world/w_blocks.h"
 #include "world/w_world.h"
 
@@ -57,68 +59,90 @@ class GamePictures : public restest::GameSurface {
 };
 
 TEST_F(GamePictures, EachDrawsAsSDLDrawsItAtEveryEdge) {
-    SDL_Surface* theirs = SDL_CreateRGBSurface(0, 320, 240, 16, 0, 0, 0, 0);
-    ASSERT_NE(theirs, nullptr);
-    int prepared = 0;
-    for (SDL_Surface* pic : pictures()) {
-        ASSERT_NE(pic, nullptr);
-        prepared += pic->userdata != nullptr;
-        const int w = pic->w, h = pic->h;
-        // half off each edge and each corner, one pixel in, and in the middle
-        const int xs[] = {-w / 2, 0, 1, 160 - w / 2, 319 - w, 320 - w / 2, 319};
-        const int ys[] = {-h / 2, 0, 1, 120 - h / 2, 239 - h, 240 - h / 2, 239};
-        for (int x : xs)
-            for (int y : ys) {
-                SDL_FillRect(screen, nullptr, 0x5aa5);
-                SDL_FillRect(theirs, nullptr, 0x5aa5);
-                V_Blit(pic, nullptr, screen, x, y);
-                SDL_Rect to{x, y, 0, 0};
-                SDL_BlitSurface(pic, nullptr, theirs, &to);
-                ASSERT_EQ(std::memcmp(screen->pixels, theirs->pixels, size_t(screen->pitch) * 240), 0)
-                    << pic->w << "x" << pic->h << " picture at " << x << "," << y;
-            }
-    }
-    EXPECT_GT(prepared, 400);  // the blocks and the glyphs at least were prepared as they were loaded
-    SDL_FreeSurface(theirs);
+    vtest::eachBlitPath([&](int32_t) {
+        SDL_Surface* theirs = SDL_CreateRGBSurface(0, 320, 240, 16, 0, 0, 0, 0);
+        ASSERT_NE(theirs, nullptr);
+        int prepared = 0;
+        for (SDL_Surface* pic : pictures()) {
+            ASSERT_NE(pic, nullptr);
+            prepared += pic->userdata != nullptr;
+            const int w = pic->w, h = pic->h;
+            // half off each edge and each corner, one pixel in, and in the middle
+            const int xs[] = {-w / 2, 0, 1, 160 - w / 2, 319 - w, 320 - w / 2, 319};
+            const int ys[] = {-h / 2, 0, 1, 120 - h / 2, 239 - h, 240 - h / 2, 239};
+            for (int x : xs)
+                for (int y : ys) {
+                    SDL_FillRect(screen, nullptr, 0x5aa5);
+                    SDL_FillRect(theirs, nullptr, 0x5aa5);
+                    V_Blit(pic, nullptr, screen, x, y);
+                    SDL_Rect to{x, y, 0, 0};
+                    SDL_BlitSurface(pic, nullptr, theirs, &to);
+                    ASSERT_EQ(std::memcmp(screen->pixels, theirs->pixels, size_t(screen->pitch) * 240), 0)
+                        << pic->w << "x" << pic->h << " picture at " << x << "," << y;
+                }
+        }
+        EXPECT_GT(prepared, 400);  // the blocks and the glyphs at least were prepared as they were loaded
+        SDL_FreeSurface(theirs);
+    });
 }
 
 // Play screens of a few levels, from their start to their end at odd scroll offsets, with the
 // status line and the pause menu: drawn from the plans, then with every plan set aside (the
 // per-pass path, itself checked against SDL), the frames are the same.
 TEST_F(GamePictures, LevelFramesAreTheSameWithAndWithoutPlans) {
-    const std::vector<SDL_Surface*> all = pictures();
-    for (const int32_t level : {1, 7, 13, 22, BOSS_LEVEL}) {
-        freeLevel();
-        game.level = level;
-        loadLevel(levelNames[size_t(level)]);
-        setBackground(level);
-        game.lives = 2;
-        game.score = 4321;
-        game.energyLeft = ENERGY_FULL / 3;
-        game.flagInWater = 1;
-        Figure hero{};
-        hero.active = 1;
-        hero.y = 120;
-        hero.sprite = 65;
-        const int32_t last = game.mapLength * BLOCK_SIZE - SCREEN_WIDTH;
-        ASSERT_GT(last, 0);
-        for (int32_t k = 0; k <= 16; ++k) {
-            game.step = last * k / 16 + (k * 7) % 16;
-            if (game.step > last) game.step = last;
-            hero.x = game.step + 150;
-            game.paused = k % 4 == 3;
-            game.gametic = 1000 + 2 * k;  // never the frame after a drawn pause: each is drawn whole
-            const int32_t t = OPENING_FRAMES + 40 * k;
-            drawScreen(t, &hero);
-            const std::vector<uint8_t> planned = frame();
-            std::vector<void*> plans;
-            for (SDL_Surface* s : all) plans.push_back(s->userdata), s->userdata = nullptr;
-            drawScreen(t, &hero);
-            for (size_t i = 0; i < all.size(); ++i) all[i]->userdata = plans[i];
-            ASSERT_TRUE(planned == frame()) << "level " << level << " at " << game.step << (game.paused ? " paused" : "");
+    vtest::eachBlitPath([&](int32_t) {
+        const std::vector<SDL_Surface*> all = pictures();
+        for (const int32_t level : {1, 7, 13, 22, BOSS_LEVEL}) {
+            freeLevel();
+            game.level = level;
+            loadLevel(levelNames[size_t(level)]);
+            setBackground(level);
+            game.lives = 2;
+            game.score = 4321;
+            game.energyLeft = ENERGY_FULL / 3;
+            game.flagInWater = 1;
+            Figure hero{};
+            hero.active = 1;
+            hero.y = 120;
+            hero.sprite = 65;
+            const int32_t last = game.mapLength * BLOCK_SIZE - SCREEN_WIDTH;
+            ASSERT_GT(last, 0);
+            for (int32_t k = 0; k <= 16; ++k) {
+                game.step = last * k / 16 + (k * 7) % 16;
+                if (game.step > last) game.step = last;
+                hero.x = game.step + 150;
+                game.paused = k % 4 == 3;
+                game.gametic = 1000 + 2 * k;  // never the frame after a drawn pause: each is drawn whole
+                const int32_t t = OPENING_FRAMES + 40 * k;
+                drawScreen(t, &hero);
+                const std::vector<uint8_t> planned = frame();
+                std::vector<void*> plans;
+                for (SDL_Surface* s : all) plans.push_back(s->userdata), s->userdata = nullptr;
+                drawScreen(t, &hero);
+                for (size_t i = 0; i < all.size(); ++i) all[i]->userdata = plans[i];
+                ASSERT_TRUE(planned == frame()) << "level " << level << " at " << game.step << (game.paused ? " paused" : "");
+            }
         }
-    }
+    });
     game.paused = 0;
+}
+
+// A game started again in the same process (as the tests and the benchmarks do) loads its
+// pictures again: each new set is planned whole, not left to the slower way once the plans of
+// the sets before fill the table.
+TEST_F(GamePictures, PicturesLoadedAgainArePlannedAgain) {
+    const auto opaque = [] {  // the pictures a plan shows to hide what lies under them
+        int n = 0;
+        for (SDL_Surface* s : pictures()) n += V_Covers(s, screen);
+        return n;
+    };
+    const int first = opaque();
+    ASSERT_GT(first, 10);
+    for (int round = 0; round < 20; ++round) {
+        freeSurfaces();
+        loadSurfaces();
+        ASSERT_EQ(opaque(), first) << "round " << round;
+    }
 }
 
 }  // namespace

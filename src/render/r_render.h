@@ -25,8 +25,6 @@ struct ScreenDef {
 void setBackground(int32_t level);
 // Block picture n at map position (x, y), when it is near the view.
 void drawSprite(int32_t x, int32_t y, int32_t index);
-// The background tiled across the game surface, shifted left by offset.
-void drawLoop(SDL_Surface* image, int32_t offset);
 void drawTiles(int32_t t, int32_t plane);
 // Smoke rising over the ridges of the title village's roofs at frame t.
 void drawChimneySmoke(int32_t t);

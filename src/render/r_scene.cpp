@@ -13,20 +13,6 @@
 
 void setBackground(int32_t lvl) { backgrnd = *backgroundSlots[size_t(levelTheme(lvl))]; }
 
-void drawLoop(SDL_Surface* image, int32_t offset) {
-    if (!image || image->w <= 0 || image->h <= 0) return;
-    const int32_t W = screen->w, H = screen->h, w = image->w, h = image->h;
-    const int32_t first = ((offset % w) + w) % w;
-    for (int32_t y = 0; y < H; y += h) {
-        const int32_t rows = h < H - y ? h : H - y;
-        for (int32_t x = 0, sx = first; x < W; sx = 0) {
-            const SDL_Rect src{sx, 0, w - sx, rows};
-            V_Blit(image, &src, screen, x, y);
-            x += w - sx;
-        }
-    }
-}
-
 // The picture of a map block at level tick t; null draws nothing.
 static SDL_Surface* blockPicture(int32_t b, int32_t phase, int32_t t) {
     const int32_t f = t >> 3;
@@ -91,29 +77,140 @@ int32_t waterUnder(int32_t c, int32_t row) {
 
 }  // namespace
 
-void drawTiles(int32_t t, int32_t plane) {
-    if (game.mapData.empty()) return;
+namespace {
+
+constexpr int32_t VIEW_COLUMNS = SCREEN_WIDTH / BLOCK_SIZE + 1;  // a view off the block grid shows one more
+using PlaneCells = std::array<V_Cell, VIEW_COLUMNS * MAP_ROWS * 2>;
+
+// The view's pictures in drawing order: the back plane (each cell's water before its block) and
+// the front plane.
+struct ViewCells {
+    PlaneCells back, front;
+    int32_t backCount = 0, frontCount = 0;
+    std::array<int32_t, MAP_ROWS + 1> backRow{};  // where each row's cells start in back
+};
+
+// Lake water in the view's columns and one either side, a bit a row: most cells have none above
+// or beside them, and are then told from these bits without looking at their neighbours.
+using LakeBits = std::array<uint32_t, VIEW_COLUMNS + 2>;
+
+LakeBits lakeBits(int32_t c0) {
+    LakeBits bits{};
+    for (int32_t k = 0; k < VIEW_COLUMNS + 2; ++k) {
+        const int32_t c = c0 - 1 + k;
+        if (c < 0 || c >= game.mapLength) continue;
+        const int32_t* cell = game.mapData.data() + 2 * size_t(c) * MAP_ROWS;
+        for (int32_t row = 0; row < MAP_ROWS; ++row, cell += 2)
+            if (isLakeWater(cell[0] & 511)) bits[size_t(k)] |= 1u << row;
+    }
+    return bits;
+}
+
+// The same bits turned round, a bit a view column for each row: which cells of the row have lake
+// water above them or on both sides, and so may stand in water.
+using WetRows = std::array<uint32_t, MAP_ROWS>;
+
+WetRows wetRows(const LakeBits& lake) {
+    std::array<uint32_t, MAP_ROWS> across{};  // bit j: the view's column j - 1 has lake water in the row
+    for (int32_t j = 0; j < VIEW_COLUMNS + 2; ++j)
+        for (int32_t row = 0; row < MAP_ROWS; ++row)
+            if (lake[size_t(j)] >> row & 1) across[size_t(row)] |= 1u << j;
+    WetRows wet{};
+    for (int32_t row = 0; row < MAP_ROWS; ++row) {
+        const uint32_t above = row > 0 ? across[size_t(row - 1)] >> 1 : 0;
+        const uint32_t sides = across[size_t(row)] & (across[size_t(row)] >> 2);
+        wet[size_t(row)] = above | sides;  // bit k: the view's column k
+    }
+    return wet;
+}
+
+// Blocks whose picture depends on the frame, the cell or the blocks around it; every other
+// block shows its own picture.
+constexpr std::array<bool, 512> SHOWN_BY_RULE = [] {
+    std::array<bool, 512> r{};
+    for (const int32_t b : std::array<int32_t, 10>{BLOCK_EXIT_BLOCK, BLOCK_WATER_SURFACE, BLOCK_WATER_SURFACE + 1, 127, 147, 167, 168, BLOCK_DOUGHNUT,
+                            BLOCK_DRINK, BLOCK_TRAP})
+        r[size_t(b)] = true;
+    return r;
+}();
+
+inline SDL_Surface* cellPicture(int32_t b, int32_t phase, int32_t t) {
+    if (b >= 0 && b < 512 && SHOWN_BY_RULE[size_t(b)]) return blockPicture(b, phase, t);
+    const int32_t n = b & 511;  // the flashing exit block shows the exit's picture
+    return n < NUM_BLOCKS ? blocks[size_t(n)] : nullptr;
+}
+
+ViewCells& viewCells(int32_t t, ViewCells& v) {
+    v.backCount = v.frontCount = 0;
+    v.backRow.fill(0);
+    if (game.mapData.empty()) return v;
     // Full-width arithmetic: the view may stand anywhere on a map of up to 65536 columns.
     const int32_t c0 = game.step >> 4;
     const int32_t x0 = -(game.step & 15);
-    // The plane's pictures go out as one batch, each cell's water before its block.
-    std::array<V_Cell, 21 * MAP_ROWS * 2> cells;
-    int32_t n = 0;
-    for (int32_t k = 0; k <= 20; ++k) {
-        const int32_t c = c0 + k, sx = x0 + 16 * k;
-        if (c < 0 || c >= game.mapLength || sx > 319) continue;
-        const int32_t* cell = game.mapData.data() + 2 * size_t(c) * MAP_ROWS;
-        for (int32_t row = 0; row < MAP_ROWS; ++row, cell += 2) {
-            const int32_t b = cell[0];
+    const WetRows wet = wetRows(lakeBits(c0));
+    int32_t columns = 0;  // the view's columns that are on the map
+    while (columns < VIEW_COLUMNS && c0 + columns < game.mapLength && x0 + 16 * columns <= 319) ++columns;
+    const int32_t k0 = c0 < 0 ? -c0 : 0;
+    // Row by row, as the cells lie in the game surface's memory: a column of cells down the
+    // whole screen would push out of the cache the lines its neighbour is about to need.
+    for (int32_t row = 0; row < MAP_ROWS; ++row) {
+        v.backRow[size_t(row)] = v.backCount;
+        for (int32_t k = k0; k < columns; ++k) {
+            const int32_t c = c0 + k, sx = x0 + 16 * k;
+            const int32_t* cell = game.mapData.data() + 2 * (size_t(c) * MAP_ROWS + size_t(row));
+            const int32_t b = cell[0], n = b & 511;
+            if (n >= NUM_BLOCKS) continue;
             // the water goes in with the back plane, behind the actors, whatever plane the cell's own block has
-            if (plane == 0 && (b & 511) < NUM_BLOCKS) {
-                if (const int32_t w = waterUnder(c, row)) cells[size_t(n++)] = V_Cell{blockPicture(w, 0, t), sx, row * BLOCK_SIZE};
-            }
-            if (b <= 0 || (b & 511) >= NUM_BLOCKS || block_plan[size_t(b & 511)] != plane) continue;
-            cells[size_t(n++)] = V_Cell{blockPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
+            if ((wet[size_t(row)] >> k & 1) || isWaterBottom(n))
+                if (const int32_t w = waterUnder(c, row)) v.back[size_t(v.backCount++)] = V_Cell{blockPicture(w, 0, t), sx, row * BLOCK_SIZE};
+            if (b <= 0) continue;
+            if (block_plan[size_t(n)]) v.front[size_t(v.frontCount++)] = V_Cell{cellPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
+            else v.back[size_t(v.backCount++)] = V_Cell{cellPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
         }
     }
-    V_BlitCells(cells.data(), n, screen);
+    v.backRow[MAP_ROWS] = v.backCount;
+    return v;
+}
+
+// Where the back plane's opaque cells will hide the backdrop: it need not be drawn there.
+V_Cover coverOf(const PlaneCells& cells, int32_t n) {
+    V_Cover cover{-(game.step & 15), {}};
+    const SDL_Surface* last = nullptr;  // runs of one picture (a wall, a field of earth) are asked once
+    bool covers = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const V_Cell& c = cells[size_t(i)];
+        if (c.picture != last) {
+            last = c.picture;
+            covers = last && last->w == BLOCK_SIZE && last->h == BLOCK_SIZE && V_Covers(c.picture, screen);
+        }
+        if (covers) cover.bands[size_t(c.y / BLOCK_SIZE)] |= 1u << ((c.x - cover.x0) / BLOCK_SIZE);
+    }
+    return cover;
+}
+
+// The backdrop and the back plane a band of rows at a time, so the cells land on rows of the
+// game surface still in the cache; the backdrop is left out where opaque cells will hide it.
+void drawBackPlane(const ViewCells& v) {
+    if (!backgrnd) {
+        fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
+        V_BlitCells(v.back.data(), v.backCount, screen);
+        return;
+    }
+    const V_Cover cover = coverOf(v.back, v.backCount);
+    for (int32_t row = 0; row < MAP_ROWS; ++row) {
+        V_BlitWrapped(backgrnd, game.step >> 1, screen, &cover, row * BLOCK_SIZE, (row + 1) * BLOCK_SIZE);
+        const int32_t from = v.backRow[size_t(row)];
+        V_BlitCells(v.back.data() + from, v.backRow[size_t(row) + 1] - from, screen);
+    }
+}
+
+}  // namespace
+
+void drawTiles(int32_t t, int32_t plane) {
+    ViewCells v;
+    viewCells(t, v);
+    if (plane == 0) V_BlitCells(v.back.data(), v.backCount, screen);
+    else V_BlitCells(v.front.data(), v.frontCount, screen);
 }
 
 namespace {
@@ -165,9 +262,9 @@ int32_t R_FigurePicture(const Figure* hero, int32_t t) {
 
 void drawScene(int32_t t, const Figure* hero) {
     V_Pass pass;
-    if (!backgrnd) fillRect(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, DRED);
-    else drawLoop(backgrnd, game.step >> 1);
-    drawTiles(t, 0);
+    ViewCells v;
+    viewCells(t, v);
+    drawBackPlane(v);
     if (game.level == 0) drawChimneySmoke(t);
     drawPlatforms();
     drawMonsters();
@@ -176,7 +273,7 @@ void drawScene(int32_t t, const Figure* hero) {
     if (t >= OPENING_FRAMES && game.level > 0 && hero && hero->active) drawGhost(game.levelClock);
     // The hero appears only after the level's opening frames.
     if (t >= OPENING_FRAMES && heroShows(hero, t)) drawFigure(hero);
-    drawTiles(t, 1);
+    V_BlitCells(v.front.data(), v.frontCount, screen);
     if (t >= OPENING_FRAMES && hero && hero->active && game.t2go > 0 && time2go)
         V_Blit(time2go, nullptr, screen, hero->x - game.step, hero->y - time2go->h);
     // The victory flash washes the whole scene red alike. A plain red backdrop instead would

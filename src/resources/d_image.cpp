@@ -212,4 +212,5 @@ void freeSurfaces() {
     for (SDL_Surface*& s : blocks) release(s);
     for (SDL_Surface*& s : wblocks) release(s);
     destroyFonts();
+    V_ForgetPlans();  // a game started again in the same process plans its pictures afresh
 }

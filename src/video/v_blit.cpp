@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
+#define V_BLIT_X86 1
 #endif
 
 #include "video/v_blit.h"
@@ -25,11 +27,12 @@ struct Prepared {
     SDL_Surface* dst;
     int32_t how;
     uint32_t key;
+    uint32_t pass;  // the pass a kept slot was filled in
 };
 
 // Same format, 16 or 24 bits, nothing to blend or modulate, pixels reachable without a lock.
 Prepared prepare(SDL_Surface* src, SDL_Surface* dst) {
-    Prepared p{src, dst, VIA_SDL, 0};
+    Prepared p{src, dst, VIA_SDL, 0, 0};
     if (src->format->format != dst->format->format) return p;
     const int bpp = src->format->BytesPerPixel;
     if (bpp != 2 && bpp != 3) return p;
@@ -46,17 +49,23 @@ Prepared prepare(SDL_Surface* src, SDL_Surface* dst) {
 
 // Within a pass no picture changes, so each is looked at once per pass: the settings behind
 // the lookups above cost more than copying a cell.
+// A slot filled in an earlier pass counts as empty, so a new pass need not clear them all.
 constexpr size_t PASS_SLOTS = 128;
 std::array<Prepared, PASS_SLOTS> passPictures{};
 int32_t passDepth = 0;
+uint32_t passNumber = 0;
 
 Prepared lookup(SDL_Surface* src, SDL_Surface* dst) {
     if (passDepth == 0) return prepare(src, dst);
     size_t i = (uintptr_t(src) >> 4) % PASS_SLOTS;
     for (size_t probe = 0; probe < 8; ++probe, i = (i + 1) % PASS_SLOTS) {
         Prepared& slot = passPictures[i];
+        if (slot.pass != passNumber) {
+            slot = prepare(src, dst);
+            slot.pass = passNumber;
+            return slot;
+        }
         if (slot.src == src && slot.dst == dst) return slot;
-        if (!slot.src) return slot = prepare(src, dst);
     }
     return prepare(src, dst);
 }
@@ -69,7 +78,7 @@ void copyPlain(const uint8_t* s, int sp, uint8_t* d, int dp, int bytes, int rows
     for (int y = 0; y < rows; ++y, s += sp, d += dp) std::memcpy(d, s, size_t(bytes));
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
+#if V_BLIT_X86
 // A keyed copy is the same whether a pixel is copied once or twice, so a row of any width is
 // covered by whole vectors, the last one moved back to end at the row's end and overlapping
 // the one before: no pixel goes one at a time but in rows under four pixels wide.
@@ -135,14 +144,67 @@ __attribute__((target("avx2"))) void keyedRowsWide(const uint8_t* s, int sp, uin
         if (w & 15) blend16(from + w - 16, to + w - 16, k);
     }
 }
-const bool haveAVX2 = __builtin_cpu_supports("avx2");
+
+#define V_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+// Up to 16 pixels as one masked load, compare and store: a lane outside `cols` is neither
+// read nor written, so a row cut anywhere (by the picture's end or the screen's edge) is one
+// step, not a run of narrower vectors, and no address left of the row is ever formed.
+V_AVX512 inline void masked16(const uint16_t* from, uint16_t* to, __mmask16 cols, __m256i k) {
+    const __m256i a = _mm256_maskz_loadu_epi16(cols, from);
+    _mm256_mask_storeu_epi16(to, _mm256_mask_cmpneq_epi16_mask(cols, a, k), a);
+}
+
+// A whole cell's row: one compare to a mask and one masked store, the destination never read.
+V_AVX512 inline void cell16(const uint16_t* from, uint16_t* to, __m256i k) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    _mm256_mask_storeu_epi16(to, _mm256_cmpneq_epi16_mask(a, k), a);
+}
+
+V_AVX512 void keyedCellRowsMasked(const uint8_t* s, int sp, uint8_t* d, int dp, int rows, uint16_t key) {
+    const __m256i k = _mm256_set1_epi16(int16_t(key));
+    int y = 0;
+    for (; y + 2 <= rows; y += 2, s += 2 * sp, d += 2 * dp) {
+        cell16(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), k);
+        cell16(reinterpret_cast<const uint16_t*>(s + sp), reinterpret_cast<uint16_t*>(d + dp), k);
+    }
+    if (y < rows) cell16(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), k);
+}
+
+// Rows of any width, 16 pixels at a time, the last step masked to the row's end.
+V_AVX512 void keyedRowsMasked(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int rows, uint16_t key) {
+    const __m256i k = _mm256_set1_epi16(int16_t(key));
+    const int whole = w & ~15;
+    const __mmask16 tail = __mmask16((1u << (w & 15)) - 1);
+    for (int y = 0; y < rows; ++y, s += sp, d += dp) {
+        const uint16_t* from = reinterpret_cast<const uint16_t*>(s);
+        uint16_t* to = reinterpret_cast<uint16_t*>(d);
+        for (int x = 0; x < whole; x += 16) masked16(from + x, to + x, 0xffff, k);
+        if (tail) masked16(from + whole, to + whole, tail, k);
+    }
+}
 #endif
+
+// The widest vectors the processor has, asked once at start-up.
+int32_t bestPath() {
+#if V_BLIT_X86
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) return V_PATH_AVX512;
+    if (__builtin_cpu_supports("avx2")) return V_PATH_AVX2;
+    return V_PATH_SSE2;  // every x86-64 has it
+#else
+    return V_PATH_PLAIN;
+#endif
+}
+const int32_t BEST_PATH = bestPath();
+int32_t blitPath = BEST_PATH;
 
 // One row of n keyed pixels, n >= 1.
 inline void keyedRow(const uint16_t* from, uint16_t* to, int n, uint16_t key) {
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (n >= 16 && haveAVX2) return keyedRowsWide(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
-    if (n >= 4) return keyedRowsNarrow(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
+#if V_BLIT_X86
+    if (blitPath == V_PATH_AVX512) return keyedRowsMasked(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
+    if (n >= 16 && blitPath >= V_PATH_AVX2) return keyedRowsWide(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
+    if (n >= 4 && blitPath >= V_PATH_SSE2) return keyedRowsNarrow(reinterpret_cast<const uint8_t*>(from), 0, reinterpret_cast<uint8_t*>(to), 0, n, 1, key);
 #endif
     for (int x = 0; x < n; ++x)
         if (from[x] != key) to[x] = from[x];
@@ -150,9 +212,10 @@ inline void keyedRow(const uint16_t* from, uint16_t* to, int n, uint16_t key) {
 
 // Written as a select, so the compiler turns each row into a few wide compares and blends.
 void copyKeyed16(const uint8_t* s, int sp, uint8_t* d, int dp, int w, int rows, uint16_t key) {
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (w < 16) return keyedRowsNarrow(s, sp, d, dp, w, rows, key);
-    if (haveAVX2) return w == 16 ? keyedCellRows(s, sp, d, dp, rows, key) : keyedRowsWide(s, sp, d, dp, w, rows, key);
+#if V_BLIT_X86
+    if (blitPath == V_PATH_AVX512) return w == 16 ? keyedCellRowsMasked(s, sp, d, dp, rows, key) : keyedRowsMasked(s, sp, d, dp, w, rows, key);
+    if (w < 16 && blitPath >= V_PATH_SSE2) return keyedRowsNarrow(s, sp, d, dp, w, rows, key);
+    if (w >= 16 && blitPath >= V_PATH_AVX2) return w == 16 ? keyedCellRows(s, sp, d, dp, rows, key) : keyedRowsWide(s, sp, d, dp, w, rows, key);
 #endif
     for (int y = 0; y < rows; ++y, s += sp, d += dp) {
         const uint16_t* from = reinterpret_cast<const uint16_t*>(s);
@@ -250,7 +313,7 @@ int32_t planKeyedRows(const SDL_Surface* s, uint16_t key, int32_t row0) {
     return allSolid ? PLAN_PLAIN : allMixed ? PLAN_KEYED : PLAN_ROWS;
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
+#if V_BLIT_X86
 // A cell's rows, 16 pixels: an empty row is left, an opaque one copied, the rest blended.
 __attribute__((target("avx2"))) void plannedCellRows(const uint8_t* s, int sp, uint8_t* d, int dp, const RowSpan* span,
                                                      int rows, uint16_t key) {
@@ -263,6 +326,18 @@ __attribute__((target("avx2"))) void plannedCellRows(const uint8_t* s, int sp, u
         else _mm256_storeu_si256(out, _mm256_blendv_epi8(a, _mm256_loadu_si256(out), _mm256_cmpeq_epi16(a, k)));
     }
 }
+
+// Up to 16 columns [sx, sx + w) of a planned picture's rows, as a cell cut by the screen's
+// edge has them: a row with nothing opaque there is left, the rest go in one masked step.
+V_AVX512 void plannedRowsMasked(const uint8_t* s, int sp, uint8_t* d, int dp, const RowSpan* span, int sx, int w,
+                                int rows, uint16_t key) {
+    const __m256i k = _mm256_set1_epi16(int16_t(key));
+    const __mmask16 cols = __mmask16((1u << w) - 1);
+    for (int y = 0; y < rows; ++y, ++span, s += sp, d += dp) {
+        if (span->lo >= span->hi || span->hi <= sx || span->lo >= sx + w) continue;
+        masked16(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), cols, k);
+    }
+}
 #endif
 
 // Copies the rows [sy, sy + h) of a PLAN_ROWS picture, columns [sx, sx + w), to d. An opaque
@@ -271,8 +346,12 @@ __attribute__((target("avx2"))) void plannedCellRows(const uint8_t* s, int sp, u
 void copyPlannedRows(const Plan& p, int32_t sx, int32_t sy, int32_t w, int32_t h, uint8_t* d, int32_t dp) {
     const RowSpan* span = &planRows[size_t(p.row0 + sy)];
     const uint8_t* s = static_cast<const uint8_t*>(p.pixels) + sy * p.pitch + sx * 2;
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (w == 16 && haveAVX2) return plannedCellRows(s, p.pitch, d, dp, span, h, uint16_t(p.key));
+#if V_BLIT_X86
+    if (w < 16 && blitPath == V_PATH_AVX512) return plannedRowsMasked(s, p.pitch, d, dp, span, sx, w, h, uint16_t(p.key));
+    // A masked row stores nothing where the row is empty and everything where it is opaque: with
+    // no branch on the kind of row, which differs from row to row too often to be guessed.
+    if (w == 16 && blitPath == V_PATH_AVX512) return keyedCellRowsMasked(s, p.pitch, d, dp, h, uint16_t(p.key));
+    if (w == 16 && blitPath >= V_PATH_AVX2) return plannedCellRows(s, p.pitch, d, dp, span, h, uint16_t(p.key));
 #endif
     for (int32_t y = 0; y < h; ++y, ++span, s += p.pitch, d += dp) {
         const int32_t lo = span->lo > sx ? span->lo : sx;
@@ -334,25 +413,103 @@ inline bool wellInside(const Plan& p, const SDL_Rect& clip, int32_t x, int32_t y
 }
 
 // The whole picture with its top-left at d.
+#if V_BLIT_X86
+// An opaque cell's rows at 16 bits, one 32-byte step a row.
+__attribute__((target("avx2"))) void copyCellRowsWide(const uint8_t* s, int sp, uint8_t* d, int dp, int rows) {
+    for (int y = 0; y < rows; ++y, s += sp, d += dp)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+}
+#endif
+
 void drawWhole(const Plan& p, uint8_t* d, int32_t dp) {
     const auto* s = static_cast<const uint8_t*>(p.pixels);
+#if V_BLIT_X86
+    if (p.kind == PLAN_PLAIN && p.w * p.bpp == 32 && blitPath >= V_PATH_AVX2) return copyCellRowsWide(s, p.pitch, d, dp, p.h);
+#endif
     if (p.kind == PLAN_PLAIN) return copyPlain(s, p.pitch, d, dp, p.w * p.bpp, p.h);
     if (p.kind == PLAN_ROWS) return copyPlannedRows(p, 0, 0, p.w, p.h, d, dp);
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (p.w == 16 && haveAVX2) return keyedCellRows(s, p.pitch, d, dp, p.h, uint16_t(p.key));
+#if V_BLIT_X86
+    if (p.w == 16 && blitPath == V_PATH_AVX512) return keyedCellRowsMasked(s, p.pitch, d, dp, p.h, uint16_t(p.key));
+    if (p.w == 16 && blitPath == V_PATH_AVX2) return keyedCellRows(s, p.pitch, d, dp, p.h, uint16_t(p.key));
 #endif
     copyKeyed16(s, p.pitch, d, dp, p.w, p.h, uint16_t(p.key));
 }
 
+#if V_BLIT_X86
+// --- cells cut by an edge, with AVX2
+//
+// AVX2 stores no 16-bit lanes under a mask, so a cell with only some columns on screen is
+// drawn through a 16-pixel window that lies wholly inside the destination's row: its source
+// row is shifted into place and the lanes off the cell's visible columns keep what the window
+// held. The shift is fixed for the whole cell, so each one has its own copy of the loop.
+
+// The row's 16 pixels moved by S lanes: lane j holds pixel j + S (nothing past the row's ends).
+template <int S> __attribute__((target("avx2"))) inline __m256i shiftedRow(__m256i r) {
+    if constexpr (S == 0) {
+        return r;
+    } else if constexpr (S > 0) {
+        const __m256i high = _mm256_permute2x128_si256(r, r, 0x81);  // the upper half, low
+        if constexpr (S < 8) return _mm256_alignr_epi8(high, r, 2 * S);
+        else return _mm256_srli_si256(high, 2 * S - 16);
+    } else {
+        const __m256i low = _mm256_permute2x128_si256(r, r, 0x08);  // the lower half, high
+        if constexpr (S > -8) return _mm256_alignr_epi8(r, low, 16 + 2 * S);
+        else return _mm256_slli_si256(low, -2 * S - 16);
+    }
+}
+
+// Lane masks: ONES_FROM + 16 - n has lanes n.. set, ONES_BEFORE + 16 - n lanes ..n-1.
+constexpr uint16_t ONES_FROM[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                    0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff,
+                                    0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff};
+constexpr uint16_t ONES_BEFORE[32] = {0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff,
+                                      0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Rows whose lanes [lane, lane + w) are on screen, the source row moved by S lanes into them.
+template <int S>
+__attribute__((target("avx2"))) void cutCellRows(const uint8_t* s, int sp, uint8_t* d, int dp, int rows, int lane, int w,
+                                                 uint16_t key) {
+    const __m256i k = _mm256_set1_epi16(int16_t(key));
+    const __m256i on = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ONES_FROM + 16 - lane)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ONES_BEFORE + 16 - lane - w)));
+    const __m256i off = _mm256_xor_si256(on, _mm256_set1_epi16(-1));
+    for (int y = 0; y < rows; ++y, s += sp, d += dp) {
+        const __m256i a = shiftedRow<S>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+        __m256i* out = reinterpret_cast<__m256i*>(d);
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(a, _mm256_loadu_si256(out), _mm256_or_si256(_mm256_cmpeq_epi16(a, k), off)));
+    }
+}
+
+using CutRows = void (*)(const uint8_t*, int, uint8_t*, int, int, int, int, uint16_t);
+template <int... I> constexpr std::array<CutRows, sizeof...(I)> cutRowsTable(std::integer_sequence<int, I...>) {
+    return {&cutCellRows<I - 15>...};
+}
+constexpr auto CUT_ROWS = cutRowsTable(std::make_integer_sequence<int, 31>{});  // shifts -15 .. 15
+
+// Area a of a keyed 16 x h picture, 1..15 columns wide, on a destination at least 16 wide.
+void cutCell(const Plan& p, const Area& a, SDL_Surface* dst) {
+    const int32_t window = a.x + 16 <= dst->w ? a.x : dst->w - 16;  // its first column
+    const int32_t lane = a.x - window;                               // the first visible one in it
+    const uint8_t* s = static_cast<const uint8_t*>(p.pixels) + a.sy * p.pitch;
+    uint8_t* d = static_cast<uint8_t*>(dst->pixels) + a.y * dst->pitch + window * 2;
+    CUT_ROWS[size_t(a.sx - lane + 15)](s, p.pitch, d, dst->pitch, a.h, lane, a.w, uint16_t(p.key));
+}
+#endif
+
 void blitPlanned(const Plan& p, const SDL_Rect* srcRect, SDL_Surface* dst, int32_t x, int32_t y) {
     Area a{0, 0, p.w, p.h, x, y};
     if ((srcRect || !wellInside(p, dst->clip_rect, x, y)) && !clipArea(p.w, p.h, srcRect, dst->clip_rect, x, y, a)) return;
+#if V_BLIT_X86
+    if (p.kind != PLAN_PLAIN && p.w == 16 && a.w < 16 && blitPath == V_PATH_AVX2 && dst->w >= 16) return cutCell(p, a, dst);
+#endif
     uint8_t* d = static_cast<uint8_t*>(dst->pixels) + a.y * dst->pitch + a.x * p.bpp;
     if (p.kind == PLAN_ROWS) return copyPlannedRows(p, a.sx, a.sy, a.w, a.h, d, dst->pitch);
     const uint8_t* s = static_cast<const uint8_t*>(p.pixels) + a.sy * p.pitch + a.sx * p.bpp;
     if (p.kind == PLAN_PLAIN) return copyPlain(s, p.pitch, d, dst->pitch, a.w * p.bpp, a.h);
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (a.w == 16 && haveAVX2) return keyedCellRows(s, p.pitch, d, dst->pitch, a.h, uint16_t(p.key));
+#if V_BLIT_X86
+    if (a.w == 16 && blitPath == V_PATH_AVX512) return keyedCellRowsMasked(s, p.pitch, d, dst->pitch, a.h, uint16_t(p.key));
+    if (a.w == 16 && blitPath == V_PATH_AVX2) return keyedCellRows(s, p.pitch, d, dst->pitch, a.h, uint16_t(p.key));
 #endif
     copyKeyed16(s, p.pitch, d, dst->pitch, a.w, a.h, uint16_t(p.key));
 }
@@ -379,6 +536,13 @@ void V_Prepare(SDL_Surface* picture) {
     picture->userdata = reinterpret_cast<void*>(uintptr_t(++planCount));
 }
 
+void V_ForgetPlans() { planCount = planRowCount = 0; }
+
+int32_t V_UseBlitPath(int32_t path) {
+    blitPath = path < V_PATH_PLAIN ? V_PATH_PLAIN : path > BEST_PATH ? BEST_PATH : path;
+    return blitPath;
+}
+
 void V_BlitCells(const V_Cell* cells, int32_t count, SDL_Surface* dst) {
     if (!cells || !dst) return;
     const bool direct = directlyWritable(dst);
@@ -389,8 +553,13 @@ void V_BlitCells(const V_Cell* cells, int32_t count, SDL_Surface* dst) {
         if (!src) continue;
         const int32_t x = cells[i].x, y = cells[i].y;
         const Plan* p = direct ? planFor(src, format) : nullptr;
-        if (!p || !wellInside(*p, clip, x, y)) {
+        if (!p) {
             V_Blit(src, nullptr, dst, x, y);
+            continue;
+        }
+        // a cell cut by the screen's edge: its plan already in hand, only the clipping to work out
+        if (!wellInside(*p, clip, x, y)) {
+            blitPlanned(*p, nullptr, dst, x, y);
             continue;
         }
         drawWhole(*p, static_cast<uint8_t*>(dst->pixels) + y * dst->pitch + x * p->bpp, dst->pitch);
@@ -398,7 +567,11 @@ void V_BlitCells(const V_Cell* cells, int32_t count, SDL_Surface* dst) {
 }
 
 void V_PassBegin() {
-    if (passDepth++ == 0) passPictures.fill(Prepared{});
+    if (passDepth++ > 0) return;
+    if (++passNumber == 0) {  // numbers come round again: no slot may look filled in this pass
+        passPictures.fill(Prepared{});
+        passNumber = 1;
+    }
 }
 
 void V_PassEnd() {
@@ -423,4 +596,129 @@ void V_Blit(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, int32_t
     if (how.how == OWN_PLAIN) copyPlain(s, src->pitch, d, dst->pitch, a.w * bpp, a.h);
     else if (bpp == 2) copyKeyed16(s, src->pitch, d, dst->pitch, a.w, a.h, uint16_t(how.key));
     else copyKeyed24(s, src->pitch, d, dst->pitch, a.w, a.h, how.key);
+}
+
+namespace {
+
+// n pixels of 16 bits, n >= 1, the source and destination apart.
+inline void copyRun16(const uint16_t* from, uint16_t* to, int32_t n) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (n >= 8) {
+        int32_t x = 0;
+        for (; x + 8 <= n; x += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
+        if (x < n)  // the last eight end at the run's end, over some already copied
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 8)));
+        return;
+    }
+#endif
+    std::memcpy(to, from, size_t(n) * 2);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) inline void copyRun16Wide(const uint16_t* from, uint16_t* to, int32_t n) {
+    if (n < 16) return copyRun16(from, to, n);
+    int32_t x = 0;
+    for (; x + 16 <= n; x += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x)));
+    if (x < n)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + n - 16), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + n - 16)));
+}
+#endif
+
+// A stretch of every row of a band copied from the backdrop's row in one piece: n pixels from
+// the backdrop's column sx to dst's column x.
+struct Run {
+    int32_t x, sx, n;
+};
+
+// Rows as wide as this at most go the planned way: their runs are counted on the stack.
+constexpr int32_t MAX_WRAPPED_WIDTH = 640;
+using BandRuns = std::array<Run, MAX_WRAPPED_WIDTH + 2 * V_COVER_COLUMNS>;
+
+// The runs of one band: what the cover leaves of the row, cut where the backdrop starts over.
+int32_t bandRuns(uint32_t covered, int32_t x0, int32_t width, int32_t first, int32_t w, BandRuns& runs) {
+    int32_t n = 0;
+    const auto stretch = [&](int32_t a, int32_t b) {
+        for (int32_t x = a, sx = (first + a) % w; x < b; sx = 0) {
+            const int32_t len = w - sx < b - x ? w - sx : b - x;
+            runs[size_t(n++)] = Run{x, sx, len};
+            x += len;
+        }
+    };
+    int32_t x = 0;
+    for (int32_t k = 0; k < V_COVER_COLUMNS && x < width; ++k) {
+        if (!(covered >> k & 1)) continue;
+        const int32_t a = x0 + k * V_COVER_CELL, b = a + V_COVER_CELL;
+        if (b <= x) continue;
+        if (a > x) stretch(x, a < width ? a : width);
+        x = b;
+    }
+    if (x < width) stretch(x, width);
+    return n;
+}
+
+// Every row of dst from one row of the picture: the picture's columns from `first` on, then
+// from its start again, as many times as dst is wide; in each band only what the cover leaves.
+// Inlined into each processor's version, so the copies inline into it.
+template <void (*COPY)(const uint16_t*, uint16_t*, int32_t)>
+__attribute__((always_inline)) inline void wrappedRows16(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover, int32_t y0, int32_t y1) {
+    BandRuns runs;
+    int32_t count = 0, band = -1;
+    auto* d = static_cast<uint8_t*>(dst->pixels) + y0 * dst->pitch;
+    for (int32_t y = y0; y < y1; ++y, d += dst->pitch) {
+        if (y / V_COVER_CELL != band) {
+            band = y / V_COVER_CELL;
+            const uint32_t covered = cover && band < V_COVER_BANDS ? cover->bands[size_t(band)] : 0;
+            count = bandRuns(covered, cover ? cover->x0 : 0, dst->w, first, p.w, runs);
+        }
+        const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(p.pixels) + (y % p.h) * p.pitch);
+        auto* to = reinterpret_cast<uint16_t*>(d);
+        for (int32_t i = 0; i < count; ++i) COPY(row + runs[size_t(i)].sx, to + runs[size_t(i)].x, runs[size_t(i)].n);
+    }
+}
+
+void wrappedRows16Plain(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover, int32_t y0, int32_t y1) {
+    wrappedRows16<copyRun16>(p, first, dst, cover, y0, y1);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) void wrappedRows16Wide(const Plan& p, int32_t first, SDL_Surface* dst, const V_Cover* cover, int32_t y0,
+                                                       int32_t y1) {
+    wrappedRows16<copyRun16Wide>(p, first, dst, cover, y0, y1);
+}
+#endif
+
+}  // namespace
+
+bool V_Covers(const SDL_Surface* picture, const SDL_Surface* dst) {
+    const Plan* p = picture && dst ? planOf(picture, dst) : nullptr;
+    return p && p->kind == PLAN_PLAIN;
+}
+
+void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const V_Cover* cover, int32_t y0, int32_t y1) {
+    if (!picture || !dst || picture->w <= 0 || picture->h <= 0) return;
+    if (y0 < 0) y0 = 0;
+    if (y1 > dst->h) y1 = dst->h;
+    if (y0 >= y1) return;
+    const int32_t w = picture->w, h = picture->h;
+    const int32_t first = ((offset % w) + w) % w;
+    const SDL_Rect& clip = dst->clip_rect;
+    const bool whole = clip.x == 0 && clip.y == 0 && clip.w == dst->w && clip.h == dst->h;
+    const Plan* p = planOf(picture, dst);
+    if (p && whole && p->kind == PLAN_PLAIN && p->bpp == 2 && dst->w <= MAX_WRAPPED_WIDTH) {
+#if defined(__GNUC__) && defined(__x86_64__)
+        if (blitPath >= V_PATH_AVX2) return wrappedRows16Wide(*p, first, dst, cover, y0, y1);
+#endif
+        return wrappedRows16Plain(*p, first, dst, cover, y0, y1);
+    }
+    for (int32_t y = y0; y < y1;) {  // drawn whole: a cover is only leave to skip
+        const int32_t sy = y % h, rows = h - sy < y1 - y ? h - sy : y1 - y;
+        for (int32_t x = 0, sx = first; x < dst->w; sx = 0) {
+            const SDL_Rect src{sx, sy, w - sx, rows};
+            V_Blit(picture, &src, dst, x, y);
+            x += w - sx;
+        }
+        y += rows;
+    }
 }
