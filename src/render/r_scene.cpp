@@ -237,8 +237,10 @@ void drawChimneySmoke(int32_t t) {
     const int32_t c0 = game.step >> 4;
     for (int32_t k = 0; k <= 20; ++k) {
         const int32_t c = c0 + k;
+        if (c < 0 || c + 1 >= game.mapLength) continue;  // a ridge needs its right slope on the map too
+        const int32_t* cell = game.mapData.data() + 2 * size_t(c) * MAP_ROWS;
         for (int32_t row = 1; row < MAP_ROWS; ++row) {
-            if (blockAt(c, row) != BLOCK_ROOF_LEFT || blockAt(c + 1, row) != BLOCK_ROOF_RIGHT) continue;
+            if ((cell[2 * row] & 511) != BLOCK_ROOF_LEFT || (cell[2 * (row + MAP_ROWS)] & 511) != BLOCK_ROOF_RIGHT) continue;
             const int32_t x = c * BLOCK_SIZE - game.step + BLOCK_SIZE - 2, y = row * BLOCK_SIZE;
             for (int32_t p = 0; p < SMOKE_PUFFS; ++p) {
                 const int32_t age = ((t + c * 11) % SMOKE_RISE + SMOKE_RISE + p * (SMOKE_RISE / SMOKE_PUFFS)) % SMOKE_RISE;
