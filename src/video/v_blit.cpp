@@ -647,8 +647,8 @@ int32_t bandRuns(uint32_t covered, int32_t x0, int32_t width, int32_t first, int
         }
     };
     int32_t x = 0;
-    for (int32_t k = 0; k < V_COVER_COLUMNS && x < width; ++k) {
-        if (!(covered >> k & 1)) continue;
+    for (uint32_t bits = covered; bits && x < width; bits &= bits - 1) {  // each covered cell, left to right
+        const int32_t k = __builtin_ctz(bits);
         const int32_t a = x0 + k * V_COVER_CELL, b = a + V_COVER_CELL;
         if (b <= x) continue;
         if (a > x) stretch(x, a < width ? a : width);
