@@ -48,7 +48,7 @@ int32_t blockAt(int32_t c, int32_t row) {
 }
 
 // Lake water: the surface, the fills and the bottoms (a waterfall is no lake).
-bool isLakeWater(int32_t b) {
+constexpr bool isLakeWater(int32_t b) {
     return b == BLOCK_WATER_DEEPER || b == BLOCK_WATER_DEEP || (b >= BLOCK_WATER_SURFACE && b <= BLOCK_WATER_STILL);
 }
 
@@ -90,31 +90,26 @@ struct ViewCells {
     std::array<int32_t, MAP_ROWS + 1> backRow{};  // where each row's cells start in back
 };
 
-// Lake water in the view's columns and one either side, a bit a row: most cells have none above
-// or beside them, and are then told from these bits without looking at their neighbours.
-using LakeBits = std::array<uint32_t, VIEW_COLUMNS + 2>;
+// Lake water, by block number.
+constexpr std::array<bool, 512> LAKE = [] {
+    std::array<bool, 512> r{};
+    for (int32_t b = 0; b < 512; ++b) r[size_t(b)] = isLakeWater(b);
+    return r;
+}();
 
-LakeBits lakeBits(int32_t c0) {
-    LakeBits bits{};
-    for (int32_t k = 0; k < VIEW_COLUMNS + 2; ++k) {
-        const int32_t c = c0 - 1 + k;
-        if (c < 0 || c >= game.mapLength) continue;
-        const int32_t* cell = game.mapData.data() + 2 * size_t(c) * MAP_ROWS;
-        for (int32_t row = 0; row < MAP_ROWS; ++row, cell += 2)
-            if (isLakeWater(cell[0] & 511)) bits[size_t(k)] |= 1u << row;
-    }
-    return bits;
-}
-
-// The same bits turned round, a bit a view column for each row: which cells of the row have lake
-// water above them or on both sides, and so may stand in water.
+// Which cells of each row of the view may stand in water, a bit a view column: those with lake
+// water above them or on both sides. Most cells have none, and are told from these bits without
+// looking at their neighbours.
 using WetRows = std::array<uint32_t, MAP_ROWS>;
 
-WetRows wetRows(const LakeBits& lake) {
+WetRows wetRows(int32_t c0) {
     std::array<uint32_t, MAP_ROWS> across{};  // bit j: the view's column j - 1 has lake water in the row
-    for (int32_t j = 0; j < VIEW_COLUMNS + 2; ++j)
-        for (int32_t row = 0; row < MAP_ROWS; ++row)
-            if (lake[size_t(j)] >> row & 1) across[size_t(row)] |= 1u << j;
+    for (int32_t j = 0; j < VIEW_COLUMNS + 2; ++j) {
+        const int32_t c = c0 - 1 + j;
+        if (c < 0 || c >= game.mapLength) continue;
+        const int32_t* cell = game.mapData.data() + 2 * size_t(c) * MAP_ROWS;
+        for (int32_t row = 0; row < MAP_ROWS; ++row) across[size_t(row)] |= uint32_t(LAKE[size_t(cell[2 * row] & 511)]) << j;
+    }
     WetRows wet{};
     for (int32_t row = 0; row < MAP_ROWS; ++row) {
         const uint32_t above = row > 0 ? across[size_t(row - 1)] >> 1 : 0;
@@ -147,7 +142,7 @@ ViewCells& viewCells(int32_t t, ViewCells& v) {
     // Full-width arithmetic: the view may stand anywhere on a map of up to 65536 columns.
     const int32_t c0 = game.step >> 4;
     const int32_t x0 = -(game.step & 15);
-    const WetRows wet = wetRows(lakeBits(c0));
+    const WetRows wet = wetRows(c0);
     int32_t columns = 0;  // the view's columns that are on the map
     while (columns < VIEW_COLUMNS && c0 + columns < game.mapLength && x0 + 16 * columns <= 319) ++columns;
     const int32_t k0 = c0 < 0 ? -c0 : 0;
@@ -237,8 +232,10 @@ void drawChimneySmoke(int32_t t) {
     const int32_t c0 = game.step >> 4;
     for (int32_t k = 0; k <= 20; ++k) {
         const int32_t c = c0 + k;
+        if (c < 0 || c + 1 >= game.mapLength) continue;  // a ridge needs its right slope on the map too
+        const int32_t* cell = game.mapData.data() + 2 * size_t(c) * MAP_ROWS;
         for (int32_t row = 1; row < MAP_ROWS; ++row) {
-            if (blockAt(c, row) != BLOCK_ROOF_LEFT || blockAt(c + 1, row) != BLOCK_ROOF_RIGHT) continue;
+            if ((cell[2 * row] & 511) != BLOCK_ROOF_LEFT || (cell[2 * (row + MAP_ROWS)] & 511) != BLOCK_ROOF_RIGHT) continue;
             const int32_t x = c * BLOCK_SIZE - game.step + BLOCK_SIZE - 2, y = row * BLOCK_SIZE;
             for (int32_t p = 0; p < SMOKE_PUFFS; ++p) {
                 const int32_t age = ((t + c * 11) % SMOKE_RISE + SMOKE_RISE + p * (SMOKE_RISE / SMOKE_PUFFS)) % SMOKE_RISE;

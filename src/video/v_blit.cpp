@@ -647,8 +647,8 @@ int32_t bandRuns(uint32_t covered, int32_t x0, int32_t width, int32_t first, int
         }
     };
     int32_t x = 0;
-    for (int32_t k = 0; k < V_COVER_COLUMNS && x < width; ++k) {
-        if (!(covered >> k & 1)) continue;
+    for (uint32_t bits = covered; bits && x < width; bits &= bits - 1) {  // each covered cell, left to right
+        const int32_t k = __builtin_ctz(bits);
         const int32_t a = x0 + k * V_COVER_CELL, b = a + V_COVER_CELL;
         if (b <= x) continue;
         if (a > x) stretch(x, a < width ? a : width);
@@ -666,13 +666,14 @@ __attribute__((always_inline)) inline void wrappedRows16(const Plan& p, int32_t 
     BandRuns runs;
     int32_t count = 0, band = -1;
     auto* d = static_cast<uint8_t*>(dst->pixels) + y0 * dst->pitch;
-    for (int32_t y = y0; y < y1; ++y, d += dst->pitch) {
+    int32_t sy = y0 % p.h;  // the picture's row, followed along rather than divided out each row
+    for (int32_t y = y0; y < y1; ++y, d += dst->pitch, sy = sy + 1 == p.h ? 0 : sy + 1) {
         if (y / V_COVER_CELL != band) {
             band = y / V_COVER_CELL;
             const uint32_t covered = cover && band < V_COVER_BANDS ? cover->bands[size_t(band)] : 0;
             count = bandRuns(covered, cover ? cover->x0 : 0, dst->w, first, p.w, runs);
         }
-        const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(p.pixels) + (y % p.h) * p.pitch);
+        const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(p.pixels) + sy * p.pitch);
         auto* to = reinterpret_cast<uint16_t*>(d);
         for (int32_t i = 0; i < count; ++i) COPY(row + runs[size_t(i)].sx, to + runs[size_t(i)].x, runs[size_t(i)].n);
     }
