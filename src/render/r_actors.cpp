@@ -3,9 +3,12 @@
 // scene tick.
 #include <SDL.h>
 
+#include <array>
+
 #include "actors/a_actors.h"
 #include "render/r_render.h"
 #include "resources/d_data.h"
+#include "video/v_blit.h"
 #include "video/v_video.h"
 #include "world/w_world.h"
 
@@ -24,6 +27,13 @@ int32_t bigDrawsBefore(const MonsterRec* rec) {
         if (m.active && monsterBigLook(&m)) k += 1;
     }
     return k;
+}
+
+// A monster as its kind pictures it; a big chicken with the pose of the k-th big draw.
+void drawMonsterAs(const MonsterRec* rec, int32_t look, int32_t k) {
+    if (look) return drawBigDuvodo(look, rec->x - 8 - game.step, rec->y - 16, poseOfDraw(k));
+    const int32_t n = kindInfo(rec->kind).picture(rec);
+    if (n >= 0) drawSprite(rec->x, rec->y, n);
 }
 
 int32_t cellX(int32_t selector, int32_t f) {
@@ -51,8 +61,16 @@ void drawPlatform(int32_t index) {
     drawSprite(p.x, p.y, (p.blink & 8) ? BLOCK_PLATFORM_LIT : BLOCK_PLATFORM);
 }
 
+// The lifts in one batch: each as drawSprite would draw it, without the lookups of a blit each.
 void drawPlatforms() {
-    for (int32_t i = 0; i < game.pcount; ++i) drawPlatform(i);
+    std::array<V_Cell, MAX_PLATFORMS> cells;
+    int32_t n = 0;
+    for (int32_t i = 0; i < game.pcount && i < MAX_PLATFORMS; ++i) {
+        const Platform& p = game.platforms[size_t(i)];
+        if (p.x < game.step - 16 || p.x > game.step + SCREEN_WIDTH || p.y < -15 || p.y > SCREEN_HEIGHT) continue;
+        cells[size_t(n++)] = V_Cell{blocks[(p.blink & 8) ? BLOCK_PLATFORM_LIT : BLOCK_PLATFORM], p.x - game.step, p.y};
+    }
+    V_BlitCells(cells.data(), n, screen);
 }
 
 int32_t figureSprite(const Figure* hero) { return onLadder(hero, 0) ? 27 + ((hero->sprite / 2) & 1) : hero->sprite; }
@@ -63,17 +81,18 @@ void drawFigure(const Figure* hero) {
 }
 
 void drawMonster(const MonsterRec* rec) {
-    if (!rec->active) return;
-    if (const int32_t look = monsterBigLook(rec)) {
-        drawBigDuvodo(look, rec->x - 8 - game.step, rec->y - 16, poseOfDraw(bigDrawsBefore(rec)));
-        return;
-    }
-    const int32_t n = kindInfo(rec->kind).picture(rec);
-    if (n >= 0) drawSprite(rec->x, rec->y, n);
+    if (rec->active) drawMonsterAs(rec, monsterBigLook(rec), bigDrawsBefore(rec));
 }
 
+// In slot order, counting the big chickens as they come rather than again for each.
 void drawMonsters() {
-    for (const MonsterRec& m : game.monst) drawMonster(&m);
+    int32_t big = 0;
+    for (const MonsterRec& m : game.monst) {
+        if (!m.active) continue;
+        const int32_t look = monsterBigLook(&m);
+        drawMonsterAs(&m, look, big);
+        if (look) big += 1;
+    }
 }
 
 void drawBoss() {
