@@ -20,15 +20,6 @@ constexpr int32_t BOSS_BLINK_CELL = 192;
 // slot order with the boss last; drawing k of them shows the counter as it was before them.
 int32_t poseOfDraw(int32_t k) { return (game.bossMonster.pose - bossPoseDraws() + k) & 15; }
 
-int32_t bigDrawsBefore(const MonsterRec* rec) {
-    int32_t k = 0;
-    for (const MonsterRec& m : game.monst) {
-        if (&m == rec) break;
-        if (m.active && monsterBigLook(&m)) k += 1;
-    }
-    return k;
-}
-
 // A monster as its kind pictures it; a big chicken with the pose of the k-th big draw.
 void drawMonsterAs(const MonsterRec* rec, int32_t look, int32_t k) {
     if (look) return drawBigDuvodo(look, rec->x - 8 - game.step, rec->y - 16, poseOfDraw(k));
@@ -67,7 +58,7 @@ void drawPlatforms() {
     int32_t n = 0;
     for (int32_t i = 0; i < game.pcount && i < MAX_PLATFORMS; ++i) {
         const Platform& p = game.platforms[size_t(i)];
-        if (p.x < game.step - 16 || p.x > game.step + SCREEN_WIDTH || p.y < -15 || p.y > SCREEN_HEIGHT) continue;
+        if (!spriteShows(p.x, p.y)) continue;
         cells[size_t(n++)] = V_Cell{blocks[(p.blink & 8) ? BLOCK_PLATFORM_LIT : BLOCK_PLATFORM], p.x - game.step, p.y};
     }
     V_BlitCells(cells.data(), n, screen);
@@ -78,10 +69,6 @@ int32_t figureSprite(const Figure* hero) { return onLadder(hero, 0) ? 27 + ((her
 void drawFigure(const Figure* hero) {
     if (!hero || !hero->active) return;
     drawSprite(hero->x, hero->y, figureSprite(hero));
-}
-
-void drawMonster(const MonsterRec* rec) {
-    if (rec->active) drawMonsterAs(rec, monsterBigLook(rec), bigDrawsBefore(rec));
 }
 
 // In slot order, counting the big chickens as they come rather than again for each.

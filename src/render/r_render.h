@@ -25,6 +25,8 @@ struct ScreenDef {
 void setBackground(int32_t level);
 // Block picture n at map position (x, y), when it is near the view.
 void drawSprite(int32_t x, int32_t y, int32_t index);
+// Whether a block's picture at map position (x, y) is near enough the view to be drawn.
+bool spriteShows(int32_t x, int32_t y);
 void drawTiles(int32_t t, int32_t plane);
 // Smoke rising over the ridges of the title village's roofs at frame t.
 void drawChimneySmoke(int32_t t);
@@ -33,7 +35,6 @@ void drawWBlock(int32_t x, int32_t y, int32_t pair, int32_t half);
 void drawPlatforms();
 void drawPlatform(int32_t index);
 void drawMonsters();
-void drawMonster(const MonsterRec* rec);
 // The boss, when there is one, in the picture of its state.
 void drawBoss();
 // The big chicken at screen position (x, y): selector 2 stands, 3 beats its wings (4 is the

@@ -7,8 +7,10 @@
 #include "video/v_video.h"
 #include "world/w_world.h"
 
+bool spriteShows(int32_t x, int32_t y) { return x >= game.step - 16 && x <= game.step + SCREEN_WIDTH && y >= -15 && y <= SCREEN_HEIGHT; }
+
 void drawSprite(int32_t x, int32_t y, int32_t index) {
-    if (x < game.step - 16 || x > game.step + SCREEN_WIDTH || y < -15 || y > SCREEN_HEIGHT) return;
+    if (!spriteShows(x, y)) return;
     if (index < 0 || index >= int32_t(blocks.size()) || !blocks[size_t(index)]) return;
     V_Blit(blocks[size_t(index)], nullptr, screen, x - game.step, y);
 }
