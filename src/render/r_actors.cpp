@@ -17,12 +17,12 @@ namespace {
 constexpr int32_t BOSS_BLINK_CELL = 192;
 
 // The scene tick moved the boss's pose on by one for each big chicken this frame draws, in
-// slot order with the boss last; drawing k of them shows the counter as it was before them.
-int32_t poseOfDraw(int32_t k) { return (game.bossMonster.pose - bossPoseDraws() + k) & 15; }
+// slot order with the boss last; the first of them shows the counter as it was before them.
+int32_t firstBigPose() { return (game.bossMonster.pose - bossPoseDraws()) & 15; }
 
-// A monster as its kind pictures it; a big chicken with the pose of the k-th big draw.
-void drawMonsterAs(const MonsterRec* rec, int32_t look, int32_t k) {
-    if (look) return drawBigDuvodo(look, rec->x - 8 - game.step, rec->y - 16, poseOfDraw(k));
+// A monster as its kind pictures it; a big chicken in the given pose.
+void drawMonsterAs(const MonsterRec* rec, int32_t look, int32_t pose) {
+    if (look) return drawBigDuvodo(look, rec->x - 8 - game.step, rec->y - 16, pose);
     const int32_t n = kindInfo(rec->kind).picture(rec);
     if (n >= 0) drawSprite(rec->x, rec->y, n);
 }
@@ -71,19 +71,20 @@ void drawFigure(const Figure* hero) {
     drawSprite(hero->x, hero->y, figureSprite(hero));
 }
 
-// In slot order, counting the big chickens as they come rather than again for each.
+// In slot order, each big chicken a pose on from the last.
 void drawMonsters() {
-    int32_t big = 0;
+    int32_t pose = firstBigPose();
     for (const MonsterRec& m : game.monst) {
         if (!m.active) continue;
         const int32_t look = monsterBigLook(&m);
-        drawMonsterAs(&m, look, big);
-        if (look) big += 1;
+        drawMonsterAs(&m, look, pose);
+        if (look) pose = (pose + 1) & 15;
     }
 }
 
 void drawBoss() {
     if (game.boss_state == BOSS_NONE) return;
-    drawBigDuvodo(game.boss_state, game.bossMonster.x - game.step, game.bossMonster.y, poseOfDraw(bossPoseDraws() - 1));
+    // the boss is the frame's last big draw: the pose before the tick's last step
+    drawBigDuvodo(game.boss_state, game.bossMonster.x - game.step, game.bossMonster.y, (game.bossMonster.pose - 1) & 15);
 }
 
