@@ -51,7 +51,7 @@ void makeScene() {
     static bool made = false;
     if (made) return;
     made = true;
-    screen = SDL_CreateRGBSurface(0, 320, 240, 16, 0xf800, 0x07e0, 0x001f, 0);
+    screen = V_MakeViewSurface(320, 240, 16, 0xf800, 0x07e0, 0x001f, 0);  // as the game makes it
     gfxInitColors();
     for (int n = 0; n < NUM_BLOCKS; ++n) blocks[size_t(n)] = keyedTile(n);
     for (int i = 0; i < 8; ++i) wblocks[size_t(i)] = keyedTile(160 + i);

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <random>
@@ -366,4 +368,134 @@ TEST(Blit, AWrappedBackdropDrawsWhatSDLDrawsWhereNothingCoversIt) {
             SDL_FreeSurface(pic);
         }
     });
+}
+
+namespace {
+
+// A picture for the game surface's proofs: kind 0 keyed, 1 opaque, 2 keyed with rows that are
+// wholly key and rows with none (planned by rows), 3 a narrow keyed one, 4 a short keyed one.
+SDL_Surface* roomPicture(int kind, std::mt19937& rng) {
+    const Format& f = FORMATS[0];
+    SDL_Surface* p = make(f, kind == 3 ? 9 : 16, kind == 4 ? 7 : 16);
+    const Uint32 key = SDL_MapRGB(p->format, 255, 0, 255);
+    scribble(p, rng, kind == 1 ? 0x1234 : key);
+    if (kind == 2) {
+        auto* px = static_cast<uint16_t*>(p->pixels);
+        for (int x = 0; x < 16; ++x) {
+            px[x] = uint16_t(key);                    // row 0: nothing
+            px[p->pitch / 2 + x] = uint16_t(x + 1);  // row 1: all
+        }
+    }
+    if (kind != 1) SDL_SetColorKey(p, SDL_TRUE, key);
+    V_Prepare(p);
+    return p;
+}
+
+}  // namespace
+
+// The game surface moves its rows with the view and lets pictures run into the room beside
+// them. Wherever the grid of columns stands, a backdrop with a back plane over it (opaque,
+// keyed and row-planned cells, some places two deep), and then pictures anywhere (across every
+// edge, narrow and short ones, inside a narrower clip rectangle) show exactly what SDL shows on
+// a plain surface, and the grid's columns start on 32-byte lines.
+TEST(Blit, TheGameSurfaceShowsWhatAPlainSurfaceShows) {
+    vtest::eachBlitPath([](int32_t) {
+        std::mt19937 rng(23);
+        const Format& f = FORMATS[0];
+        SDL_Surface* view = V_MakeViewSurface(320, 240, f.bits, f.r, f.g, f.b, 0);
+        ASSERT_NE(view, nullptr);
+        ASSERT_GE(view->pitch, (320 + 2 * V_VIEW_ROOM) * 2);
+        SDL_Surface* theirs = make(f, 320, 240);
+        std::vector<SDL_Surface*> pics;
+        for (int kind = 0; kind < 5; ++kind) pics.push_back(roomPicture(kind, rng));
+        SDL_Surface* backdrop = make(f, 320, 240);
+        scribble(backdrop, rng, 0x1234);
+        V_Prepare(backdrop);
+        for (const int32_t x0 : {0, -1, -2, -7, -8, -15}) {
+            V_AlignView(view, x0);
+            ASSERT_EQ((reinterpret_cast<intptr_t>(view->pixels) + 2 * x0) % 32, 0) << "grid at " << x0;
+            // the back plane over the backdrop
+            std::vector<V_Cell> cells;
+            std::array<int32_t, 16> rowStart{};
+            for (int r = 0; r < 15; ++r) {
+                rowStart[size_t(r)] = int32_t(cells.size());
+                for (int k = 0; k <= 20; ++k) {
+                    const int depth = rng() % 4 == 0 ? 0 : rng() % 6 == 0 ? 2 : 1;
+                    for (int d = 0; d < depth; ++d) cells.push_back(V_Cell{rng() % 9 == 0 ? nullptr : pics[rng() % 3], x0 + 16 * k, 16 * r});
+                }
+            }
+            rowStart[15] = int32_t(cells.size());
+            const int32_t offset = 37 * (x0 - 3);
+            V_BlitBackPlane(backdrop, offset, view, cells.data(), rowStart.data(), 15, x0);
+            wrappedBySDL(backdrop, ((offset % 320) + 320) % 320, theirs);
+            for (const V_Cell& c : cells) {
+                SDL_Rect to{c.x, c.y, 0, 0};
+                if (c.picture) SDL_BlitSurface(c.picture, nullptr, theirs, &to);
+            }
+            ASSERT_TRUE(samePixels(view, theirs)) << "back plane with the grid at " << x0;
+            // pictures anywhere, then inside a clip rectangle
+            for (const SDL_Rect clip : {SDL_Rect{0, 0, 320, 240}, SDL_Rect{5, 9, 300, 200}}) {
+                SDL_SetClipRect(view, &clip);
+                SDL_SetClipRect(theirs, &clip);
+                std::vector<V_Cell> sprites;
+                for (const int x : {-15, -9, -1, 0, 3, 304, 311, 318, 319})
+                    for (const int y : {-5, 0, 100, 224, 233}) sprites.push_back(V_Cell{pics[rng() % pics.size()], x, y});
+                for (int i = 0; i < 40; ++i) sprites.push_back(V_Cell{pics[rng() % pics.size()], int(rng() % 350) - 20, int(rng() % 270) - 20});
+                V_BlitCells(sprites.data(), int32_t(sprites.size()), view);
+                for (const V_Cell& c : sprites) {
+                    SDL_Rect to{c.x, c.y, 0, 0};
+                    SDL_BlitSurface(c.picture, nullptr, theirs, &to);
+                }
+                ASSERT_TRUE(samePixels(view, theirs)) << "pictures with the grid at " << x0 << " clipped to " << clip.x << "," << clip.y;
+            }
+            SDL_SetClipRect(view, nullptr);
+            SDL_SetClipRect(theirs, nullptr);
+        }
+        void* before = theirs->pixels;
+        V_AlignView(theirs, -5);
+        EXPECT_EQ(theirs->pixels, before) << "a plain surface keeps its rows";
+        const SDL_Rect part{1, 1, 10, 10};
+        SDL_SetClipRect(view, &part);
+        before = view->pixels;
+        V_AlignView(view, -4);
+        EXPECT_EQ(view->pixels, before) << "rows whose picture is kept in part stay where they are";
+        for (SDL_Surface* s : pics) SDL_FreeSurface(s);
+        for (SDL_Surface* s : {backdrop, theirs, view}) SDL_FreeSurface(s);
+    });
+}
+
+// The game's own fill gives SDL's pixels: rectangles inside, across every edge, empty, narrower
+// than one vector step, inside a clip rectangle, on a plain surface and on the game surface with
+// its rows off the 16-byte lines.
+TEST(Blit, FillsAsSDLFills) {
+    const Format& f = FORMATS[0];
+    SDL_Surface* view = V_MakeViewSurface(320, 240, f.bits, f.r, f.g, f.b, 0);
+    SDL_Surface* plain = make(f, 320, 240);
+    SDL_Surface* theirs = make(f, 320, 240);
+    std::mt19937 rng(3);
+    const SDL_Rect rects[] = {{0, 0, 320, 240}, {-5, -5, 20, 20}, {310, 230, 20, 20}, {3, 218, 40, 5}, {5, 5, 0, 10}, {5, 5, -3, 10},
+                              {0, 0, 1, 1},     {1, 1, 7, 3},     {1, 1, 8, 1},       {2, 2, 9, 2},   {319, 0, 1, 240}, {-400, 7, 2000, 3}};
+    for (SDL_Surface* ours : {plain, view})
+        for (const int32_t x0 : {0, -3})
+            for (const bool clipped : {false, true}) {
+                SDL_SetClipRect(ours, nullptr);
+                SDL_SetClipRect(theirs, nullptr);
+                V_AlignView(ours, x0);
+                SDL_FillRect(ours, nullptr, 0x5aa5);  // what lies outside the clip rectangle, alike
+                SDL_FillRect(theirs, nullptr, 0x5aa5);
+                const SDL_Rect clip{4, 3, 290, 220};
+                SDL_SetClipRect(ours, clipped ? &clip : nullptr);
+                SDL_SetClipRect(theirs, clipped ? &clip : nullptr);
+                for (const SDL_Rect& r : rects) {
+                    SDL_FillRect(ours, nullptr, 0x5aa5);
+                    SDL_FillRect(theirs, nullptr, 0x5aa5);
+                    const Uint32 colour = rng() & 0xffff;
+                    fillRect(ours, r.x, r.y, r.w, r.h, colour);
+                    SDL_Rect copy = r;
+                    SDL_FillRect(theirs, &copy, colour);
+                    ASSERT_TRUE(samePixels(ours, theirs)) << r.x << "," << r.y << " " << r.w << "x" << r.h << (ours == view ? " on the game surface" : "")
+                                                          << (clipped ? " clipped" : "");
+                }
+            }
+    for (SDL_Surface* s : {view, plain, theirs}) SDL_FreeSurface(s);
 }

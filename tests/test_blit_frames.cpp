@@ -127,6 +127,56 @@ TEST_F(GamePictures, LevelFramesAreTheSameWithAndWithoutPlans) {
     game.paused = 0;
 }
 
+// The game surface (rows that move with the view, room beside them for the cells at the
+// screen's edges) shows what a plain surface shows: play screens of real levels at every
+// offset off the block grid, in every way of copying keyed rows the processor has.
+TEST_F(GamePictures, TheGameSurfaceShowsLevelsAsAPlainSurfaceDoes) {
+    SDL_Surface* plain = screen;
+    const SDL_PixelFormat* f = plain->format;
+    SDL_Surface* view = V_MakeViewSurface(320, 240, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    ASSERT_NE(view, nullptr);
+    const auto shown = [](SDL_Surface* s) {
+        std::vector<uint8_t> rows;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+            rows.insert(rows.end(), row, row + s->w * s->format->BytesPerPixel);
+        }
+        return rows;
+    };
+    vtest::eachBlitPath([&](int32_t) {
+        for (const int32_t level : {1, 13, 22, BOSS_LEVEL}) {
+            freeLevel();
+            game.level = level;
+            loadLevel(levelNames[size_t(level)]);
+            setBackground(level);
+            game.lives = 2;
+            game.energyLeft = ENERGY_FULL / 2;
+            Figure hero{};
+            hero.active = 1;
+            hero.y = 120;
+            hero.sprite = 65;
+            const int32_t last = game.mapLength * BLOCK_SIZE - SCREEN_WIDTH;
+            for (int32_t k = 0; k < 20; ++k) {
+                game.step = (last / 19) * k + k % 16;  // every offset off the grid, across the whole level
+                if (game.step > last) game.step = last;
+                hero.x = game.step + 150;
+                game.paused = k % 5 == 4;
+                game.gametic = 2000 + 2 * k;
+                const int32_t t = OPENING_FRAMES + 30 * k;
+                screen = view;
+                drawScreen(t, &hero);
+                const std::vector<uint8_t> ours = shown(view);
+                screen = plain;
+                drawScreen(t, &hero);
+                ASSERT_TRUE(ours == shown(plain)) << "level " << level << " at " << game.step << (game.paused ? " paused" : "");
+            }
+        }
+    });
+    screen = plain;
+    game.paused = 0;
+    SDL_FreeSurface(view);
+}
+
 // A game started again in the same process (as the tests and the benchmarks do) loads its
 // pictures again: each new set is planned whole, not left to the slower way once the plans of
 // the sets before fill the table.

@@ -167,22 +167,6 @@ ViewCells& viewCells(int32_t t, ViewCells& v) {
     return v;
 }
 
-// Where the back plane's opaque cells will hide the backdrop: it need not be drawn there.
-V_Cover coverOf(const PlaneCells& cells, int32_t n) {
-    V_Cover cover{-(game.step & 15), {}};
-    const SDL_Surface* last = nullptr;  // runs of one picture (a wall, a field of earth) are asked once
-    bool covers = false;
-    for (int32_t i = 0; i < n; ++i) {
-        const V_Cell& c = cells[size_t(i)];
-        if (c.picture != last) {
-            last = c.picture;
-            covers = last && last->w == BLOCK_SIZE && last->h == BLOCK_SIZE && V_Covers(c.picture, screen);
-        }
-        if (covers) cover.bands[size_t(c.y / BLOCK_SIZE)] |= 1u << ((c.x - cover.x0) / BLOCK_SIZE);
-    }
-    return cover;
-}
-
 // The backdrop and the back plane a band of rows at a time, so the cells land on rows of the
 // game surface still in the cache; the backdrop is left out where opaque cells will hide it.
 void drawBackPlane(const ViewCells& v) {
@@ -191,12 +175,7 @@ void drawBackPlane(const ViewCells& v) {
         V_BlitCells(v.back.data(), v.backCount, screen);
         return;
     }
-    const V_Cover cover = coverOf(v.back, v.backCount);
-    for (int32_t row = 0; row < MAP_ROWS; ++row) {
-        V_BlitWrapped(backgrnd, game.step >> 1, screen, &cover, row * BLOCK_SIZE, (row + 1) * BLOCK_SIZE);
-        const int32_t from = v.backRow[size_t(row)];
-        V_BlitCells(v.back.data() + from, v.backRow[size_t(row) + 1] - from, screen);
-    }
+    V_BlitBackPlane(backgrnd, game.step >> 1, screen, v.back.data(), v.backRow.data(), MAP_ROWS, -(game.step & 15));
 }
 
 }  // namespace
@@ -259,6 +238,7 @@ int32_t R_FigurePicture(const Figure* hero, int32_t t) {
 
 void drawScene(int32_t t, const Figure* hero) {
     V_Pass pass;
+    V_AlignView(screen, -(game.step & 15));  // every pixel is drawn below
     ViewCells v;
     viewCells(t, v);
     drawBackPlane(v);

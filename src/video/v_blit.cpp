@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -543,26 +544,111 @@ int32_t V_UseBlitPath(int32_t path) {
     return blitPath;
 }
 
-void V_BlitCells(const V_Cell* cells, int32_t count, SDL_Surface* dst) {
-    if (!cells || !dst) return;
-    const bool direct = directlyWritable(dst);
-    const SDL_Rect clip = dst->clip_rect;
-    const uint32_t format = dst->format->format;
-    for (int32_t i = 0; i < count; ++i) {
-        SDL_Surface* src = cells[i].picture;
-        if (!src) continue;
-        const int32_t x = cells[i].x, y = cells[i].y;
-        const Plan* p = direct ? planFor(src, format) : nullptr;
+namespace {
+
+// --- the game surface's rows
+//
+// A scene's cells stand on a grid of 16-pixel columns that moves with the view. On plain rows
+// most of them straddle the memory's 32-byte lines, and the two columns cut by the screen's
+// edges need clipping every frame. The game surface's rows have room on both sides instead,
+// and start wherever puts the grid on those lines: its cells are copied whole and aligned, the
+// parts outside the screen landing in the room between rows, which nothing shows.
+
+constexpr int32_t ROW_ALIGN = 64;
+
+struct ViewRows {
+    std::vector<uint8_t> memory;
+    uint8_t* first = nullptr;  // row 0's room, on a ROW_ALIGN line
+    SDL_Surface* surface = nullptr;
+};
+ViewRows view;
+
+// The game surface as made below, with its pixels still where a slide can have put them; a
+// surface freed and another made at its address has its pixels elsewhere.
+bool isView(const SDL_Surface* s) {
+    if (!s || s != view.surface || !(s->flags & SDL_PREALLOC) || s->format->BytesPerPixel != 2) return false;
+    const auto* p = static_cast<const uint8_t*>(s->pixels);
+    return p >= view.first + V_VIEW_ROOM * 2 && p < view.first + V_VIEW_ROOM * 2 + 32;
+}
+
+// A picture up to V_VIEW_ROOM wide, its rows inside the clip rectangle, which spans the
+// surface's width: whatever of it lies beside the screen goes into the room, so it may be
+// copied whole.
+inline bool roomFor(const Plan& p, const SDL_Rect& clip, int32_t w, int32_t x, int32_t y) {
+    return p.w <= V_VIEW_ROOM && x > -V_VIEW_ROOM && x < w && clip.x == 0 && clip.w == w && y >= clip.y && y + p.h <= clip.y + clip.h;
+}
+
+}  // namespace
+
+SDL_Surface* V_MakeViewSurface(int32_t w, int32_t h, int32_t depth, uint32_t rmask, uint32_t gmask, uint32_t bmask, uint32_t amask) {
+    if (w <= 0 || h <= 0) return nullptr;
+    const int32_t bytes = (depth + 7) / 8;
+    const int32_t pitch = ((w + 2 * V_VIEW_ROOM) * bytes + ROW_ALIGN - 1) & ~(ROW_ALIGN - 1);
+    // room for the line, the slide and the last row's right-hand room; the memory only grows,
+    // so a surface made before (and not freed, against the rule) shares it rather than dangling
+    const size_t need = size_t(pitch) * size_t(h) + 3 * ROW_ALIGN;
+    if (view.memory.size() < need) view.memory.assign(need, 0);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(view.memory.data());
+    view.first = view.memory.data() + ((ROW_ALIGN - at % ROW_ALIGN) % ROW_ALIGN);
+    view.surface = SDL_CreateRGBSurfaceFrom(view.first + V_VIEW_ROOM * bytes, w, h, depth, pitch, rmask, gmask, bmask, amask);
+    return view.surface;
+}
+
+void V_AlignView(SDL_Surface* s, int32_t x0) {
+    if (!isView(s)) return;
+    // a clip rectangle would keep some of what the surface shows: that must not move
+    const SDL_Rect& clip = s->clip_rect;
+    if (clip.x == 0 && clip.y == 0 && clip.w == s->w && clip.h == s->h) s->pixels = view.first + V_VIEW_ROOM * 2 + ((-x0) & 15) * 2;
+}
+
+namespace {
+
+// Where a batch draws: looked at once for the batch.
+struct Target {
+    SDL_Surface* dst;
+    SDL_Rect clip;
+    bool roomy;
+};
+
+// Resolved cells in order, each with its plan or none.
+void drawCells(const V_Cell* cells, const Plan* const* plans, int32_t n, const Target& t) {
+    auto* pixels = static_cast<uint8_t*>(t.dst->pixels);
+    const int32_t pitch = t.dst->pitch;
+    for (int32_t i = 0; i < n; ++i) {
+        const V_Cell& c = cells[i];
+        const Plan* p = plans[i];
         if (!p) {
-            V_Blit(src, nullptr, dst, x, y);
+            if (c.picture) V_Blit(c.picture, nullptr, t.dst, c.x, c.y);
             continue;
         }
         // a cell cut by the screen's edge: its plan already in hand, only the clipping to work out
-        if (!wellInside(*p, clip, x, y)) {
-            blitPlanned(*p, nullptr, dst, x, y);
+        if (!wellInside(*p, t.clip, c.x, c.y) && !(t.roomy && roomFor(*p, t.clip, t.dst->w, c.x, c.y))) {
+            blitPlanned(*p, nullptr, t.dst, c.x, c.y);
             continue;
         }
-        drawWhole(*p, static_cast<uint8_t*>(dst->pixels) + y * dst->pitch + x * p->bpp, dst->pitch);
+        drawWhole(*p, pixels + c.y * pitch + c.x * p->bpp, pitch);
+    }
+}
+
+// The plans of a batch are looked up before any is drawn: the lookups do not wait on each
+// other, nor on the copying between them.
+void resolve(const V_Cell* cells, int32_t n, const SDL_Surface* dst, const Plan** plans) {
+    const bool direct = directlyWritable(dst);
+    const uint32_t format = dst->format->format;
+    for (int32_t i = 0; i < n; ++i) plans[i] = cells[i].picture && direct ? planFor(cells[i].picture, format) : nullptr;
+}
+
+}  // namespace
+
+void V_BlitCells(const V_Cell* cells, int32_t count, SDL_Surface* dst) {
+    if (!cells || !dst) return;
+    const Target t{dst, dst->clip_rect, isView(dst)};
+    constexpr int32_t BATCH = 64;
+    std::array<const Plan*, BATCH> plans;
+    for (int32_t first = 0; first < count; first += BATCH) {
+        const int32_t n = count - first < BATCH ? count - first : BATCH;
+        resolve(cells + first, n, dst, plans.data());
+        drawCells(cells + first, plans.data(), n, t);
     }
 }
 
@@ -721,5 +807,34 @@ void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const
             x += w - sx;
         }
         y += rows;
+    }
+}
+
+void V_BlitBackPlane(SDL_Surface* backdrop, int32_t offset, SDL_Surface* dst, const V_Cell* cells, const int32_t* rowStart, int32_t rows,
+                     int32_t x0) {
+    if (!dst || !cells || !rowStart || rows <= 0) return;
+    const int32_t count = rowStart[rows];
+    constexpr int32_t MOST = 1024;  // a screen of cells two deep has 630
+    std::array<const Plan*, MOST> plans;
+    const bool resolved = count <= MOST;
+    V_Cover cover{x0, {}};
+    if (resolved) {
+        resolve(cells, count, dst, plans.data());
+        // where opaque cells on the grid will hide the backdrop
+        for (int32_t i = 0; i < count; ++i) {
+            const Plan* p = plans[size_t(i)];
+            if (!p || p->kind != PLAN_PLAIN || p->w != V_COVER_CELL || p->h != V_COVER_CELL) continue;
+            const int32_t dx = cells[i].x - x0, y = cells[i].y;
+            if (dx < 0 || dx % V_COVER_CELL || y < 0 || y % V_COVER_CELL) continue;
+            const int32_t band = y / V_COVER_CELL, bit = dx / V_COVER_CELL;
+            if (band < V_COVER_BANDS && bit < V_COVER_COLUMNS) cover.bands[size_t(band)] |= 1u << bit;
+        }
+    }
+    const Target t{dst, dst->clip_rect, isView(dst)};
+    for (int32_t r = 0; r < rows; ++r) {
+        V_BlitWrapped(backdrop, offset, dst, &cover, r * V_COVER_CELL, (r + 1) * V_COVER_CELL);
+        const int32_t from = rowStart[r], n = rowStart[r + 1] - from;
+        if (resolved) drawCells(cells + from, plans.data() + from, n, t);
+        else V_BlitCells(cells + from, n, dst);
     }
 }

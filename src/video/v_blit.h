@@ -49,6 +49,21 @@ struct V_Cover {
 void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const V_Cover* cover = nullptr, int32_t y0 = 0,
                    int32_t y1 = INT32_MAX);
 
+// A scene's back: the backdrop as V_BlitWrapped draws it, and over it rows of cells (row r's are
+// cells[rowStart[r]] up to cells[rowStart[r + 1]], at dst's rows from r * V_COVER_CELL), drawn in
+// order a band at a time, so the cells land on rows still in the cache. The cells' grid of
+// columns starts at x0; the backdrop is left out under those that hide it.
+void V_BlitBackPlane(SDL_Surface* backdrop, int32_t offset, SDL_Surface* dst, const V_Cell* cells, const int32_t* rowStart, int32_t rows,
+                     int32_t x0);
+// The game surface: w x h pixels whose rows have V_VIEW_ROOM pixels of room on either side, so
+// a scene's cells need no clipping at the screen's edges (see V_AlignView). The room is never
+// shown. One at a time: making another retires the last, which must have been freed.
+constexpr int32_t V_VIEW_ROOM = 16;
+SDL_Surface* V_MakeViewSurface(int32_t w, int32_t h, int32_t depth, uint32_t rmask, uint32_t gmask, uint32_t bmask, uint32_t amask);
+// Before the whole of the game surface is drawn afresh around a grid of 16-pixel columns
+// starting at x0: moves its rows so the grid's columns start on the memory's 32-byte lines.
+// What the surface showed is lost. Any other surface is left as it is.
+void V_AlignView(SDL_Surface* s, int32_t x0);
 // Every plan made so far stands for nothing more: call it once the pictures they were made for
 // are freed, so the next set loaded is planned afresh rather than overflowing the table.
 // A picture still held keeps working, by the slower way.

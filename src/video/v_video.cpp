@@ -3,12 +3,17 @@
 
 #include <SDL.h>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "misc/m_misc.h"
+#include "video/v_blit.h"
 #include "video/v_filter.h"
 #include "video/v_png.h"
 
@@ -148,8 +153,8 @@ static SDL_Surface* makeSurfaces() {
     if (!fscreen) return nullptr;
     full_width = GAME_W * 2;
     full_height = GAME_H * 2;
-    return SDL_CreateRGBSurface(0, GAME_W, GAME_H, fscreen->format->BitsPerPixel, fscreen->format->Rmask,
-                                fscreen->format->Gmask, fscreen->format->Bmask, fscreen->format->Amask);
+    return V_MakeViewSurface(GAME_W, GAME_H, fscreen->format->BitsPerPixel, fscreen->format->Rmask, fscreen->format->Gmask,
+                             fscreen->format->Bmask, fscreen->format->Amask);
 }
 
 static void dropSurfaces() {
@@ -307,9 +312,35 @@ void blitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect
     SDL_BlitSurface(src, srcRect, dst, dstRect);
 }
 
+namespace {
+
+// n pixels of one colour, eight at a time: SDL's own fill copies the edges of each row a pixel
+// at a time, which is most of a meter or of a row off the 16-byte lines.
+void fillRow16(uint16_t* to, int32_t n, uint16_t colour) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (n >= 8) {
+        const __m128i c = _mm_set1_epi16(int16_t(colour));
+        int32_t x = 0;
+        for (; x + 8 <= n; x += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), c);
+        if (x < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 8), c);  // the last eight, over some already set
+        return;
+    }
+#endif
+    for (int32_t x = 0; x < n; ++x) to[x] = colour;
+}
+
+}  // namespace
+
 void fillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
     SDL_Rect r{x, y, w, h};
-    SDL_FillRect(dst, &r, colour);
+    if (!dst || dst->format->BytesPerPixel != 2 || !dst->pixels || SDL_MUSTLOCK(dst)) {
+        SDL_FillRect(dst, &r, colour);
+        return;
+    }
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&r, &dst->clip_rect, &area)) return;
+    auto* row = static_cast<uint8_t*>(dst->pixels) + area.y * dst->pitch + area.x * 2;
+    for (int32_t k = 0; k < area.h; ++k, row += dst->pitch) fillRow16(reinterpret_cast<uint16_t*>(row), area.w, uint16_t(colour));
 }
 
 namespace {
