@@ -146,24 +146,32 @@ ViewCells& viewCells(int32_t t, ViewCells& v) {
     int32_t columns = 0;  // the view's columns that are on the map
     while (columns < VIEW_COLUMNS && c0 + columns < game.mapLength && x0 + 16 * columns <= 319) ++columns;
     const int32_t k0 = c0 < 0 ? -c0 : 0;
+    // counted here and stored once: stores through v would oblige every count to be read back
+    V_Cell* back = v.back.data();
+    V_Cell* front = v.front.data();
+    int32_t backs = 0, fronts = 0;
     // Row by row, as the cells lie in the game surface's memory: a column of cells down the
     // whole screen would push out of the cache the lines its neighbour is about to need.
     for (int32_t row = 0; row < MAP_ROWS; ++row) {
-        v.backRow[size_t(row)] = v.backCount;
-        for (int32_t k = k0; k < columns; ++k) {
-            const int32_t c = c0 + k, sx = x0 + 16 * k;
-            const int32_t* cell = game.mapData.data() + 2 * (size_t(c) * MAP_ROWS + size_t(row));
+        v.backRow[size_t(row)] = backs;
+        const uint32_t wetRow = wet[size_t(row)];
+        const int32_t y = row * BLOCK_SIZE;
+        const int32_t* cell = game.mapData.data() + 2 * (size_t(c0 + k0) * MAP_ROWS + size_t(row));
+        for (int32_t k = k0; k < columns; ++k, cell += 2 * MAP_ROWS) {
+            const int32_t sx = x0 + 16 * k;
             const int32_t b = cell[0], n = b & 511;
             if (n >= NUM_BLOCKS) continue;
             // the water goes in with the back plane, behind the actors, whatever plane the cell's own block has
-            if ((wet[size_t(row)] >> k & 1) || isWaterBottom(n))
-                if (const int32_t w = waterUnder(c, row)) v.back[size_t(v.backCount++)] = V_Cell{blockPicture(w, 0, t), sx, row * BLOCK_SIZE};
+            if ((wetRow >> k & 1) || isWaterBottom(n))
+                if (const int32_t w = waterUnder(c0 + k, row)) back[backs++] = V_Cell{blockPicture(w, 0, t), sx, y};
             if (b <= 0) continue;
-            if (block_plan[size_t(n)]) v.front[size_t(v.frontCount++)] = V_Cell{cellPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
-            else v.back[size_t(v.backCount++)] = V_Cell{cellPicture(b, cell[1], t), sx, row * BLOCK_SIZE};
+            if (block_plan[size_t(n)]) front[fronts++] = V_Cell{cellPicture(b, cell[1], t), sx, y};
+            else back[backs++] = V_Cell{cellPicture(b, cell[1], t), sx, y};
         }
     }
-    v.backRow[MAP_ROWS] = v.backCount;
+    v.backRow[MAP_ROWS] = backs;
+    v.backCount = backs;
+    v.frontCount = fronts;
     return v;
 }
 

@@ -164,6 +164,11 @@ V_AVX512 inline void cell16(const uint16_t* from, uint16_t* to, __m256i k) {
 
 V_AVX512 void keyedCellRowsMasked(const uint8_t* s, int sp, uint8_t* d, int dp, int rows, uint16_t key) {
     const __m256i k = _mm256_set1_epi16(int16_t(key));
+    if (rows == 16) {  // a block: straight through
+#pragma GCC unroll 16
+        for (int y = 0; y < 16; ++y) cell16(reinterpret_cast<const uint16_t*>(s + y * sp), reinterpret_cast<uint16_t*>(d + y * dp), k);
+        return;
+    }
     int y = 0;
     for (; y + 2 <= rows; y += 2, s += 2 * sp, d += 2 * dp) {
         cell16(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), k);
@@ -417,6 +422,12 @@ inline bool wellInside(const Plan& p, const SDL_Rect& clip, int32_t x, int32_t y
 #if V_BLIT_X86
 // An opaque cell's rows at 16 bits, one 32-byte step a row.
 __attribute__((target("avx2"))) void copyCellRowsWide(const uint8_t* s, int sp, uint8_t* d, int dp, int rows) {
+    if (rows == 16) {  // a block: straight through
+#pragma GCC unroll 16
+        for (int y = 0; y < 16; ++y)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + y * dp), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + y * sp)));
+        return;
+    }
     for (int y = 0; y < rows; ++y, s += sp, d += dp)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
 }
@@ -704,7 +715,10 @@ inline void copyRun16(const uint16_t* from, uint16_t* to, int32_t n) {
 #if defined(__GNUC__) && defined(__x86_64__)
 __attribute__((target("avx2"))) inline void copyRun16Wide(const uint16_t* from, uint16_t* to, int32_t n) {
     if (n < 16) return copyRun16(from, to, n);
-    int32_t x = 0;
+    // one step over the head, then the rest with every store on a 32-byte line of dst
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+    int32_t x = int32_t(((32 - (reinterpret_cast<uintptr_t>(to) & 31)) & 31) >> 1);
+    if (x == 0) x = 16;
     for (; x + 16 <= n; x += 16)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x)));
     if (x < n)
