@@ -557,6 +557,19 @@ int32_t V_UseBlitPath(int32_t path) {
 
 namespace {
 
+// A plan whose picture sets every pixel of its rectangle: what lies under it need not be drawn.
+inline bool covers(const Plan* p) { return p && p->kind == PLAN_PLAIN; }
+
+// The clip rectangle is the whole surface: nothing it shows is kept out of drawing.
+inline bool clipsNothing(const SDL_Surface* s) {
+    const SDL_Rect& c = s->clip_rect;
+    return c.x == 0 && c.y == 0 && c.w == s->w && c.h == s->h;
+}
+
+}  // namespace
+
+namespace {
+
 // --- the game surface's rows
 //
 // A scene's cells stand on a grid of 16-pixel columns that moves with the view. On plain rows
@@ -608,8 +621,7 @@ SDL_Surface* V_MakeViewSurface(int32_t w, int32_t h, int32_t depth, uint32_t rma
 void V_AlignView(SDL_Surface* s, int32_t x0) {
     if (!isView(s)) return;
     // a clip rectangle would keep some of what the surface shows: that must not move
-    const SDL_Rect& clip = s->clip_rect;
-    if (clip.x == 0 && clip.y == 0 && clip.w == s->w && clip.h == s->h) s->pixels = view.first + V_VIEW_ROOM * 2 + ((-x0) & 15) * 2;
+    if (clipsNothing(s)) s->pixels = view.first + V_VIEW_ROOM * 2 + ((-x0) & 15) * 2;
 }
 
 namespace {
@@ -794,7 +806,7 @@ __attribute__((target("avx2"))) void wrappedRows16Wide(const Plan& p, int32_t fi
 
 bool V_Covers(const SDL_Surface* picture, const SDL_Surface* dst) {
     const Plan* p = picture && dst ? planOf(picture, dst) : nullptr;
-    return p && p->kind == PLAN_PLAIN;
+    return covers(p);
 }
 
 void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const V_Cover* cover, int32_t y0, int32_t y1) {
@@ -804,8 +816,7 @@ void V_BlitWrapped(SDL_Surface* picture, int32_t offset, SDL_Surface* dst, const
     if (y0 >= y1) return;
     const int32_t w = picture->w, h = picture->h;
     const int32_t first = ((offset % w) + w) % w;
-    const SDL_Rect& clip = dst->clip_rect;
-    const bool whole = clip.x == 0 && clip.y == 0 && clip.w == dst->w && clip.h == dst->h;
+    const bool whole = clipsNothing(dst);
     const Plan* p = planOf(picture, dst);
     if (p && whole && p->kind == PLAN_PLAIN && p->bpp == 2 && dst->w <= MAX_WRAPPED_WIDTH) {
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -837,7 +848,7 @@ void V_BlitBackPlane(SDL_Surface* backdrop, int32_t offset, SDL_Surface* dst, co
         // where opaque cells on the grid will hide the backdrop
         for (int32_t i = 0; i < count; ++i) {
             const Plan* p = plans[size_t(i)];
-            if (!p || p->kind != PLAN_PLAIN || p->w != V_COVER_CELL || p->h != V_COVER_CELL) continue;
+            if (!covers(p) || p->w != V_COVER_CELL || p->h != V_COVER_CELL) continue;
             const int32_t dx = cells[i].x - x0, y = cells[i].y;
             if (dx < 0 || dx % V_COVER_CELL || y < 0 || y % V_COVER_CELL) continue;
             const int32_t band = y / V_COVER_CELL, bit = dx / V_COVER_CELL;
