@@ -133,7 +133,9 @@ void playScreen(benchmark::State& state) {
 
 // A busy frame: every monster slot taken by a mix of kinds on the view, 64 platforms and the
 // boss, one update of all of them and the whole scene drawn. The records start each frame
-// from the same set, placed on the view wherever it stands.
+// from the same set, placed on the view wherever it stands: the monsters anywhere, the lifts
+// on the map's columns, as the level's markers start them and as they stay, riding only up
+// and down.
 void busyFrame(benchmark::State& state) {
     makeScene();
     boss_surface = SDL_CreateRGBSurface(0, 224, 64, 16, 0xf800, 0x07e0, 0x001f, 0);
@@ -148,7 +150,7 @@ void busyFrame(benchmark::State& state) {
         if (i % 10 == 9) start[size_t(i)].pose = 2;  // the big chicken
     }
     std::array<Platform, MAX_PLATFORMS> lifts{};
-    for (int i = 0; i < MAX_PLATFORMS; ++i) lifts[size_t(i)] = Platform{5 * i, 16 * (i % 14), 1, i & 15};
+    for (int i = 0; i < MAX_PLATFORMS; ++i) lifts[size_t(i)] = Platform{BLOCK_SIZE * (i % 20), 16 * (i % 14), 1, i & 15};
     Figure f = hero();
     game.boss_state = BOSS_CIRCUIT;
     int32_t t = 100;
@@ -158,7 +160,7 @@ void busyFrame(benchmark::State& state) {
         for (MonsterRec& m : game.monst) m.x += game.step;
         game.platforms = lifts;
         game.pcount = MAX_PLATFORMS;
-        for (int i = 0; i < game.pcount; ++i) game.platforms[size_t(i)].x += game.step;
+        for (int i = 0; i < game.pcount; ++i) game.platforms[size_t(i)].x += game.step & ~(BLOCK_SIZE - 1);
         game.bossMonster.x = game.step + 120;
         game.bossMonster.y = 60;
         f.x = game.step + 160;
