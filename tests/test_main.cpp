@@ -21,6 +21,11 @@ class FreshProgram : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshProgram);
+    // The tests look at the game surface and the state, never at a screen or a speaker: run by
+    // hand in a shell with no display they are as headless as under CTest. A driver named in
+    // the environment still wins.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     // the folder every test's folders go under; a death test's child takes its parent's
     std::string root;
     if (!std::getenv(ttest::ROOT_VARIABLE)) {
